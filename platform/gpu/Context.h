@@ -1,0 +1,135 @@
+#pragma once
+// The immediate context: pipeline state as Direct3D 11 sets it, applied to GL
+// lazily at each draw. D3D conventions (top-left origin of viewports and
+// scissors, clip depth 0..1, on-screen winding) are kept in here.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/gpu/Resources.h"
+#include "platform/gpu/Types.h"
+
+namespace gpu {
+
+class Device;
+
+inline constexpr unsigned MaxShaderResources = 8;
+inline constexpr unsigned MaxConstantBuffers = 8;
+
+// What one draw call saw; given to the draw observer when one is set.
+struct DrawCall {
+  bool indexed = false;
+  Topology topology = Topology::Undefined;
+  unsigned count = 0;
+  unsigned start = 0;  // start vertex, or start index location
+  int baseVertex = 0;
+  const InputLayout* inputLayout = nullptr;
+  const Buffer* vertexBuffer = nullptr;
+  unsigned vertexStride = 0;
+  unsigned vertexOffset = 0;
+  const Buffer* indexBuffer = nullptr;
+  Format indexFormat = Format::Unknown;
+  unsigned indexOffset = 0;
+  const RasterizerState* rasterizerState = nullptr;
+  const BlendState* blendState = nullptr;
+  std::array<float, 4> blendFactor{1, 1, 1, 1};
+  unsigned sampleMask = 0xffffffffu;
+  const DepthStencilState* depthStencilState = nullptr;
+  const ShaderProgram* program = nullptr;
+  std::array<const ShaderResourceView*, MaxShaderResources> shaderResources{};
+};
+using DrawObserver = std::function<void(const DrawCall&)>;
+
+// Pixels of a render target, top row first, 4 bytes (R, G, B, A) a pixel.
+struct Image {
+  unsigned width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  const std::uint8_t* Pixel(unsigned x, unsigned y) const { return &rgba[(std::size_t{y} * width + x) * 4]; }
+};
+
+class Context {
+ public:
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+  ~Context();
+
+  void IASetInputLayout(const InputLayout* layout);
+  void IASetVertexBuffer(unsigned slot, const Buffer* buffer, unsigned stride, unsigned offset);
+  void IASetIndexBuffer(const Buffer* buffer, Format format, unsigned offset);
+  void IASetPrimitiveTopology(Topology topology);
+  // None: the default state (solid, cull back, clockwise front, depth clip on).
+  void RSSetState(const RasterizerState* state);
+  void RSSetViewport(const Viewport& viewport);
+  void RSSetScissorRect(const Rect& rect);
+  // None: blending off; a null factor is (1, 1, 1, 1).
+  void OMSetBlendState(const BlendState* state, const float* blendFactor, unsigned sampleMask);
+  // None: depth on, write all, LESS.
+  void OMSetDepthStencilState(const DepthStencilState* state, unsigned stencilRef);
+  void OMSetRenderTargets(const RenderTargetView* target, const DepthStencilView* depth);
+  // Clears ignore viewport, scissor and write masks, as in Direct3D.
+  void ClearRenderTargetView(const RenderTargetView* target, const float color[4]);
+  void ClearDepthStencilView(const DepthStencilView* depth, unsigned clearFlags, float depthValue,
+                             std::uint8_t stencil);
+  void Draw(unsigned vertexCount, unsigned startVertex);
+  void DrawIndexed(unsigned indexCount, unsigned startIndex, int baseVertex);
+  void ClearState();
+  void Flush();
+
+  // Getters of the bound state (tests and the text layer's restore).
+  const BlendState* OMGetBlendState(std::array<float, 4>* factor, unsigned* sampleMask) const;
+  const RasterizerState* RSGetState() const { return rasterizer_; }
+  const DepthStencilState* OMGetDepthStencilState() const { return depthStencil_; }
+  Topology IAGetPrimitiveTopology() const { return topology_; }
+  const InputLayout* IAGetInputLayout() const { return inputLayout_; }
+
+  // Shader side, for the effect layer. Uniform values go to the program set last.
+  void SetProgram(const ShaderProgram* program);
+  const ShaderProgram* GetProgram() const { return program_; }
+  void SetUniform(int location, UniformType type, int count, const void* data);
+  void SetConstantBuffer(unsigned binding, const Buffer* buffer);
+  // Whole-buffer update of a default-usage buffer.
+  void UpdateSubresource(const Buffer* buffer, const void* data, std::uint64_t size);
+  void SetShaderResource(unsigned unit, const ShaderResourceView* view);
+
+  // Resolves a multisampled target first.
+  Image ReadPixels(const RenderTargetView& target);
+
+  // Off by default; costs one test per draw when off.
+  void SetDrawObserver(DrawObserver observer) { observer_ = std::move(observer); }
+
+ private:
+  friend class Device;
+  explicit Context(Device& device);
+  void ApplyPipelineState();
+  void ApplyVertexInput();
+
+  Device& device_;
+  unsigned vertexArray_ = 0;
+  unsigned framebuffer_ = 0;
+  unsigned resolveFramebuffers_[2] = {0, 0};
+
+  const InputLayout* inputLayout_ = nullptr;
+  const Buffer* vertexBuffer_ = nullptr;
+  unsigned vertexStride_ = 0, vertexOffset_ = 0;
+  const Buffer* indexBuffer_ = nullptr;
+  Format indexFormat_ = Format::R32_UInt;
+  unsigned indexOffset_ = 0;
+  Topology topology_ = Topology::Undefined;
+  const RasterizerState* rasterizer_ = nullptr;
+  Viewport viewport_{};
+  Rect scissor_{};
+  const BlendState* blend_ = nullptr;
+  std::array<float, 4> blendFactor_{1, 1, 1, 1};
+  unsigned sampleMask_ = 0xffffffffu;
+  const DepthStencilState* depthStencil_ = nullptr;
+  const RenderTargetView* renderTarget_ = nullptr;
+  const DepthStencilView* depthView_ = nullptr;
+  const ShaderProgram* program_ = nullptr;
+  std::array<const ShaderResourceView*, MaxShaderResources> shaderResources_{};
+  bool vertexInputDirty_ = true;
+  bool pipelineDirty_ = true;
+  DrawObserver observer_;
+};
+
+}  // namespace gpu
