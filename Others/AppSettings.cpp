@@ -1,0 +1,218 @@
+#include "Others/AppSettings.h"
+
+#include <sys/stat.h>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+// A settings file holds a few hundred bytes and two levels of elements; anything far
+// beyond that is refused before the parser, which recurses per level and keeps the
+// whole document in memory.
+constexpr off_t kMaxFileSize = 1 << 20;
+constexpr int kMaxNesting = 256;
+
+enum class Field {
+  None,
+  AppLanguage,
+  WindowWidth,
+  WindowHeight,
+  WindowPosX,
+  WindowPosY,
+  ProjectionType,
+  BackGroundColour,
+};
+
+// The field an element stands for: its whole name, case-sensitive.
+Field FieldOf(const std::string& elementName) {
+  if (elementName == "AppLanguage") return Field::AppLanguage;
+  if (elementName == "WindowWidth") return Field::WindowWidth;
+  if (elementName == "WindowHeight") return Field::WindowHeight;
+  if (elementName == "WindowPosX") return Field::WindowPosX;
+  if (elementName == "WindowPosY") return Field::WindowPosY;
+  if (elementName == "ProjectionType") return Field::ProjectionType;
+  if (elementName == "BackGroundColour") return Field::BackGroundColour;
+  return Field::None;
+}
+
+// atoi/atol: leading white space, an optional sign, decimal digits up to the first
+// other character; no digits give 0. Values beyond 32 bits saturate.
+std::int32_t ParseInteger(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min(value * 10 + (text[i] - '0'), kLimit);
+  }
+  if (negative) value = -value;
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
+}
+
+// False when elements nest deeper than maxDepth. Comments, CDATA sections,
+// declarations and quoted attribute values are skipped.
+bool NestingWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  std::size_t i = 0;
+  const auto skipPast = [&](std::string_view end) {
+    const std::size_t at = text.find(end, i);
+    i = at == std::string_view::npos ? text.size() : at + end.size();
+  };
+  while ((i = text.find('<', i)) != std::string_view::npos) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      skipPast("-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      skipPast("]]>");
+    } else if (rest.starts_with("<?") || rest.starts_with("<!")) {
+      skipPast(">");
+    } else if (rest.starts_with("</")) {
+      if (depth > 0) --depth;
+      skipPast(">");
+    } else {
+      char quote = 0;
+      std::size_t j = i + 1;
+      for (; j < text.size(); ++j) {
+        const char c = text[j];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (j >= text.size()) return true;  // unterminated tag: the parser rejects it
+      if (text[j - 1] != '/' && ++depth > maxDepth) return false;
+      i = j + 1;
+    }
+  }
+  return true;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+bool LoadDocument(TiXmlDocument& document) {
+  const FileHandle file(std::fopen(AppSettings::FileName, "rb"));
+  if (!file) return false;
+  struct stat info {};
+  if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size > kMaxFileSize) {
+    return false;
+  }
+  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  if (std::fread(text.data(), 1, text.size(), file.get()) != text.size()) return false;
+  if (!NestingWithin(text, kMaxNesting)) return false;
+  std::rewind(file.get());
+  return document.LoadFile(file.get());
+}
+
+// Prints the document into an open file and closes it; true when all of it was written.
+bool PrintAndClose(const TiXmlDocument& document, std::FILE* file) {
+  bool written = document.SaveFile(file);
+  written = std::fflush(file) == 0 && written;
+  return std::fclose(file) == 0 && written;
+}
+
+// Replaces the settings file by the printed document. The text goes to a file beside it
+// that then takes its place, so a failed write leaves the old settings whole; where no
+// file can be made beside it, the settings file is rewritten in place.
+bool WriteDocument(const TiXmlDocument& document) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path target = AppSettings::FileName;
+  if (fs::is_symlink(target, error)) {
+    fs::path resolved = fs::canonical(target, error);
+    if (!error) target = std::move(resolved);
+  }
+  // A file the user made read-only keeps its content.
+  if (access(target.c_str(), W_OK) != 0) return false;
+  fs::path temporary = target;
+  temporary += ".tmp";
+
+  fs::remove(temporary, error);  // left over from an interrupted save
+  std::FILE* file = std::fopen(temporary.c_str(), "wx");
+  if (file == nullptr) {
+    file = std::fopen(target.c_str(), "w");
+    return file != nullptr && PrintAndClose(document, file);
+  }
+  if (!PrintAndClose(document, file)) {
+    fs::remove(temporary, error);
+    return false;
+  }
+  const fs::perms permissions = fs::status(target, error).permissions();
+  if (!error) fs::permissions(temporary, permissions, error);
+  fs::rename(temporary, target, error);
+  if (error) {
+    fs::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AppSettings::Load() {
+  TiXmlDocument document;
+  if (!LoadDocument(document)) return false;
+  const TiXmlElement* root = document.RootElement();
+  if (root == nullptr) return false;
+
+  // Later elements of the same name overwrite earlier ones; one without "value"
+  // counts as missing.
+  AppSettings loaded;
+  for (const TiXmlElement* element = root->FirstChildElement(); element != nullptr;
+       element = element->NextSiblingElement()) {
+    const char* value = element->Attribute("value");
+    if (value == nullptr) continue;
+    switch (FieldOf(element->ValueStr())) {
+      case Field::AppLanguage: loaded.mAppLanguage = value; break;
+      case Field::WindowWidth: loaded.WindowWidth = ParseInteger(value); break;
+      case Field::WindowHeight: loaded.WindowHeight = ParseInteger(value); break;
+      case Field::WindowPosX: loaded.WindowPosX = ParseInteger(value); break;
+      case Field::WindowPosY: loaded.WindowPosY = ParseInteger(value); break;
+      case Field::ProjectionType: loaded.mProjectionType = value; break;
+      case Field::BackGroundColour: loaded.BackGroundColour = ParseInteger(value); break;
+      case Field::None: break;
+    }
+  }
+  *this = loaded;
+  return true;
+}
+
+bool AppSettings::Save() const {
+  TiXmlDocument document;
+  if (!LoadDocument(document)) return false;
+  TiXmlElement* root = document.RootElement();
+  if (root == nullptr) return false;
+
+  // Every element of a field's name is updated; other elements stay as they are.
+  for (TiXmlElement* element = root->FirstChildElement(); element != nullptr;
+       element = element->NextSiblingElement()) {
+    switch (FieldOf(element->ValueStr())) {
+      case Field::AppLanguage: element->SetAttribute("value", mAppLanguage.c_str()); break;
+      case Field::WindowWidth: element->SetAttribute("value", WindowWidth); break;
+      case Field::WindowHeight: element->SetAttribute("value", WindowHeight); break;
+      case Field::WindowPosX: element->SetAttribute("value", WindowPosX); break;
+      case Field::WindowPosY: element->SetAttribute("value", WindowPosY); break;
+      case Field::ProjectionType: element->SetAttribute("value", mProjectionType.c_str()); break;
+      case Field::BackGroundColour: element->SetAttribute("value", BackGroundColour); break;
+      case Field::None: break;
+    }
+  }
+  return WriteDocument(document);
+}
