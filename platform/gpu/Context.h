@@ -82,10 +82,21 @@ class Context {
   const DepthStencilState* OMGetDepthStencilState() const { return depthStencil_; }
   Topology IAGetPrimitiveTopology() const { return topology_; }
   const InputLayout* IAGetInputLayout() const { return inputLayout_; }
+  const Buffer* IAGetVertexBuffer(unsigned* stride, unsigned* offset) const {
+    if (stride != nullptr) *stride = vertexStride_;
+    if (offset != nullptr) *offset = vertexOffset_;
+    return vertexBuffer_;
+  }
+  const Viewport& RSGetViewport() const { return viewport_; }
+  unsigned OMGetStencilRef() const { return stencilRef_; }
+  const ShaderResourceView* GetShaderResource(unsigned unit) const {
+    return unit < MaxShaderResources ? shaderResources_[unit] : nullptr;
+  }
 
   // Shader side, for the effect layer. Uniform values go to the program set last.
   void SetProgram(const ShaderProgram* program);
   const ShaderProgram* GetProgram() const { return program_; }
+  // Int, Bool and Sampler2D values are 32-bit ints (a Bool as the D3D BOOL); matrices 16 floats each.
   void SetUniform(int location, UniformType type, int count, const void* data);
   void SetConstantBuffer(unsigned binding, const Buffer* buffer);
   // Whole-buffer update of a default-usage buffer.
@@ -100,14 +111,28 @@ class Context {
 
  private:
   friend class Device;
+  friend class SwapChain;
   explicit Context(Device& device);
+  void ApplyFramebuffer();
   void ApplyPipelineState();
   void ApplyVertexInput();
+  void ApplyShaderResources();
+  bool PrepareDraw(bool indexed, unsigned* mode);
+  unsigned TargetHeight() const;
+  unsigned TargetSamples() const;
+  // GL state that this context does not track was changed (clears, presents, uploads).
+  void InvalidateFramebuffer() {
+    framebufferDirty_ = true;
+    pipelineDirty_ = true;
+  }
 
   Device& device_;
   unsigned vertexArray_ = 0;
   unsigned framebuffer_ = 0;
-  unsigned resolveFramebuffers_[2] = {0, 0};
+  unsigned scratchFramebuffers_[2] = {0, 0};  // clears and read-backs
+  unsigned resolveRenderbuffer_ = 0;
+  unsigned resolveWidth_ = 0, resolveHeight_ = 0;
+  unsigned enabledAttributes_ = 0;  // bit per attribute location
 
   const InputLayout* inputLayout_ = nullptr;
   const Buffer* vertexBuffer_ = nullptr;
@@ -123,12 +148,15 @@ class Context {
   std::array<float, 4> blendFactor_{1, 1, 1, 1};
   unsigned sampleMask_ = 0xffffffffu;
   const DepthStencilState* depthStencil_ = nullptr;
+  unsigned stencilRef_ = 0;
   const RenderTargetView* renderTarget_ = nullptr;
   const DepthStencilView* depthView_ = nullptr;
   const ShaderProgram* program_ = nullptr;
   std::array<const ShaderResourceView*, MaxShaderResources> shaderResources_{};
   bool vertexInputDirty_ = true;
   bool pipelineDirty_ = true;
+  bool framebufferDirty_ = true;
+  bool shaderResourcesDirty_ = true;
   DrawObserver observer_;
 };
 

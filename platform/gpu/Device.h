@@ -24,6 +24,8 @@ struct DeviceCreation {
 
 struct HeadlessOptions {
   bool softwareRenderer = false;  // Mesa's software rasterizer even when hardware exists
+  // Remap clip depth in the vertex shaders even when glClipControl exists (to test that path).
+  bool emulateClipControl = false;
 };
 
 // A headless EGL (surfaceless Mesa) device.
@@ -69,10 +71,15 @@ class Device {
 
  private:
   friend DeviceCreation CreateDeviceOnSurface(std::unique_ptr<Surface> surface);
+  friend DeviceCreation CreateHeadlessDevice(const HeadlessOptions& options);
+  static DeviceCreation Create(std::unique_ptr<Surface> surface, bool allowClipControl);
   explicit Device(std::unique_ptr<Surface> surface);
+  HResult CreateRenderbuffer(const Texture2DDesc& desc, std::unique_ptr<Texture2D>& out);
   std::unique_ptr<Surface> surface_;
   std::unique_ptr<Context> context_;
   bool zeroToOneDepth_ = false;
+  int maxSamples_ = 1;
+  int maxTextureSize_ = 0;
 };
 
 }  // namespace gpu

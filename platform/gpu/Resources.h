@@ -130,6 +130,7 @@ class RenderTargetView final : public Resource {
   unsigned Height() const { return height_; }
   unsigned Samples() const { return samples_; }
   unsigned ColorName() const { return colorName_; }  // texture or renderbuffer
+  bool IsRenderbuffer() const { return renderbuffer_; }
 
  private:
   friend class Device;
@@ -151,15 +152,17 @@ class DepthStencilView final : public Resource {
   unsigned Height() const { return height_; }
   unsigned Samples() const { return samples_; }
   unsigned DepthName() const { return depthName_; }
+  bool IsRenderbuffer() const { return renderbuffer_; }
   Format DepthFormat() const { return format_; }
 
  private:
   friend class Device;
-  DepthStencilView(unsigned depthName, bool ownsDepth, Format format, unsigned width, unsigned height,
-                   unsigned samples)
-      : depthName_(depthName), ownsDepth_(ownsDepth), format_(format), width_(width), height_(height),
-        samples_(samples) {}
+  DepthStencilView(unsigned depthName, bool renderbuffer, bool ownsDepth, Format format, unsigned width,
+                   unsigned height, unsigned samples)
+      : depthName_(depthName), renderbuffer_(renderbuffer), ownsDepth_(ownsDepth), format_(format),
+        width_(width), height_(height), samples_(samples) {}
   unsigned depthName_;
+  bool renderbuffer_;
   bool ownsDepth_;
   Format format_;
   unsigned width_, height_, samples_;

@@ -1,7 +1,7 @@
 #pragma once
 // Back buffer and presentation. The back buffer is a render target of our own
 // (multisampled when asked); Present resolves it into the surface's display
-// framebuffer, or, headless, into a read-back buffer.
+// framebuffer; headless it only flushes (Context::ReadPixels reads the back buffer).
 #include <memory>
 
 #include "platform/gpu/Resources.h"

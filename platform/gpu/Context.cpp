@@ -1,0 +1,468 @@
+#include "platform/gpu/Context.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gpu/Device.h"
+#include "platform/gpu/GlFormats.h"
+
+namespace gpu {
+namespace {
+
+constexpr unsigned kMaxAttributes = 16;
+
+void SetEnabled(GLenum capability, bool enabled) {
+  if (enabled)
+    glEnable(capability);
+  else
+    glDisable(capability);
+}
+
+GLint Round(float value) { return static_cast<GLint>(std::lround(value)); }
+
+void AttachDepth(GLenum target, const DepthStencilView* depth) {
+  gl::Attach(target, GL_DEPTH_STENCIL_ATTACHMENT, 0, true);
+  if (depth == nullptr) return;
+  const GLenum point =
+      depth->DepthFormat() == Format::D24_UNorm_S8_UInt ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+  gl::Attach(target, point, depth->DepthName(), depth->IsRenderbuffer());
+}
+
+void AttachColor(GLenum target, const RenderTargetView* color) {
+  gl::Attach(target, GL_COLOR_ATTACHMENT0, color != nullptr ? color->ColorName() : 0,
+             color != nullptr && color->IsRenderbuffer());
+}
+
+}  // namespace
+
+Context::Context(Device& device) : device_(device) {
+  glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
+  glGenFramebuffers(1, &framebuffer_);
+  glGenFramebuffers(2, scratchFramebuffers_);
+  // Points and lines are one pixel, as in Direct3D.
+  glDisable(GL_PROGRAM_POINT_SIZE);
+  glPointSize(1.0f);
+  glLineWidth(1.0f);
+}
+
+Context::~Context() {
+  glBindVertexArray(0);
+  glDeleteVertexArrays(1, &vertexArray_);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer_);
+  glDeleteFramebuffers(2, scratchFramebuffers_);
+  if (resolveRenderbuffer_ != 0) glDeleteRenderbuffers(1, &resolveRenderbuffer_);
+  glUseProgram(0);
+}
+
+void Context::IASetInputLayout(const InputLayout* layout) {
+  inputLayout_ = layout;
+  vertexInputDirty_ = true;
+}
+
+void Context::IASetVertexBuffer(unsigned slot, const Buffer* buffer, unsigned stride, unsigned offset) {
+  if (slot != 0) return;  // one input slot
+  vertexBuffer_ = buffer;
+  vertexStride_ = stride;
+  vertexOffset_ = offset;
+  vertexInputDirty_ = true;
+}
+
+void Context::IASetIndexBuffer(const Buffer* buffer, Format format, unsigned offset) {
+  indexBuffer_ = buffer;
+  indexFormat_ = format;
+  indexOffset_ = offset;
+  vertexInputDirty_ = true;
+}
+
+void Context::IASetPrimitiveTopology(Topology topology) { topology_ = topology; }
+
+void Context::RSSetState(const RasterizerState* state) {
+  rasterizer_ = state;
+  pipelineDirty_ = true;
+}
+
+void Context::RSSetViewport(const Viewport& viewport) {
+  viewport_ = viewport;
+  pipelineDirty_ = true;
+}
+
+void Context::RSSetScissorRect(const Rect& rect) {
+  scissor_ = rect;
+  pipelineDirty_ = true;
+}
+
+void Context::OMSetBlendState(const BlendState* state, const float* blendFactor, unsigned sampleMask) {
+  blend_ = state;
+  if (blendFactor != nullptr)
+    std::copy(blendFactor, blendFactor + 4, blendFactor_.begin());
+  else
+    blendFactor_ = {1, 1, 1, 1};
+  sampleMask_ = sampleMask;
+  pipelineDirty_ = true;
+}
+
+void Context::OMSetDepthStencilState(const DepthStencilState* state, unsigned stencilRef) {
+  depthStencil_ = state;
+  stencilRef_ = stencilRef;
+  pipelineDirty_ = true;
+}
+
+void Context::OMSetRenderTargets(const RenderTargetView* target, const DepthStencilView* depth) {
+  renderTarget_ = target;
+  depthView_ = depth;
+  InvalidateFramebuffer();
+}
+
+const BlendState* Context::OMGetBlendState(std::array<float, 4>* factor, unsigned* sampleMask) const {
+  if (factor != nullptr) *factor = blendFactor_;
+  if (sampleMask != nullptr) *sampleMask = sampleMask_;
+  return blend_;
+}
+
+unsigned Context::TargetHeight() const {
+  if (renderTarget_ != nullptr) return renderTarget_->Height();
+  return depthView_ != nullptr ? depthView_->Height() : 0;
+}
+
+unsigned Context::TargetSamples() const {
+  if (renderTarget_ != nullptr) return renderTarget_->Samples();
+  return depthView_ != nullptr ? depthView_->Samples() : 1;
+}
+
+void Context::ClearRenderTargetView(const RenderTargetView* target, const float color[4]) {
+  if (target == nullptr || color == nullptr) return;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffers_[0]);
+  AttachColor(GL_DRAW_FRAMEBUFFER, target);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearBufferfv(GL_COLOR, 0, color);
+  AttachColor(GL_DRAW_FRAMEBUFFER, nullptr);
+  InvalidateFramebuffer();  // the scissor and the write mask come back at the next draw
+}
+
+void Context::ClearDepthStencilView(const DepthStencilView* depth, unsigned clearFlags, float depthValue,
+                                    std::uint8_t stencil) {
+  if (depth == nullptr) return;
+  const bool hasStencil = depth->DepthFormat() == Format::D24_UNorm_S8_UInt;
+  const bool clearDepth = (clearFlags & ClearDepth) != 0;
+  const bool clearStencil = (clearFlags & ClearStencil) != 0 && hasStencil;
+  if (!clearDepth && !clearStencil) return;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffers_[0]);
+  AttachDepth(GL_DRAW_FRAMEBUFFER, depth);
+  glDrawBuffer(GL_NONE);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xff);
+  const GLint stencilValue = stencil;
+  if (clearDepth && clearStencil)
+    glClearBufferfi(GL_DEPTH_STENCIL, 0, depthValue, stencilValue);
+  else if (clearDepth)
+    glClearBufferfv(GL_DEPTH, 0, &depthValue);
+  else
+    glClearBufferiv(GL_STENCIL, 0, &stencilValue);
+  AttachDepth(GL_DRAW_FRAMEBUFFER, nullptr);
+  InvalidateFramebuffer();
+}
+
+void Context::ApplyFramebuffer() {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  AttachColor(GL_FRAMEBUFFER, renderTarget_);
+  AttachDepth(GL_FRAMEBUFFER, depthView_);
+  glDrawBuffer(renderTarget_ != nullptr ? GL_COLOR_ATTACHMENT0 : GL_NONE);
+  framebufferDirty_ = false;
+}
+
+void Context::ApplyPipelineState() {
+  const RasterizerDesc raster = rasterizer_ != nullptr ? rasterizer_->Desc() : RasterizerDesc{};
+  glPolygonMode(GL_FRONT_AND_BACK, raster.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
+  SetEnabled(GL_CULL_FACE, raster.cullMode != CullMode::None);
+  glCullFace(raster.cullMode == CullMode::Front ? GL_FRONT : GL_BACK);
+  // No flip between our targets and the screen: GL's window winding is the on-screen winding.
+  glFrontFace(raster.frontCounterClockwise ? GL_CCW : GL_CW);
+  const bool offset = raster.depthBias != 0 || raster.slopeScaledDepthBias != 0.0f;
+  SetEnabled(GL_POLYGON_OFFSET_FILL, offset);
+  SetEnabled(GL_POLYGON_OFFSET_LINE, offset);
+  SetEnabled(GL_POLYGON_OFFSET_POINT, offset);
+  if (offset) glPolygonOffset(raster.slopeScaledDepthBias, static_cast<float>(raster.depthBias));
+  SetEnabled(GL_DEPTH_CLAMP, !raster.depthClipEnable);
+
+  // Rectangles are top-left based; GL counts rows from the bottom of the target.
+  const GLint targetHeight = static_cast<GLint>(TargetHeight());
+  const GLint top = Round(viewport_.topLeftY), height = Round(viewport_.height);
+  glViewport(Round(viewport_.topLeftX), targetHeight - (top + height), std::max(0, Round(viewport_.width)),
+             std::max(0, height));
+  glDepthRange(viewport_.minDepth, viewport_.maxDepth);
+  SetEnabled(GL_SCISSOR_TEST, raster.scissorEnable);
+  if (raster.scissorEnable) {
+    const auto width = static_cast<GLint>(std::max(0L, scissor_.right - scissor_.left));
+    const auto rows = static_cast<GLint>(std::max(0L, scissor_.bottom - scissor_.top));
+    glScissor(static_cast<GLint>(scissor_.left), targetHeight - static_cast<GLint>(scissor_.bottom), width, rows);
+  }
+
+  const BlendDesc blend = blend_ != nullptr ? blend_->Desc() : BlendDesc{};
+  const RenderTargetBlendDesc& target = blend.renderTarget[0];
+  SetEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE, blend.alphaToCoverageEnable);
+  SetEnabled(GL_BLEND, target.blendEnable);
+  if (target.blendEnable) {
+    glBlendFuncSeparate(gl::BlendFactorOf(target.srcBlend), gl::BlendFactorOf(target.destBlend),
+                        gl::BlendFactorOf(target.srcBlendAlpha), gl::BlendFactorOf(target.destBlendAlpha));
+    glBlendEquationSeparate(gl::BlendEquationOf(target.blendOp), gl::BlendEquationOf(target.blendOpAlpha));
+    glBlendColor(blendFactor_[0], blendFactor_[1], blendFactor_[2], blendFactor_[3]);
+  }
+  const std::uint8_t mask = target.renderTargetWriteMask;
+  glColorMask((mask & ColorWriteRed) != 0, (mask & ColorWriteGreen) != 0, (mask & ColorWriteBlue) != 0,
+              (mask & ColorWriteAlpha) != 0);
+  const bool multisampled = TargetSamples() > 1;
+  SetEnabled(GL_SAMPLE_MASK, multisampled);
+  if (multisampled) glSampleMaski(0, sampleMask_);
+
+  const DepthStencilDesc depth = depthStencil_ != nullptr ? depthStencil_->Desc() : DepthStencilDesc{};
+  SetEnabled(GL_DEPTH_TEST, depth.depthEnable);
+  glDepthFunc(gl::ComparisonOf(depth.depthFunc));
+  glDepthMask(depth.depthWriteMask == DepthWriteMask::All ? GL_TRUE : GL_FALSE);
+  // The descriptions carry no stencil operations: the test would keep every value.
+  glDisable(GL_STENCIL_TEST);
+  pipelineDirty_ = false;
+}
+
+void Context::ApplyVertexInput() {
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_ != nullptr ? indexBuffer_->GlName() : 0);
+  unsigned used = 0;
+  if (inputLayout_ != nullptr && vertexBuffer_ != nullptr) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_->GlName());
+    const auto stride = static_cast<GLsizei>(vertexStride_);
+    for (const InputLayout::Attribute& attribute : inputLayout_->Attributes()) {
+      const gl::VertexFormat format = gl::VertexFormatOf(attribute.format);
+      const void* pointer =
+          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attribute.offset) + vertexOffset_);
+      if (format.integer)
+        glVertexAttribIPointer(attribute.location, format.components, format.type, stride, pointer);
+      else
+        glVertexAttribPointer(attribute.location, format.components, format.type,
+                              format.normalized ? GL_TRUE : GL_FALSE, stride, pointer);
+      glEnableVertexAttribArray(attribute.location);
+      used |= 1u << attribute.location;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  for (unsigned location = 0; location < kMaxAttributes; ++location) {
+    const unsigned bit = 1u << location;
+    if ((enabledAttributes_ & bit) != 0 && (used & bit) == 0) glDisableVertexAttribArray(location);
+  }
+  enabledAttributes_ = used;
+  vertexInputDirty_ = false;
+}
+
+void Context::ApplyShaderResources() {
+  for (unsigned unit = 0; unit < MaxShaderResources; ++unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    const ShaderResourceView* view = shaderResources_[unit];
+    glBindTexture(GL_TEXTURE_2D, view != nullptr ? view->Texture().GlName() : 0);
+  }
+  shaderResourcesDirty_ = false;
+}
+
+bool Context::PrepareDraw(bool indexed, unsigned* mode) {
+  *mode = gl::PrimitiveOf(topology_);
+  if (topology_ == Topology::Undefined || program_ == nullptr) return false;
+  // A layout with inputs but no buffer to read them from draws nothing, as does a missing index buffer.
+  if (inputLayout_ != nullptr && !inputLayout_->Attributes().empty() && vertexBuffer_ == nullptr) return false;
+  if (indexed && (indexBuffer_ == nullptr || gl::IndexSizeOf(indexFormat_) == 0)) return false;
+  glBindVertexArray(vertexArray_);
+  glUseProgram(program_->GlName());
+  if (framebufferDirty_) ApplyFramebuffer();
+  if (pipelineDirty_) ApplyPipelineState();
+  if (vertexInputDirty_) ApplyVertexInput();
+  if (shaderResourcesDirty_) ApplyShaderResources();
+  const RasterizerDesc& raster = rasterizer_ != nullptr ? rasterizer_->Desc() : RasterizerDesc{};
+  const bool lines = topology_ == Topology::LineList || topology_ == Topology::LineStrip;
+  // As in Direct3D 11: the multisample switch and line antialiasing only change how lines are drawn.
+  SetEnabled(GL_MULTISAMPLE, !lines || raster.multisampleEnable);
+  SetEnabled(GL_LINE_SMOOTH, lines && raster.antialiasedLineEnable && !raster.multisampleEnable);
+  return true;
+}
+
+void Context::Draw(unsigned vertexCount, unsigned startVertex) {
+  unsigned mode = 0;
+  if (vertexCount > 0 && PrepareDraw(false, &mode))
+    glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+  if (observer_) {
+    DrawCall call{};
+    call.indexed = false;
+    call.topology = topology_;
+    call.count = vertexCount;
+    call.start = startVertex;
+    call.inputLayout = inputLayout_;
+    call.vertexBuffer = vertexBuffer_;
+    call.vertexStride = vertexStride_;
+    call.vertexOffset = vertexOffset_;
+    call.rasterizerState = rasterizer_;
+    call.blendState = blend_;
+    call.blendFactor = blendFactor_;
+    call.sampleMask = sampleMask_;
+    call.depthStencilState = depthStencil_;
+    call.program = program_;
+    call.shaderResources = shaderResources_;
+    observer_(call);
+  }
+}
+
+void Context::DrawIndexed(unsigned indexCount, unsigned startIndex, int baseVertex) {
+  unsigned mode = 0;
+  const std::uint64_t indexSize = gl::IndexSizeOf(indexFormat_);
+  // Indices past the end of the buffer draw nothing.
+  const std::uint64_t end = indexOffset_ + (std::uint64_t{startIndex} + indexCount) * indexSize;
+  const bool inside = indexBuffer_ != nullptr && end <= indexBuffer_->Desc().byteWidth;
+  if (indexCount > 0 && inside && PrepareDraw(true, &mode)) {
+    const std::uintptr_t offset = indexOffset_ + std::uintptr_t{startIndex} * indexSize;
+    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), gl::IndexTypeOf(indexFormat_),
+                             reinterpret_cast<const void*>(offset), baseVertex);
+  }
+  if (observer_) {
+    DrawCall call{};
+    call.indexed = true;
+    call.topology = topology_;
+    call.count = indexCount;
+    call.start = startIndex;
+    call.baseVertex = baseVertex;
+    call.inputLayout = inputLayout_;
+    call.vertexBuffer = vertexBuffer_;
+    call.vertexStride = vertexStride_;
+    call.vertexOffset = vertexOffset_;
+    call.indexBuffer = indexBuffer_;
+    call.indexFormat = indexFormat_;
+    call.indexOffset = indexOffset_;
+    call.rasterizerState = rasterizer_;
+    call.blendState = blend_;
+    call.blendFactor = blendFactor_;
+    call.sampleMask = sampleMask_;
+    call.depthStencilState = depthStencil_;
+    call.program = program_;
+    call.shaderResources = shaderResources_;
+    observer_(call);
+  }
+}
+
+void Context::ClearState() {
+  inputLayout_ = nullptr;
+  vertexBuffer_ = nullptr;
+  vertexStride_ = vertexOffset_ = 0;
+  indexBuffer_ = nullptr;
+  indexFormat_ = Format::R32_UInt;
+  indexOffset_ = 0;
+  topology_ = Topology::Undefined;
+  rasterizer_ = nullptr;
+  viewport_ = {};
+  scissor_ = {};
+  blend_ = nullptr;
+  blendFactor_ = {1, 1, 1, 1};
+  sampleMask_ = 0xffffffffu;
+  depthStencil_ = nullptr;
+  stencilRef_ = 0;
+  renderTarget_ = nullptr;
+  depthView_ = nullptr;
+  SetProgram(nullptr);
+  shaderResources_ = {};
+  for (unsigned binding = 0; binding < MaxConstantBuffers; ++binding) glBindBufferBase(GL_UNIFORM_BUFFER, binding, 0);
+  vertexInputDirty_ = pipelineDirty_ = framebufferDirty_ = shaderResourcesDirty_ = true;
+}
+
+void Context::Flush() { glFlush(); }
+
+void Context::SetProgram(const ShaderProgram* program) {
+  program_ = program;
+  glUseProgram(program != nullptr ? program->GlName() : 0);
+}
+
+void Context::SetUniform(int location, UniformType type, int count, const void* data) {
+  if (program_ == nullptr || location < 0 || count <= 0 || data == nullptr) return;
+  const auto* floats = static_cast<const GLfloat*>(data);
+  const auto* ints = static_cast<const GLint*>(data);
+  switch (type) {
+    case UniformType::Float: glUniform1fv(location, count, floats); break;
+    case UniformType::Float2: glUniform2fv(location, count, floats); break;
+    case UniformType::Float3: glUniform3fv(location, count, floats); break;
+    case UniformType::Float4: glUniform4fv(location, count, floats); break;
+    case UniformType::Int:
+    case UniformType::Bool:
+    case UniformType::Sampler2D: glUniform1iv(location, count, ints); break;
+    // Row-vector matrices go up untransposed; the shaders multiply M * v.
+    case UniformType::Float4x4: glUniformMatrix4fv(location, count, GL_FALSE, floats); break;
+    case UniformType::Other: break;
+  }
+}
+
+void Context::SetConstantBuffer(unsigned binding, const Buffer* buffer) {
+  if (binding >= MaxConstantBuffers) return;
+  glBindBufferBase(GL_UNIFORM_BUFFER, binding, buffer != nullptr ? buffer->GlName() : 0);
+}
+
+void Context::UpdateSubresource(const Buffer* buffer, const void* data, std::uint64_t size) {
+  if (buffer == nullptr || data == nullptr || buffer->Desc().usage == Usage::Immutable) return;
+  const std::uint64_t bytes = std::min(size, buffer->Desc().byteWidth);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->GlName());
+  glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
+void Context::SetShaderResource(unsigned unit, const ShaderResourceView* view) {
+  if (unit >= MaxShaderResources) return;
+  shaderResources_[unit] = view;
+  shaderResourcesDirty_ = true;
+}
+
+Image Context::ReadPixels(const RenderTargetView& target) {
+  Image image;
+  image.width = target.Width();
+  image.height = target.Height();
+  image.rgba.resize(std::size_t{image.width} * image.height * 4);
+  const auto width = static_cast<GLint>(image.width), height = static_cast<GLint>(image.height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFramebuffers_[0]);
+  AttachColor(GL_READ_FRAMEBUFFER, &target);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  if (target.Samples() > 1) {
+    if (resolveRenderbuffer_ == 0 || resolveWidth_ != image.width || resolveHeight_ != image.height) {
+      if (resolveRenderbuffer_ == 0) glGenRenderbuffers(1, &resolveRenderbuffer_);
+      glBindRenderbuffer(GL_RENDERBUFFER, resolveRenderbuffer_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      resolveWidth_ = image.width;
+      resolveHeight_ = image.height;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffers_[1]);
+    gl::Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, resolveRenderbuffer_, true);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    AttachColor(GL_READ_FRAMEBUFFER, nullptr);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFramebuffers_[1]);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+  }
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  AttachColor(GL_READ_FRAMEBUFFER, nullptr);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  // GL rows come bottom first.
+  const std::size_t rowBytes = std::size_t{image.width} * 4;
+  std::vector<std::uint8_t> row(rowBytes);
+  for (unsigned y = 0; y < image.height / 2; ++y) {
+    std::uint8_t* upper = &image.rgba[y * rowBytes];
+    std::uint8_t* lower = &image.rgba[(image.height - 1 - y) * rowBytes];
+    std::memcpy(row.data(), upper, rowBytes);
+    std::memcpy(upper, lower, rowBytes);
+    std::memcpy(lower, row.data(), rowBytes);
+  }
+  InvalidateFramebuffer();
+  return image;
+}
+
+}  // namespace gpu

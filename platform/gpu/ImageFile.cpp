@@ -1,0 +1,29 @@
+#include <stb_image.h>
+
+#include <memory>
+
+#include "platform/gpu/Device.h"
+
+namespace gpu {
+
+HResult Device::CreateShaderResourceViewFromFile(const std::string& path, std::unique_ptr<ShaderResourceView>& out) {
+  out.reset();
+  int width = 0, height = 0, channels = 0;
+  // The header first: a file that claims a huge size is refused before anything is allocated.
+  if (stbi_info(path.c_str(), &width, &height, &channels) == 0) return E_Fail;
+  if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) return E_Fail;
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(path.c_str(), &width, &height, &channels, 4),
+                                                   stbi_image_free);
+  if (!pixels) return E_Fail;
+  Texture2DDesc desc;
+  desc.width = static_cast<unsigned>(width);
+  desc.height = static_cast<unsigned>(height);
+  desc.mipLevels = 0;
+  desc.format = Format::R8G8B8A8_UNorm;
+  desc.bindFlags = BindShaderResource;
+  std::unique_ptr<Texture2D> texture;
+  if (const HResult hr = CreateTexture2D(desc, pixels.get(), texture); Failed(hr)) return hr;
+  return CreateShaderResourceView(std::move(texture), out);
+}
+
+}  // namespace gpu
