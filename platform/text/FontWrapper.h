@@ -1,0 +1,68 @@
+#pragma once
+// The font factory and font wrapper of the editor and viewer: strings and text
+// layouts drawn on a device's context at pixel positions in packed colours.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/gpu/Context.h"
+#include "platform/gpu/Device.h"
+#include "platform/text/DrawFlags.h"
+#include "platform/text/GlyphRenderer.h"
+#include "platform/text/TextLayout.h"
+
+namespace text {
+
+// The interface version a factory is asked for; any other version gets no factory.
+inline constexpr unsigned FontWrapperVersion = 0x110F;
+
+// Holds GPU objects of its device: release it before the device.
+class FontWrapper {
+ public:
+  FontWrapper(const FontWrapper&) = delete;
+  FontWrapper& operator=(const FontWrapper&) = delete;
+  ~FontWrapper();
+
+  // One line per line feed, no wrapping. (x, y) is the top left of the text box in pixels of the bound
+  // viewport; DrawCenter / DrawRight put the box's centre / right edge there, DrawVCenter / DrawBottom
+  // its middle / bottom. colour is 0xAABBGGRR.
+  void DrawString(gpu::Context& context, std::wstring_view text, float size, float x, float y, std::uint32_t colour,
+                  unsigned flags);
+  // The layout's box has its top left at (x, y); alignment flags do not apply to layouts.
+  void DrawTextLayout(gpu::Context& context, const TextLayout& layout, float x, float y, std::uint32_t colour,
+                      unsigned flags);
+
+  // Formats and layouts on the same fonts.
+  std::shared_ptr<LayoutFactory> GetLayoutFactory() const { return layoutFactory_; }
+  const std::wstring& FamilyName() const { return family_; }
+  // The face the family resolved to.
+  FontFace& Face() const { return *face_; }
+  const GlyphAtlas& Atlas() const { return renderer_->Atlas(); }
+
+ private:
+  friend class FontFactory;
+  FontWrapper(std::shared_ptr<FontLibrary> library, FontFace* face, std::wstring family,
+              std::unique_ptr<GlyphRenderer> renderer);
+  std::shared_ptr<FontLibrary> library_;
+  std::shared_ptr<LayoutFactory> layoutFactory_;
+  FontFace* face_;
+  std::wstring family_;
+  std::unique_ptr<GlyphRenderer> renderer_;
+};
+
+class FontFactory {
+ public:
+  // Null for another version or when FreeType cannot start.
+  static std::unique_ptr<FontFactory> Create(unsigned version = FontWrapperVersion);
+
+  // Null when no font can be opened at all or the device cannot make the text program.
+  // An unknown family gets the default face.
+  std::unique_ptr<FontWrapper> CreateFontWrapper(gpu::Device& device, std::wstring_view family) const;
+
+ private:
+  explicit FontFactory(std::shared_ptr<FontLibrary> library) : library_(std::move(library)) {}
+  std::shared_ptr<FontLibrary> library_;
+};
+
+}  // namespace text

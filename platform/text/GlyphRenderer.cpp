@@ -1,0 +1,275 @@
+#include "platform/text/GlyphRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace text {
+namespace {
+
+constexpr unsigned AtlasWidth = 1024;
+constexpr unsigned AtlasInitialHeight = 256;
+constexpr unsigned AtlasMaxHeight = 4096;
+
+constexpr const char* VertexShader = R"(#version 330 core
+in vec2 inPosition;
+in vec2 inTexel;
+uniform vec2 uTargetSize;
+out vec2 vTexel;
+void main() {
+  vTexel = inTexel;
+  gl_Position = vec4(inPosition.x / uTargetSize.x * 2.0 - 1.0, 1.0 - inPosition.y / uTargetSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* FragmentShader = R"(#version 330 core
+uniform sampler2D uAtlas;
+uniform vec4 uColour;
+in vec2 vTexel;
+out vec4 outColour;
+void main() {
+  float coverage = texelFetch(uAtlas, ivec2(vTexel), 0).r;
+  if (coverage <= 0.0) discard;
+  outColour = vec4(uColour.rgb, uColour.a * coverage);
+}
+)";
+
+// The bound state a run changes, for RunOptions::restoreState.
+struct SavedState {
+  explicit SavedState(const gpu::Context& context)
+      : program(context.GetProgram()),
+        layout(context.IAGetInputLayout()),
+        vertexBuffer(context.IAGetVertexBuffer(&stride, &offset)),
+        topology(context.IAGetPrimitiveTopology()),
+        rasterizer(context.RSGetState()),
+        blend(context.OMGetBlendState(&blendFactor, &sampleMask)),
+        depth(context.OMGetDepthStencilState()),
+        stencilRef(context.OMGetStencilRef()),
+        resource(context.GetShaderResource(0)) {}
+
+  void Restore(gpu::Context& context) const {
+    context.SetProgram(program);
+    context.IASetInputLayout(layout);
+    context.IASetVertexBuffer(0, vertexBuffer, stride, offset);
+    context.IASetPrimitiveTopology(topology);
+    context.RSSetState(rasterizer);
+    context.OMSetBlendState(blend, blendFactor.data(), sampleMask);
+    context.OMSetDepthStencilState(depth, stencilRef);
+    context.SetShaderResource(0, resource);
+  }
+
+  unsigned stride = 0, offset = 0;
+  std::array<float, 4> blendFactor{1, 1, 1, 1};
+  unsigned sampleMask = 0xffffffffu;
+  const gpu::ShaderProgram* program;
+  const gpu::InputLayout* layout;
+  const gpu::Buffer* vertexBuffer;
+  gpu::Topology topology;
+  const gpu::RasterizerState* rasterizer;
+  const gpu::BlendState* blend;
+  const gpu::DepthStencilState* depth;
+  unsigned stencilRef;
+  const gpu::ShaderResourceView* resource;
+};
+
+// Characters every label font is likely to need, rasterised together on first use.
+bool IsCommon(char32_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF); }
+
+}  // namespace
+
+std::array<float, 4> UnpackColour(std::uint32_t abgr) {
+  const auto channel = [abgr](unsigned shift) { return static_cast<float>((abgr >> shift) & 0xFFu) / 255.0f; };
+  return {channel(0), channel(8), channel(16), channel(24)};
+}
+
+GlyphRenderer::GlyphRenderer(gpu::Device& device)
+    : device_(device), atlas_(AtlasWidth, AtlasInitialHeight, AtlasMaxHeight) {}
+
+GlyphRenderer::~GlyphRenderer() {
+  // Left bound by a run without restore: the context must not keep pointers to what goes now.
+  gpu::Context& context = device_.ImmediateContext();
+  if (program_ != nullptr && context.GetProgram() == program_.get()) context.SetProgram(nullptr);
+  if (layout_ != nullptr && context.IAGetInputLayout() == layout_.get()) context.IASetInputLayout(nullptr);
+  if (vertexBuffer_ != nullptr && context.IAGetVertexBuffer(nullptr, nullptr) == vertexBuffer_.get())
+    context.IASetVertexBuffer(0, nullptr, 0, 0);
+  if (rasterizer_ != nullptr && context.RSGetState() == rasterizer_.get()) context.RSSetState(nullptr);
+  if (blend_ != nullptr && context.OMGetBlendState(nullptr, nullptr) == blend_.get())
+    context.OMSetBlendState(nullptr, nullptr, 0xffffffffu);
+  if (depth_ != nullptr && context.OMGetDepthStencilState() == depth_.get())
+    context.OMSetDepthStencilState(nullptr, 0);
+  if (atlasView_ != nullptr && context.GetShaderResource(0) == atlasView_.get()) context.SetShaderResource(0, nullptr);
+}
+
+std::unique_ptr<GlyphRenderer> GlyphRenderer::Create(gpu::Device& device) {
+  std::unique_ptr<GlyphRenderer> renderer(new GlyphRenderer(device));
+  if (!renderer->Init()) return nullptr;
+  return renderer;
+}
+
+bool GlyphRenderer::Init() {
+  gpu::ShaderSources sources;
+  sources.vertex = VertexShader;
+  sources.fragment = FragmentShader;
+  sources.inputs = {{"inPosition", "POSITION", 0}, {"inTexel", "TEXCOORD", 0}};
+  std::string errors;
+  if (gpu::Failed(device_.CreateShaderProgram(sources, program_, &errors))) return false;
+  const gpu::InputElementDesc elements[] = {
+      {"POSITION", 0, gpu::Format::R32G32_Float, 0, 0},
+      {"TEXCOORD", 0, gpu::Format::R32G32_Float, 0, 8},
+  };
+  if (gpu::Failed(device_.CreateInputLayout(elements, 2, program_->Signature(), layout_))) return false;
+
+  gpu::RasterizerDesc rasterizer;
+  rasterizer.cullMode = gpu::CullMode::None;
+  gpu::BlendDesc blend;
+  gpu::RenderTargetBlendDesc& target = blend.renderTarget[0];
+  target.blendEnable = true;
+  target.srcBlend = gpu::Blend::SrcAlpha;
+  target.destBlend = gpu::Blend::InvSrcAlpha;
+  target.srcBlendAlpha = gpu::Blend::One;
+  target.destBlendAlpha = gpu::Blend::InvSrcAlpha;
+  gpu::DepthStencilDesc depth;
+  depth.depthEnable = false;
+  depth.depthWriteMask = gpu::DepthWriteMask::Zero;
+  depth.depthFunc = gpu::ComparisonFunc::Always;
+  if (gpu::Failed(device_.CreateRasterizerState(rasterizer, rasterizer_)) ||
+      gpu::Failed(device_.CreateBlendState(blend, blend_)) ||
+      gpu::Failed(device_.CreateDepthStencilState(depth, depth_)))
+    return false;
+
+  const auto location = [this](const char* name) {
+    const gpu::UniformInfo* uniform = program_->FindUniform(name);
+    return uniform == nullptr ? -1 : uniform->location;
+  };
+  targetSizeLocation_ = location("uTargetSize");
+  colourLocation_ = location("uColour");
+  atlasLocation_ = location("uAtlas");
+  return targetSizeLocation_ >= 0 && colourLocation_ >= 0;
+}
+
+const AtlasGlyph* GlyphRenderer::Cached(FontFace& face, unsigned glyph, long sizeKey, float size, bool aliased,
+                                        bool& full) {
+  const GlyphKey key{face.Id(), glyph, sizeKey, aliased};
+  if (const AtlasGlyph* found = atlas_.Find(key)) return found;
+  GlyphBitmap bitmap;
+  // A glyph too large for any atlas is kept as an empty one: drawn as nothing, not rasterised again.
+  if (!face.Rasterize(glyph, size, aliased, bitmap) || !atlas_.CanHold(bitmap.width, bitmap.height)) bitmap = {};
+  const AtlasGlyph* added = atlas_.Add(key, bitmap);
+  if (added == nullptr) full = true;
+  return added;
+}
+
+void GlyphRenderer::Warm(FontFace& face, long sizeKey, float size, bool aliased) {
+  const GlyphKey key{face.Id(), 0, sizeKey, aliased};
+  if (!warmed_.insert(key).second) return;
+  bool full = false;
+  for (char32_t c = 0x20; c <= 0xFF && !full; ++c)
+    if (IsCommon(c)) Cached(face, face.GlyphIndex(c), sizeKey, size, aliased, full);
+}
+
+bool GlyphRenderer::BuildQuads(const LaidOutText& text, float x, float y, const RunOptions& options) {
+  vertices_.clear();
+  FontFace& face = *text.face;
+  const long sizeKey = FontFace::SizeKey(text.size);
+  const bool clipped = options.clip.has_value();
+  const gpu::Rect clip = options.clip.value_or(gpu::Rect{});
+  for (const PlacedGlyph& placed : text.glyphs) {
+    bool full = false;
+    const AtlasGlyph* glyph = Cached(face, placed.glyph, sizeKey, text.size, options.aliased, full);
+    if (full) return false;
+    if (glyph == nullptr || glyph->width == 0) continue;
+    // Whole pixels, so each texel lands on one pixel.
+    float x0 = std::round(x + placed.x) + static_cast<float>(glyph->left);
+    float y0 = std::round(y + placed.baseline) - static_cast<float>(glyph->top);
+    float x1 = x0 + static_cast<float>(glyph->width), y1 = y0 + static_cast<float>(glyph->height);
+    float u0 = static_cast<float>(glyph->x), v0 = static_cast<float>(glyph->y);
+    if (clipped) {
+      const float cx0 = std::max(x0, static_cast<float>(clip.left)), cy0 = std::max(y0, static_cast<float>(clip.top));
+      const float cx1 = std::min(x1, static_cast<float>(clip.right)), cy1 = std::min(y1, static_cast<float>(clip.bottom));
+      if (cx0 >= cx1 || cy0 >= cy1) continue;
+      u0 += cx0 - x0;
+      v0 += cy0 - y0;
+      x0 = cx0, y0 = cy0, x1 = cx1, y1 = cy1;
+    }
+    const float u1 = u0 + (x1 - x0), v1 = v0 + (y1 - y0);
+    vertices_.insert(vertices_.end(), {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x0, y1, u0, v1},
+                                       {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}});
+  }
+  return true;
+}
+
+bool GlyphRenderer::Upload(gpu::Context& context) {
+  if (atlas_.Dirty() || atlasView_ == nullptr) {
+    gpu::Texture2DDesc desc;
+    desc.width = atlas_.Width();
+    desc.height = atlas_.Height();
+    desc.mipLevels = 1;
+    desc.format = gpu::Format::R8G8B8A8_UNorm;
+    desc.bindFlags = gpu::BindShaderResource;
+    std::unique_ptr<gpu::Texture2D> texture;
+    std::unique_ptr<gpu::ShaderResourceView> view;
+    if (gpu::Failed(device_.CreateTexture2D(desc, atlas_.Pixels().data(), texture)) ||
+        gpu::Failed(device_.CreateShaderResourceView(std::move(texture), view)))
+      return false;
+    // The old view may still be bound; unbind it before it goes.
+    if (atlasView_ != nullptr && context.GetShaderResource(0) == atlasView_.get()) context.SetShaderResource(0, nullptr);
+    atlasView_ = std::move(view);
+    atlas_.MarkUploaded();
+  }
+  const std::uint64_t bytes = vertices_.size() * sizeof(Vertex);
+  if (vertexBuffer_ == nullptr || vertexBuffer_->Desc().byteWidth < bytes) {
+    gpu::BufferDesc desc;
+    desc.byteWidth = std::max<std::uint64_t>(bytes, vertexBuffer_ == nullptr ? 4096 : vertexBuffer_->Desc().byteWidth * 2);
+    desc.usage = gpu::Usage::Default;
+    desc.bindFlags = gpu::BindVertexBuffer;
+    std::unique_ptr<gpu::Buffer> buffer;
+    if (gpu::Failed(device_.CreateBuffer(desc, nullptr, buffer))) return false;
+    unsigned stride = 0, offset = 0;
+    if (vertexBuffer_ != nullptr && context.IAGetVertexBuffer(&stride, &offset) == vertexBuffer_.get())
+      context.IASetVertexBuffer(0, nullptr, 0, 0);
+    vertexBuffer_ = std::move(buffer);
+  }
+  context.UpdateSubresource(vertexBuffer_.get(), vertices_.data(), bytes);
+  return true;
+}
+
+void GlyphRenderer::Draw(gpu::Context& context, const LaidOutText& text, float x, float y,
+                         const std::array<float, 4>& colour, const RunOptions& options) {
+  const gpu::Viewport& viewport = context.RSGetViewport();
+  if (text.face == nullptr || text.glyphs.empty() || !(viewport.width > 0.0f) || !(viewport.height > 0.0f)) return;
+  const long sizeKey = FontFace::SizeKey(text.size);
+  if (sizeKey == 0 || !std::isfinite(x) || !std::isfinite(y)) return;
+
+  Warm(*text.face, sizeKey, text.size, options.aliased);
+  if (!BuildQuads(text, x, y, options)) {
+    // The atlas is full: start it over with just this run's glyphs.
+    atlas_.Clear();
+    warmed_.clear();
+    BuildQuads(text, x, y, options);
+  }
+  if (vertices_.empty()) return;
+
+  // Upload may replace our own objects the context still holds from a run without restore, so the
+  // state is saved after it.
+  if (!Upload(context)) return;
+  const std::optional<SavedState> saved =
+      options.restoreState ? std::optional<SavedState>(std::in_place, context) : std::nullopt;
+  context.SetProgram(program_.get());
+  const float targetSize[2] = {viewport.width, viewport.height};
+  context.SetUniform(targetSizeLocation_, gpu::UniformType::Float2, 1, targetSize);
+  context.SetUniform(colourLocation_, gpu::UniformType::Float4, 1, colour.data());
+  if (atlasLocation_ >= 0) {
+    const int unit = 0;
+    context.SetUniform(atlasLocation_, gpu::UniformType::Sampler2D, 1, &unit);
+  }
+  context.IASetInputLayout(layout_.get());
+  context.IASetVertexBuffer(0, vertexBuffer_.get(), sizeof(Vertex), 0);
+  context.IASetPrimitiveTopology(gpu::Topology::TriangleList);
+  context.RSSetState(rasterizer_.get());
+  context.OMSetBlendState(blend_.get(), nullptr, 0xffffffffu);
+  context.OMSetDepthStencilState(depth_.get(), 0);
+  context.SetShaderResource(0, atlasView_.get());
+  context.Draw(static_cast<unsigned>(vertices_.size()), 0);
+  if (saved) saved->Restore(context);
+}
+
+}  // namespace text
