@@ -1,0 +1,171 @@
+#include "platform/win/Menu.h"
+
+namespace win {
+
+Menu::~Menu() = default;
+
+void Menu::AppendString(std::uint32_t command, std::wstring_view text, bool checked) {
+  Item item;
+  item.kind = MenuItemKind::Command;
+  item.text = text;
+  item.command = command;
+  item.checked = checked;
+  items_.push_back(std::move(item));
+  Changed();
+}
+
+void Menu::AppendSeparator() {
+  Item item;
+  item.kind = MenuItemKind::Separator;
+  items_.push_back(std::move(item));
+  Changed();
+}
+
+Menu* Menu::AppendPopup(std::wstring_view text, std::unique_ptr<Menu> popup) {
+  if (!popup) popup = std::make_unique<Menu>();
+  popup->parent_ = this;
+  popup->observer_ = nullptr;
+  Item item;
+  item.kind = MenuItemKind::Popup;
+  item.text = text;
+  item.popup = std::move(popup);
+  Menu* result = item.popup.get();
+  items_.push_back(std::move(item));
+  Changed();
+  return result;
+}
+
+const Menu::Item* Menu::ItemAt(int position) const {
+  if (position < 0 || position >= ItemCount()) return nullptr;
+  return &items_[static_cast<std::size_t>(position)];
+}
+
+Menu* Menu::SubMenu(int position) const {
+  const Item* item = ItemAt(position);
+  return item ? item->popup.get() : nullptr;
+}
+
+Menu::Item* Menu::Find(std::uint32_t command) {
+  for (Item& item : items_) {
+    if (item.kind == MenuItemKind::Popup) {
+      if (Item* found = item.popup->Find(command)) return found;
+    } else if (item.kind == MenuItemKind::Command && item.command == command) {
+      return &item;
+    }
+  }
+  return nullptr;
+}
+
+const Menu::Item* Menu::FindCommand(std::uint32_t command) const {
+  return const_cast<Menu*>(this)->Find(command);
+}
+
+bool Menu::DeleteByCommand(std::uint32_t command) {
+  for (auto it = items_.begin(); it != items_.end(); ++it) {
+    if (it->kind == MenuItemKind::Popup) {
+      if (it->popup->DeleteByCommand(command)) return true;
+    } else if (it->kind == MenuItemKind::Command && it->command == command) {
+      items_.erase(it);
+      Changed();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Menu::DeleteByPosition(int position) {
+  if (position < 0 || position >= ItemCount()) return false;
+  items_.erase(items_.begin() + position);
+  Changed();
+  return true;
+}
+
+int Menu::Check(std::uint32_t command, bool checked) {
+  Item* item = Find(command);
+  if (!item) return -1;
+  const int previous = item->checked ? 1 : 0;
+  if (item->checked != checked) {
+    item->checked = checked;
+    Changed();
+  }
+  return previous;
+}
+
+int Menu::Enable(std::uint32_t command, bool enabled) {
+  Item* item = Find(command);
+  if (!item) return -1;
+  const int previous = item->grayed ? 1 : 0;
+  if (item->grayed == enabled) {
+    item->grayed = !enabled;
+    Changed();
+  }
+  return previous;
+}
+
+bool Menu::IsChecked(std::uint32_t command) const {
+  const Item* item = FindCommand(command);
+  return item && item->checked;
+}
+
+bool Menu::IsGrayed(std::uint32_t command) const {
+  const Item* item = FindCommand(command);
+  return item && item->grayed;
+}
+
+void Menu::Changed() {
+  Menu* root = this;
+  while (root->parent_) root = root->parent_;
+  if (root->observer_) root->observer_();
+}
+
+MenuResourceItem MenuCommand(std::wstring text, std::uint32_t command, bool checked) {
+  MenuResourceItem item;
+  item.kind = MenuItemKind::Command;
+  item.text = std::move(text);
+  item.command = command;
+  item.checked = checked;
+  return item;
+}
+
+MenuResourceItem MenuSeparator() {
+  MenuResourceItem item;
+  item.kind = MenuItemKind::Separator;
+  return item;
+}
+
+MenuResourceItem MenuPopup(std::wstring text, std::vector<MenuResourceItem> items) {
+  MenuResourceItem item;
+  item.kind = MenuItemKind::Popup;
+  item.text = std::move(text);
+  item.items = std::move(items);
+  return item;
+}
+
+namespace {
+
+void Fill(Menu& menu, const std::vector<MenuResourceItem>& items) {
+  for (const MenuResourceItem& item : items) {
+    switch (item.kind) {
+      case MenuItemKind::Command:
+        menu.AppendString(item.command, item.text, item.checked);
+        if (item.grayed) menu.Enable(item.command, false);
+        break;
+      case MenuItemKind::Separator:
+        menu.AppendSeparator();
+        break;
+      case MenuItemKind::Popup:
+        Fill(*menu.AppendPopup(item.text), item.items);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Menu> LoadMenu(const MenuResource& resource) {
+  auto menu = std::make_unique<Menu>();
+  Fill(*menu, resource);
+  return menu;
+}
+
+}  // namespace win

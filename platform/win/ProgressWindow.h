@@ -1,0 +1,54 @@
+#pragma once
+// A popup progress bar with a caption. Its owner moves the bar while it keeps
+// the thread busy; the bar repaints itself, at most every few tens of
+// milliseconds, without running other events. Destroyed by its owner.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QProgressBar;
+class QWidget;
+
+namespace win {
+
+struct ProgressDesc {
+  std::wstring caption;
+  int x = 0, y = 0;                // outer top-left, screen coordinates
+  int width = 350, height = 50;    // outer size
+};
+
+class ProgressWindow {
+ public:
+  // Shown at once; null without a session.
+  static std::unique_ptr<ProgressWindow> Create(const ProgressDesc& desc);
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+  ~ProgressWindow();
+
+  // The position is kept within the range. Each returns the previous position.
+  int SetRange(int minimum, int maximum);
+  int SetPos(int position);
+  int StepIt();  // past the maximum it starts again from the minimum
+  void SetStep(int step);
+  void SetBarColour(std::uint32_t colour);  // 0x00BBGGRR
+
+  int Pos() const { return position_; }
+  int Minimum() const { return minimum_; }
+  int Maximum() const { return maximum_; }
+  std::wstring Caption() const;
+  // What the bar shows now (it may lag Pos until the next repaint).
+  int DisplayedPos() const;
+  QWidget* Widget() const;
+
+ private:
+  ProgressWindow() = default;
+  void Refresh(bool force);
+
+  std::unique_ptr<QWidget> widget_;
+  QProgressBar* bar_ = nullptr;
+  int minimum_ = 0, maximum_ = 100, step_ = 10, position_ = 0;
+  std::int64_t lastRefresh_ = 0;
+  bool refreshQueued_ = false;
+};
+
+}  // namespace win

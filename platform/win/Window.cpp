@@ -1,0 +1,230 @@
+#include "platform/win/Window.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMenuBar>
+#include <QStyle>
+#include <algorithm>
+
+#include "platform/win/Application.h"
+#include "platform/win/Input.h"
+#include "platform/win/UiState.h"
+#include "platform/win/WindowImpl.h"
+
+namespace win {
+
+namespace {
+
+class MainFrame final : public QMainWindow {
+ public:
+  explicit MainFrame(std::shared_ptr<Window::Impl*> owner) : owner_(std::move(owner)) {}
+
+ protected:
+  bool event(QEvent* event) override {
+    if (Window::Impl* owner = *owner_; owner && owner->Translate(this, event)) return true;
+    return QMainWindow::event(event);
+  }
+
+ private:
+  std::shared_ptr<Window::Impl*> owner_;
+};
+
+class ClientArea final : public QWidget {
+ public:
+  ClientArea(std::shared_ptr<Window::Impl*> owner, QWidget* parent) : QWidget(parent), owner_(std::move(owner)) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (Window::Impl* owner = *owner_; owner && owner->Translate(this, event)) return true;
+    return QWidget::event(event);
+  }
+
+ private:
+  std::shared_ptr<Window::Impl*> owner_;
+};
+
+}  // namespace
+
+Window::Impl::Impl(WindowDesc windowDesc) : desc(std::move(windowDesc)) {
+  handler = std::move(desc.handler);
+  menu = std::move(desc.menu);
+}
+
+Window::Impl::~Impl() {
+  *handle = nullptr;
+  detail::ForgetWindow(self);
+  if (menu) menu->SetChangeObserver(nullptr);
+  if (frame) {
+    frame->hide();
+    if (detail::State().dispatchDepth > 0) {
+      frame->deleteLater();
+    } else {
+      delete frame.data();
+    }
+  }
+}
+
+void Window::Impl::ApplyCursor() {
+  const Qt::CursorShape shape = cursor == Cursor::SizeAll ? Qt::SizeAllCursor : Qt::ArrowCursor;
+  if (client) client->setCursor(shape);
+  if (glWindow) glWindow->setCursor(shape);
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->self = this; }
+
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Create(WindowDesc desc) {
+  if (!UiAvailable() || !WindowClassRegistered(desc.className)) return nullptr;
+  std::unique_ptr<Window> window(new Window(std::make_unique<Impl>(std::move(desc))));
+  Impl& impl = *window->impl_;
+  auto* frame = new MainFrame(impl.handle);
+  impl.frame = frame;
+  frame->setObjectName(QString::fromStdWString(impl.desc.className));
+  frame->setWindowTitle(QString::fromStdWString(impl.desc.caption));
+  frame->setWindowIcon(impl.desc.iconFile.empty()
+                           ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)
+                           : QIcon(QString::fromStdString(impl.desc.iconFile)));
+  auto* client = new ClientArea(impl.handle, frame);
+  impl.client = client;
+  frame->setCentralWidget(client);
+  frame->move(impl.desc.x, impl.desc.y);
+  frame->resize(std::max(1, impl.desc.width), std::max(1, impl.desc.height));
+
+  MinMaxInfo minMax;
+  Message message;
+  message.kind = WM_GETMINMAXINFO;
+  message.window = window.get();
+  message.minMaxInfo = &minMax;
+  window->Send(message);
+  if (minMax.minTrackWidth > 0 || minMax.minTrackHeight > 0) {
+    frame->setMinimumSize(std::max(0, minMax.minTrackWidth), std::max(0, minMax.minTrackHeight));
+  }
+
+  if (impl.menu) {
+    impl.menu->SetChangeObserver([&impl] { impl.MenuChanged(); });
+    impl.menuDirty = true;
+    impl.SyncMenuBar();
+  }
+
+  message = Message{};
+  message.kind = WM_CREATE;
+  message.window = window.get();
+  window->Send(message);
+  return window;
+}
+
+void Window::Show() {
+  if (impl_->destroyed || !impl_->frame) return;
+  impl_->shown = true;
+  impl_->SyncMenuBar();
+  impl_->frame->show();
+  if (!OffscreenPlatform()) impl_->frame->raise();
+  impl_->frame->activateWindow();
+  if (impl_->client) impl_->client->setFocus();
+}
+
+void Window::SetTitle(std::wstring_view title) {
+  if (impl_->frame) impl_->frame->setWindowTitle(QString::fromStdWString(std::wstring(title)));
+}
+
+std::wstring Window::Title() const {
+  return impl_->frame ? impl_->frame->windowTitle().toStdWString() : std::wstring();
+}
+
+Rect Window::OuterRect() const {
+  const QMainWindow* const frame = impl_->frame.data();
+  if (!frame) return {};
+  const QRect r = frame->frameGeometry();
+  return Rect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+Size Window::ClientSize() const {
+  const QWidget* const area = impl_->client.data();
+  if (!area) return {};
+  return Size{area->width(), area->height()};
+}
+
+void Window::Destroy() {
+  if (impl_->destroyed) return;
+  if (detail::State().capture == this) ReleaseCapture();
+  Message message;
+  message.kind = WM_DESTROY;
+  message.window = this;
+  const std::shared_ptr<Impl*> handle = impl_->handle;
+  Send(message);
+  if (!*handle) return;  // the handler released the window
+  impl_->destroyed = true;
+  impl_->handler = nullptr;
+  if (impl_->frame) impl_->frame->hide();
+  detail::ForgetWindow(this);
+}
+
+bool Window::IsDestroyed() const { return impl_->destroyed; }
+
+MessageResult Window::Send(const Message& message) {
+  if (impl_->destroyed || !impl_->handler) return 0;
+  auto& state = detail::State();
+  ++state.dispatchedCount;
+  ++state.dispatchDepth;
+  struct DepthGuard {
+    int& depth;
+    ~DepthGuard() { --depth; }
+  } guard{state.dispatchDepth};
+  MessageHandler handler = impl_->handler;  // the handler may replace itself
+  return handler(message);
+}
+
+Menu* Window::GetMenu() const { return impl_->menu.get(); }
+
+std::unique_ptr<Menu> Window::SetMenu(std::unique_ptr<Menu> menu) {
+  std::unique_ptr<Menu> previous = std::move(impl_->menu);
+  if (previous) previous->SetChangeObserver(nullptr);
+  impl_->menu = std::move(menu);
+  if (impl_->menu) {
+    Impl* impl = impl_.get();
+    impl_->menu->SetChangeObserver([impl] { impl->MenuChanged(); });
+  }
+  impl_->MenuChanged();
+  return previous;
+}
+
+void Window::DrawMenuBar() {
+  impl_->menuDirty = true;
+  impl_->SyncMenuBar();
+}
+
+bool Window::IsFullscreen() const { return impl_->frame && impl_->frame->isFullScreen(); }
+
+void Window::SetFullscreen(bool fullscreen) {
+  if (!impl_->frame || impl_->destroyed) return;
+  if (fullscreen) {
+    impl_->frame->showFullScreen();
+  } else {
+    impl_->frame->showNormal();
+  }
+}
+
+void Window::SetClientCursor(Cursor cursor) {
+  impl_->cursor = cursor;
+  impl_->ApplyCursor();
+}
+
+QWidget* Window::FrameWidget() const { return impl_->frame.data(); }
+QWidget* Window::ClientWidget() const { return impl_->client.data(); }
+
+QMenuBar* Window::QtMenuBar() {
+  impl_->SyncMenuBar();
+  if (!impl_->frame || !impl_->menu) return nullptr;
+  return qobject_cast<QMenuBar*>(impl_->frame->menuWidget());
+}
+
+MessageResult DefaultHandling(const Message& message) {
+  if (message.kind == WM_CLOSE && message.window) message.window->Destroy();
+  return 0;
+}
+
+}  // namespace win

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Runs the menu demo in Xvfb: the GL client area shows its clear colour, a check
+# mark appears after "Check me" is chosen, chosen items (also one in a
+# sub-menu, with a number above 16 bits) reach the program as commands, and
+# keys and buttons reach it as messages.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+demo=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+source "$here/xvfb_common.sh"
+
+timeout 90 "$demo" "$work" >"$work/demo.log" 2>&1 &
+demo_pid=$!
+
+layout_has() { grep -q "$1" "$work/layout.txt"; }
+# field <tag> <name> <column>: a number of a layout line ("tag name x y w h").
+field() { awk -v t="$1" -v n="$2" -v c="$3" '$1 == t && $2 == n { print $c; exit }' "$work/layout.txt"; }
+centre_x() { echo $(( $(field "$1" "$2" 3) + $(field "$1" "$2" 5) / 2 )); }
+centre_y() { echo $(( $(field "$1" "$2" 4) + $(field "$1" "$2" 6) / 2 )); }
+click_at() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; }
+commands_have() { grep -qx "$1" "$work/commands.txt"; }
+# crop <shot> <x> <y> <w> <h> <out>
+crop() { convert "$work/$1.png" -crop "$4x$5+$2+$3" +repage "$work/$6.png"; }
+
+wait_for 20 layout_has "^bar File" || { cat "$work/demo.log" "$work/error.txt" 2>/dev/null; fail "demo window did not come up"; }
+sleep 0.5
+
+# The GL client area shows the clear colour (0, 128, 255), give or take rounding.
+cx=$(centre_x client area); cy=$(centre_y client area)
+shot start
+rgb=$(pixel start "$cx" "$cy")
+IFS=, read -r r g b <<<"$rgb"
+[ "$r" -le 5 ] && [ "$g" -ge 120 ] && [ "$g" -le 135 ] && [ "$b" -ge 250 ] || fail "client area shows $rgb"
+
+# Open File and take the "Check me" row unchecked.
+click_at "$(centre_x bar File)" "$(centre_y bar File)"
+wait_for 10 layout_has "^item Check_me" || fail "File menu did not open"
+sleep 0.5
+shot unchecked
+read -r ix iy iw ih <<<"$(field item Check_me 3) $(field item Check_me 4) $(field item Check_me 5) $(field item Check_me 6)"
+crop unchecked "$ix" "$iy" "$iw" "$ih" row_unchecked
+crop start "$ix" "$iy" "$iw" "$ih" row_closed
+colours=$(convert "$work/row_unchecked.png" -format %k info:)
+[ "$colours" -ge 3 ] || fail "the menu row shows no text ($colours colours)"
+closed_diff=$(compare -metric AE "$work/row_closed.png" "$work/row_unchecked.png" null: 2>&1 || true)
+[ "${closed_diff%% *}" -gt 50 ] || fail "the open menu looks like the closed window ($closed_diff)"
+
+click_at $((ix + iw / 2)) $((iy + ih / 2))
+wait_for 10 commands_have 40001 || fail "command 40001 did not arrive"
+
+# Open File again: the row now carries a check mark.
+sleep 0.3
+click_at "$(centre_x bar File)" "$(centre_y bar File)"
+wait_for 10 layout_has "^item Check_me" || fail "File menu did not open again"
+sleep 0.5
+shot checked
+crop checked "$ix" "$iy" "$iw" "$ih" row_checked
+diff=$(compare -metric AE "$work/row_unchecked.png" "$work/row_checked.png" null: 2>&1 || true)
+[ "${diff%% *}" -gt 10 ] || fail "no check mark shows ($diff differing pixels)"
+
+# Into the sub-menu: hover "Sub", then choose "Deep item".
+xdotool mousemove "$(centre_x item Sub)" "$(centre_y item Sub)"
+sleep 0.2
+xdotool mousemove "$(( $(centre_x item Sub) + 5 ))" "$(centre_y item Sub)"
+wait_for 10 layout_has "^item Deep_item" || fail "sub-menu did not open"
+sleep 0.3
+click_at "$(centre_x item Deep_item)" "$(centre_y item Deep_item)"
+wait_for 10 commands_have 70001 || fail "command 70001 did not arrive"
+
+# Keys and button presses in the GL client area arrive with client coordinates.
+input_has() { grep -qx "$1" "$work/input.txt"; }
+sleep 0.3
+client_x=$(field client area 3); client_y=$(field client area 4)
+xdotool mousemove $((client_x + 100)) $((client_y + 60))
+sleep 0.2
+xdotool click 3
+wait_for 10 input_has "button 516 100 60 2" || fail "right button press: $(tr '\n' ' ' <"$work/input.txt")"
+xdotool key g
+wait_for 10 input_has "key 71" || fail "key G did not arrive: $(tr '\n' ' ' <"$work/input.txt")"
+
+# File > Exit ends the program with exit code 0.
+sleep 0.3
+click_at "$(centre_x bar File)" "$(centre_y bar File)"
+wait_for 10 layout_has "^item Exit" || fail "File menu did not open for Exit"
+sleep 0.3
+click_at "$(centre_x item Exit)" "$(centre_y item Exit)"
+for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$demo_pid" 2>/dev/null && fail "demo did not end after Exit"
+status=0
+wait "$demo_pid" || status=$?
+demo_pid=
+[ "$status" -eq 0 ] || fail "demo ended with $status"
+[ "$(cat "$work/commands.txt")" = "$(printf '40001\n70001\n40014')" ] || fail "commands: $(tr '\n' ' ' <"$work/commands.txt")"
+echo "PASS"
