@@ -1,0 +1,187 @@
+// Drawing with the compiled scene effect FX/Effects.fxo on a headless target.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "tests/render/fx/EffectTestSupport.h"
+
+namespace fx::test {
+namespace {
+
+using gpu::test::PixelNear;
+
+class EffectRenderTest : public EffectFixture {};
+
+TEST_F(EffectRenderTest, QuadFacingTheLightIsBrighterThanOneFacingAway) {
+  // Light 0 shines into the screen (+z); light 1 shines back out of it.
+  SetLight(0, 0.2f, 0.8f, {0, 0, 1});
+  SetLight(1, 0.0f, 0.8f, {0, 0, -1});
+  const struct {
+    const char* technique;
+    int facingAway;  // grey level of the quad whose normal points along the light
+  } cases[] = {{"Light1PNC", 51}, {"Light2PNC", 255}, {"Light3PNC", 255}};
+  for (const auto& c : cases) {
+    Clear({0, 0, 0, 1});
+    Draw(c.technique, QuadPNC(-1, -1, 0, 1, {0, 0, -1}, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+    Draw(c.technique, QuadPNC(0, -1, 1, 1, {0, 0, 1}, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+    const gpu::Image image = ReadTarget();
+    EXPECT_TRUE(PixelNear(image, 16, 32, {255, 255, 255, 255}, 2)) << c.technique;
+    EXPECT_TRUE(PixelNear(image, 48, 32, {c.facingAway, c.facingAway, c.facingAway, 255}, 2)) << c.technique;
+  }
+}
+
+TEST_F(EffectRenderTest, SpecularHighlightUsesTheEyePositionAndMaterialPower) {
+  SetLight(0, 0.0f, 0.0f, {0, 0, 1});
+  float light[16] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 0};  // specular only
+  ASSERT_EQ(effect_->GetVariableByName("gDirLights")->SetRawValue(light, 0, sizeof light), gpu::S_Ok);
+  float material[16] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 16, 0, 0, 0, 0};  // power 16
+  ASSERT_EQ(effect_->GetVariableByName("gMaterial")->SetRawValue(material, 0, sizeof material), gpu::S_Ok);
+  Clear({0, 0, 0, 1});
+  Draw("Light1PNC", QuadPNC(-1, -1, 1, 1, {0, 0, -1}, {0, 0, 0, 1}), gpu::Topology::TriangleList);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {255, 255, 255, 255}, 3));  // the eye looks straight down the mirror
+
+  const float eyeOffAxis[3] = {0, 50, -1};
+  ASSERT_EQ(effect_->GetVariableByName("gEyePosW")->SetRawValue(eyeOffAxis, 0, sizeof eyeOffAxis), gpu::S_Ok);
+  Clear({0, 0, 0, 1});
+  Draw("Light1PNC", QuadPNC(-1, -1, 1, 1, {0, 0, -1}, {0, 0, 0, 1}), gpu::Topology::TriangleList);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {0, 0, 0, 255}, 3));
+}
+
+TEST_F(EffectRenderTest, LinesShowTheirVertexColourSaturated) {
+  const struct {
+    std::array<float, 4> colour;
+    gpu::test::Rgba expected;
+  } cases[] = {
+      {{0.2f, 0.6f, 1.0f, 1.0f}, {51, 153, 255, 255}},
+      {{2.8f, 0.0f, 255.0f, 1.0f}, {255, 0, 255, 255}},  // highlight and gizmo colours above 1
+  };
+  for (const char* technique : {"Light1PC", "Light3PC"}) {
+    for (const auto& c : cases) {
+      Clear({0, 0, 0, 1});
+      const std::vector<VertexPC> line = {{{-0.9f, 0.01f, 0.5f}, {c.colour[0], c.colour[1], c.colour[2], 1}},
+                                          {{0.9f, 0.01f, 0.5f}, {c.colour[0], c.colour[1], c.colour[2], 1}}};
+      Draw(technique, line, gpu::Topology::LineList);
+      const gpu::Image image = ReadTarget();
+      int hits = 0;
+      for (unsigned y = 28; y < 36; ++y) hits += PixelNear(image, 32, y, c.expected, 1) ? 1 : 0;
+      EXPECT_EQ(hits, 1) << technique;
+      EXPECT_TRUE(PixelNear(image, 32, 20, {0, 0, 0, 255}, 0));
+    }
+  }
+}
+
+TEST_F(EffectRenderTest, MaterialAlphaBlendsEveryTechnique) {
+  gpu::BlendDesc desc;
+  desc.renderTarget[0].blendEnable = true;
+  desc.renderTarget[0].srcBlend = gpu::Blend::SrcAlpha;
+  desc.renderTarget[0].destBlend = gpu::Blend::InvSrcAlpha;
+  desc.renderTarget[0].srcBlendAlpha = gpu::Blend::One;
+  desc.renderTarget[0].destBlendAlpha = gpu::Blend::Zero;
+  std::unique_ptr<gpu::BlendState> blend;
+  ASSERT_EQ(GetDevice().CreateBlendState(desc, blend), gpu::S_Ok);
+  SetLight(0, 1.0f, 0.0f, {0, 0, 1});  // lit colour = vertex colour
+  SetMaterial(1.0f, 1.0f, 0.25f);
+  const float zero[4] = {0, 0, 0, 0};
+
+  for (const char* technique : {"Light3PNC", "Light3PNCT", "Light3PC"}) {
+    Clear({0, 0, 1, 1});
+    GetContext().OMSetBlendState(blend.get(), zero, 0xffffffffu);
+    const std::string name = technique;
+    if (name == "Light3PNC") Draw(technique, QuadPNC(-1, -1, 1, 1, {0, 0, -1}, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+    if (name == "Light3PNCT") Draw(technique, QuadPNCT(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+    if (name == "Light3PC") Draw(technique, QuadPC(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+    GetContext().OMSetBlendState(nullptr, nullptr, 0xffffffffu);
+    EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {64, 64, 255, 64}, 2)) << technique;
+  }
+}
+
+TEST_F(EffectRenderTest, TexturedQuadShowsTheTextureWhileTexturesAreOn) {
+  const std::uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255,  // top row: red, green
+                                 0, 0, 255, 255, 255, 255, 255, 255};  // bottom row: blue, white
+  gpu::Texture2DDesc desc;
+  desc.width = desc.height = 2;
+  std::unique_ptr<gpu::Texture2D> texture;
+  ASSERT_EQ(GetDevice().CreateTexture2D(desc, texels, texture), gpu::S_Ok);
+  std::unique_ptr<gpu::ShaderResourceView> view;
+  ASSERT_EQ(GetDevice().CreateShaderResourceView(std::move(texture), view), gpu::S_Ok);
+  SetLight(0, 1.0f, 0.0f, {0, 0, 1});
+  ScalarVariable* useTextures = effect_->GetVariableByName("gUseTextures")->AsScalar();
+  ShaderResourceVariable* diffuseMap = effect_->GetVariableByName("gDiffuseMap")->AsShaderResource();
+  ASSERT_EQ(diffuseMap->SetResource(view.get()), gpu::S_Ok);
+
+  ASSERT_EQ(useTextures->SetBool(true), gpu::S_Ok);
+  Clear({0, 0, 0, 1});
+  Draw("Light3PNCT", QuadPNCT(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+  gpu::Image image = ReadTarget();
+  EXPECT_TRUE(PixelNear(image, 16, 16, {255, 0, 0, 255}, 12));
+  EXPECT_TRUE(PixelNear(image, 48, 16, {0, 255, 0, 255}, 12));
+  EXPECT_TRUE(PixelNear(image, 16, 48, {0, 0, 255, 255}, 12));
+  EXPECT_TRUE(PixelNear(image, 48, 48, {255, 255, 255, 255}, 12));
+
+  ASSERT_EQ(useTextures->SetBool(false), gpu::S_Ok);
+  Clear({0, 0, 0, 1});
+  Draw("Light3PNCT", QuadPNCT(-1, -1, 1, 1, {1, 0.5f, 0, 1}), gpu::Topology::TriangleList);
+  image = ReadTarget();
+  EXPECT_TRUE(PixelNear(image, 16, 16, {255, 128, 0, 255}, 2));
+  EXPECT_TRUE(PixelNear(image, 48, 48, {255, 128, 0, 255}, 2));
+}
+
+// Textures on and none bound: the texture reads as black, as an unbound view does in Direct3D.
+TEST_F(EffectRenderTest, TexturesOnWithoutATextureDrawWithoutError) {
+  SetLight(0, 1.0f, 0.0f, {0, 0, 1});
+  SetMaterial(1.0f, 1.0f, 0.5f);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  ASSERT_EQ(effect_->GetVariableByName("gUseTextures")->AsScalar()->SetBool(true), gpu::S_Ok);
+  ASSERT_EQ(effect_->GetVariableByName("gDiffuseMap")->AsShaderResource()->SetResource(nullptr), gpu::S_Ok);
+  Clear({0, 0, 0, 1});
+  Draw("Light3PNCT", QuadPNCT(-1, -1, 1, 1, {1, 0.5f, 0, 1}), gpu::Topology::TriangleList);
+  const gpu::Image image = ReadTarget();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_TRUE(PixelNear(image, 32, 32, {0, 0, 0, 128}, 2));
+}
+
+TEST_F(EffectRenderTest, ValuesSetAfterApplyTakeEffectAtTheNextApply) {
+  gpu::BlendDesc desc;
+  desc.renderTarget[0].blendEnable = true;
+  desc.renderTarget[0].srcBlend = gpu::Blend::SrcAlpha;
+  desc.renderTarget[0].destBlend = gpu::Blend::InvSrcAlpha;
+  std::unique_ptr<gpu::BlendState> blend;
+  ASSERT_EQ(GetDevice().CreateBlendState(desc, blend), gpu::S_Ok);
+  GetContext().OMSetBlendState(blend.get(), nullptr, 0xffffffffu);
+  Pass* pass = effect_->GetTechniqueByName("Light3PC")->GetPassByIndex(0);
+  const float offScreen[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+
+  Clear({0, 0, 0, 1});
+  ASSERT_EQ(pass->Apply(0, GetContext()), gpu::S_Ok);
+  SetMaterial(1.0f, 1.0f, 0.25f);  // uniform block
+  ASSERT_EQ(effect_->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(offScreen), gpu::S_Ok);  // uniform
+  DrawBound(QuadPC(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {255, 255, 255, 255}, 1));  // still the old values
+
+  ASSERT_EQ(effect_->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(Identity), gpu::S_Ok);
+  Clear({0, 0, 0, 1});
+  ASSERT_EQ(pass->Apply(0, GetContext()), gpu::S_Ok);
+  DrawBound(QuadPC(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {64, 64, 64, 64}, 2));
+
+  ASSERT_EQ(effect_->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(offScreen), gpu::S_Ok);
+  Clear({0, 0, 0, 1});
+  ASSERT_EQ(pass->Apply(0, GetContext()), gpu::S_Ok);
+  DrawBound(QuadPC(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {0, 0, 0, 255}, 0));
+  GetContext().OMSetBlendState(nullptr, nullptr, 0xffffffffu);
+}
+
+TEST_F(EffectRenderTest, RowVectorMatricesMoveGeometryAsDirect3DDoes) {
+  // Translation in the fourth row: (x, y, z, 1) * M moves right by 0.5.
+  const float right[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+  ASSERT_EQ(effect_->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(right), gpu::S_Ok);
+  Clear({0, 0, 0, 1});
+  Draw("Light3PC", QuadPC(-0.25f, -0.25f, 0.25f, 0.25f, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+  const gpu::Image image = ReadTarget();
+  EXPECT_TRUE(PixelNear(image, 48, 32, {255, 255, 255, 255}, 1));
+  EXPECT_TRUE(PixelNear(image, 32, 32, {0, 0, 0, 255}, 0));
+}
+
+}  // namespace
+}  // namespace fx::test
