@@ -1,0 +1,194 @@
+#include "legacy/ProjectReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <numeric>
+#include <string_view>
+
+#include "legacy/Numbers.h"
+#include "legacy/Smoothing.h"
+
+namespace pentaro {
+namespace {
+
+using RecordReader = void (*)(ViewerState&, TextFileReader&);
+
+// Whether the characters from position on are those of word; a position at or
+// beyond the end of the line holds no character.
+bool HasAt(const std::string& line, std::size_t position, std::string_view word) {
+  return line.size() >= position + word.size() && line.compare(position, word.size(), word) == 0;
+}
+
+bool CharIs(const std::string& line, std::size_t position, char c) {
+  return position < line.size() && line[position] == c;
+}
+
+RecordReader Dispatch(const std::string& header) {
+  if (HasAt(header, 10, "T3")) return &ReadTrianglesRecord;
+  if (HasAt(header, 10, "LIN")) return &ReadLinesRecord;
+  if (HasAt(header, 10, "SUP")) return &ReadSurfacesRecord;
+  if (HasAt(header, 10, "BLKKVX")) return &ReadBlocksRecord;
+  if (HasAt(header, 10, "PTS")) return &ReadPointsRecord;
+  if (HasAt(header, 10, "SONKVX")) return &ReadDrillHolesRecord;
+  return nullptr;
+}
+
+// A line that may start a record: a quote first or one of the tag's first letters in place.
+bool MayBeHeader(const std::string& line) {
+  return CharIs(line, 0, '"') || CharIs(line, 1, 'T') || CharIs(line, 2, 'o') || CharIs(line, 3, 'r');
+}
+
+// Reads past lines that cannot be headers; currentLine is then the next one to dispatch.
+void SkipStrayLines(ViewerState& state, TextFileReader& stream) {
+  do {
+    stream.ReadLine(state.currentLine);
+    if (stream.ReachedEnd()) return;
+  } while (!MayBeHeader(state.currentLine));
+}
+
+void ReadMaxRecord(ViewerState& state, TextFileReader& stream) {
+  state.boundsFixed = true;
+  float* maxima[3] = {&state.boundsMax.x, &state.boundsMax.y, &state.boundsMax.z};
+  float* minima[3] = {&state.boundsMin.x, &state.boundsMin.y, &state.boundsMin.z};
+  std::string text;
+  for (int axis = 0; axis < 3; ++axis) {
+    stream.ReadField(text);
+    const float maximum = ParseFloat(text);
+    stream.ReadLine(text);
+    const float minimum = ParseFloat(text);
+    if (maximum > *maxima[axis]) *maxima[axis] = maximum;
+    if (minimum < *minima[axis]) *minima[axis] = minimum;
+  }
+}
+
+void ReadRecords(ViewerState& state, TextFileReader& stream) {
+  while (!stream.ReachedEnd()) {
+    if (const RecordReader reader = Dispatch(state.currentLine)) {
+      reader(state, stream);
+      stream.ReadLine(state.currentLine);
+    } else {
+      SkipStrayLines(state, stream);
+    }
+    state.objectCount = std::accumulate(state.kindObjectCounts.begin(), state.kindObjectCounts.end(), 0);
+  }
+}
+
+std::int32_t SaturatedInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
+  if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+void RefreshWindowGeometry(ViewerState& state) {
+  if (!state.windowHandle) return;
+  const WindowRect client = state.windowHandle->ClientRect();
+  state.windowWidth = static_cast<std::uint32_t>(client.right) - static_cast<std::uint32_t>(client.left);
+  state.windowHeight = static_cast<std::uint32_t>(client.bottom) - static_cast<std::uint32_t>(client.top);
+  state.windowRect = state.windowHandle->OuterRect();
+}
+
+}  // namespace
+
+HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexBuffer) {
+  RefreshWindowGeometry(state);
+
+  std::wstring path;
+  if (!state.commandLine.empty()) {
+    path = std::move(state.commandLine);
+    state.commandLine.clear();
+  } else {
+    if (!state.windowHandle) return 0;
+    OpenFileRequest request;
+    request.filters = {{L"*.*", L"*.*"}, {L"Torvek(*.KVX)", L"*.KVX"}};
+    request.filterIndex = 2;
+    const std::optional<std::wstring> chosen = state.windowHandle->ShowOpenFileDialog(request);
+    if (!chosen) return 0;
+    path = *chosen;
+  }
+
+  TextFileReader stream;
+  if (!stream.Open(std::filesystem::path(path))) return E_Fail;
+  stream.ReadLine(state.currentLine);
+  if (!HasAt(state.currentLine, 1, "Torvek")) return E_Fail;
+
+  state.boundsFixed = false;
+  if (HasAt(state.currentLine, 10, "MAX")) {
+    ReadMaxRecord(state, stream);
+    stream.ReadLine(state.currentLine);
+  }
+  ReadRecords(state, stream);
+  stream.Close();
+
+  if (state.smoothOnOpen) SmoothTriangleNormals(state);
+  if (makeVertexBuffer) {
+    const HResult result = makeVertexBuffer(state);
+    if (gpu::Failed(result)) return result;
+  }
+  state.worldMatrix = math::MatrixIdentity();
+  FitCameraToBounds(state);
+  return 0;
+}
+
+void CreateLoadProgressBar(ViewerState& state, const std::wstring& caption) {
+  state.progressBar.reset();
+  if (!state.windowHandle) return;
+  ProgressPopupDesc desc;
+  desc.caption = caption;
+  desc.width = 350;
+  desc.height = 50;
+  // Centred on the client size from the screen's origin; kept on the screen when the client is smaller.
+  desc.x = static_cast<int>(std::max<std::int64_t>(0, (std::int64_t{state.windowWidth} - desc.width) / 2));
+  desc.y = static_cast<int>(std::max<std::int64_t>(0, (std::int64_t{state.windowHeight} - desc.height) / 2));
+  desc.rangeMin = 0;
+  desc.rangeMax = 100;
+  desc.step = 1;
+  desc.barColour = 0x0000FF00u;  // pure green
+  state.progressBar = state.windowHandle->CreateProgressPopup(desc);
+}
+
+void FitCameraToBounds(ViewerState& state) {
+  const math::float3& lo = state.boundsMin;
+  const math::float3& hi = state.boundsMax;
+  // Bounds still at their New values (no vertex, no MAX record) leave the camera as it is.
+  if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) return;
+  state.sceneSize = ((hi.z - lo.z) + (hi.y - lo.y) + (hi.x - lo.x)) * 0.33333334f;
+  state.cameraDistance = 2.0f * state.sceneSize;
+  state.cameraElevation = 45.0f;
+  state.cameraTarget = (lo + hi) * 0.5f;
+  const float reach = (hi.x - lo.x) + (hi.y - lo.y) + state.cameraDistance;
+  state.farPlane = SaturatedInt(25.0 * static_cast<double>(SaturatedInt(std::trunc(reach))));
+  const float aspect =
+      state.windowHeight == 0 ? 1.0f : static_cast<float>(state.windowWidth) / static_cast<float>(state.windowHeight);
+  state.projectionMatrix = math::MatrixPerspectiveFovLH(0.7853982f, aspect, 0.1f, static_cast<float>(state.farPlane));
+}
+
+void ClearSceneState(ViewerState& state) {
+  state.cameraSpin = 0.0f;
+  state.lightSpin = 0.0f;
+  state.dragSpin = false;
+  state.opaqueRasterizerDesc.fillMode = gpu::FillMode::Solid;
+  state.transparentRasterizerDesc.fillMode = gpu::FillMode::Solid;
+  state.opaqueRasterizerDesc.cullMode = gpu::CullMode::None;
+  state.transparentRasterizerDesc.cullMode = gpu::CullMode::Back;
+  state.nextObjectCommand = FirstObjectCommand;
+  state.nextTransparencyCommand = FirstTransparencyCommand;
+  state.kindObjectCounts = {};
+  state.objectCount = 0;
+  state.objectElementCounts.clear();
+  state.objectFirstVertex.clear();
+  state.objectVertsPerElement.clear();
+  state.objectVisible.clear();
+  state.objectTransparent.clear();
+  state.objectNames.clear();
+  state.boundsMin = {EmptyBoundsMin, EmptyBoundsMin, EmptyBoundsMin};
+  state.boundsMax = {EmptyBoundsMax, EmptyBoundsMax, EmptyBoundsMax};
+  state.transparency = 0.4f;
+}
+
+}  // namespace pentaro

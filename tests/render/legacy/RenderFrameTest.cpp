@@ -1,0 +1,106 @@
+// The legacy renderer on a headless device: a project file read, drawn and read back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "legacy/DeviceObjects.h"
+#include "legacy/ProjectReader.h"
+#include "legacy/Renderer.h"
+#include "platform/gpu/Context.h"
+#include "platform/gpu/Device.h"
+
+namespace pentaro {
+namespace {
+
+constexpr unsigned Size = 64;
+
+class RenderFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gpu::DeviceCreation created = gpu::CreateHeadlessDevice();
+    ASSERT_EQ(created.status, gpu::CreateStatus::Created) << created.detail;
+    state.windowWidth = Size;
+    state.windowHeight = Size;
+    ASSERT_EQ(InitRenderer(state, std::move(created.device), {}), 0);
+    state.backgroundColour = {0.0f, 0.0f, 0.5f};
+  }
+  void TearDown() override {
+    CleanupDevice(state);
+    std::filesystem::remove(file_);
+  }
+
+  // A large triangle in the horizontal plane of the file, seen from above.
+  void OpenTriangle() {
+    std::ofstream(file_, std::ios::binary) << "\"Torvek\",\"T3\",2,4,1,12\r\n0,0,0\r\n\"tri\"\r\n"
+                                              "-10,-10,0,10,-10,0,0,10,0,0,255,\"D1\"\r\n";
+    state.commandLine = file_.wstring();
+    ASSERT_EQ(OpenProjectFile(state, &CreateSceneVertexBuffer), 0);
+  }
+
+  gpu::Image Frame() {
+    RenderFrame(state);
+    return state.deviceObjects->device->ImmediateContext().ReadPixels(*state.deviceObjects->renderTargetView);
+  }
+
+  ViewerState state;
+  std::filesystem::path file_ =
+      std::filesystem::temp_directory_path() / ("pentaro-render-" + std::to_string(::getpid()) + ".kvx");
+};
+
+TEST_F(RenderFrameTest, EmptySceneClearsToTheBackground) {
+  const gpu::Image image = Frame();
+  ASSERT_EQ(image.width, Size);
+  const std::uint8_t* p = image.Pixel(5, 5);
+  EXPECT_EQ(p[0], 0);
+  EXPECT_NEAR(p[2], 128, 1);
+}
+
+TEST_F(RenderFrameTest, VisibleObjectIsDrawnHiddenIsNotAndTransparentBlends) {
+  OpenTriangle();
+  const gpu::Image opaque = Frame();
+  const std::uint8_t* centre = opaque.Pixel(Size / 2, Size / 2);
+  EXPECT_GT(centre[0], 60);
+  EXPECT_EQ(centre[2], 0);
+  EXPECT_NEAR(opaque.Pixel(0, 0)[2], 128, 1);  // a corner keeps the background
+  const int red = centre[0];
+
+  state.objectVisible[0] = false;
+  EXPECT_NEAR(Frame().Pixel(Size / 2, Size / 2)[2], 128, 1);
+
+  state.objectVisible[0] = true;
+  state.objectTransparent[0] = true;
+  const gpu::Image blended = Frame();
+  EXPECT_TRUE(state.transparencyUsed);
+  // 0.6 x its own colour + 0.4 x the background below it.
+  EXPECT_NEAR(blended.Pixel(Size / 2, Size / 2)[0], 0.6 * red, 2);
+  EXPECT_NEAR(blended.Pixel(Size / 2, Size / 2)[2], 0.4 * 128, 2);
+}
+
+TEST(InitRenderer, MissingEffectFileShowsBothBoxes) {
+  const auto previous = std::filesystem::current_path();
+  const auto folder = std::filesystem::temp_directory_path() / ("pentaro-no-fx-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+  gpu::DeviceCreation created = gpu::CreateHeadlessDevice();
+  ASSERT_EQ(created.status, gpu::CreateStatus::Created);
+  ViewerState state;
+  state.windowWidth = state.windowHeight = 16;
+  std::vector<std::wstring> boxes;
+  const HResult result = InitRenderer(
+      state, std::move(created.device),
+      [&](const std::wstring& text, const std::wstring& caption) { boxes.push_back(caption + L": " + text); });
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+  EXPECT_LT(result, 0);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].rfind(L"Error: Open Pentaro.fx failed with error ", 0), 0u);
+  EXPECT_EQ(boxes[1],
+            L"Error: The FX file cannot be located.  Please run this executable from the directory "
+            L"that contains the FX file.");
+  CleanupDevice(state);
+}
+
+}  // namespace
+}  // namespace pentaro

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "LegacyTestSupport.h"
+#include "legacy/ConfigFile.h"
+
+namespace pentaro {
+namespace {
+
+using testing::TempFolderTest;
+
+class ConfigFileTest : public TempFolderTest {
+ protected:
+  ViewerState StartWith(const std::optional<std::string>& content) {
+    if (content) Write("config.cfg", *content);
+    ViewerState state;
+    state.startDirectory = Folder().string();
+    ReadConfigFile(state);
+    ApplyConfigSettings(state);
+    return state;
+  }
+};
+
+struct StartCase {
+  const char* what;
+  std::optional<std::string> content;  // none: no file
+  std::uint32_t width, height, posX, posY, language;
+};
+
+TEST_F(ConfigFileTest, SettingsAtStartFollowTheRules) {
+  const StartCase cases[] = {
+      {"first width wins, 150 is below 200", "width : 150\r\nheight : 900\r\nwidth : 1200\r\n", 500, 900, 0, 0, 1},
+      {"missing file", std::nullopt, 0, 0, 0, 0, 1},
+      {"no size lines", "posx : 10\r\nposy : 10\r\n", 0, 0, 0, 0, 1},
+      {"idioma 0 is Spanish", "idioma : 0\r\n", 0, 0, 0, 0, 1},
+      {"idioma letters are Spanish", "idioma : abc\r\n", 0, 0, 0, 0, 1},
+      {"idioma 3 stays 3", "idioma : 3\r\n", 0, 0, 0, 0, 3},
+      {"posx beyond the width", "width : 800\r\nheight : 600\r\nposx : 900\r\nposy : 100\r\n", 800, 600, 0, 0, 1},
+      {"posy beyond the height", "width : 800\r\nheight : 600\r\nposx : 100\r\nposy : 600\r\n", 800, 600, 0, 0, 1},
+      {"position inside", "width : 800\r\nheight : 600\r\nposx : 799\r\nposy : 20\r\n", 800, 600, 799, 20, 1},
+      {"leading blank and tabs are trimmed", " width\t:  800 \r\n\theight : 700\r\n", 800, 700, 0, 0, 1},
+      {"negative width is a large unsigned", "width : -5\r\n", 4294967291u, 0, 0, 0, 1},
+      {"letters for a size give 500", "width : wide\r\nheight :\r\n", 500, 500, 0, 0, 1},
+      {"keys are case-sensitive", "Width : 900\r\nWIDTH : 900\r\n", 0, 0, 0, 0, 1},
+      {"last line without line end", "width : 640\r\nheight : 480", 640, 480, 0, 0, 1},
+      {"LF line ends", "width : 640\nheight : 480\n", 640, 480, 0, 0, 1},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Folder() / "config.cfg");
+    const ViewerState state = StartWith(c.content);
+    EXPECT_EQ(state.windowWidth, c.width);
+    EXPECT_EQ(state.windowHeight, c.height);
+    EXPECT_EQ(state.windowPosX, c.posX);
+    EXPECT_EQ(state.windowPosY, c.posY);
+    EXPECT_EQ(state.language, c.language);
+  }
+}
+
+TEST_F(ConfigFileTest, LinesAndValuesAreKeptAsRead) {
+  const ViewerState state = StartWith(
+      "# comment\r\n\r\nfoo:bar : baz\r\nnocolon\r\ncolor_r : 0.5\r\n"
+      "color_g : x\r\ncolor_b : 2.5e0\r\ncolor_r : 0.9\r\n");
+  const std::vector<std::string> expectedLines = {
+      "# comment",     "", "foo:bar : baz", "nocolon", "color_r : 0.5", "color_g : x", "color_b : 2.5e0",
+      "color_r : 0.9", ""};
+  EXPECT_EQ(state.configLines, expectedLines);
+  EXPECT_EQ(state.configValues.at("foo"), "bar : baz");
+  EXPECT_EQ(state.configValues.at("color_r"), "0.5");
+  EXPECT_EQ(state.configValues.count("nocolon"), 0u);
+  EXPECT_EQ(state.configValues.count("# comment"), 0u);
+  EXPECT_FLOAT_EQ(state.backgroundColour.x, 0.5f);
+  EXPECT_FLOAT_EQ(state.backgroundColour.y, 0.0f);
+  EXPECT_FLOAT_EQ(state.backgroundColour.z, 2.5f);  // no clamping
+}
+
+TEST_F(ConfigFileTest, EmptyFileGivesOneEmptyLine) {
+  const ViewerState state = StartWith("");
+  EXPECT_EQ(state.configLines, std::vector<std::string>{""});
+}
+
+class ConfigRewriteTest : public ConfigFileTest {
+ protected:
+  std::string RewriteWith(const std::optional<std::string>& content, WindowRect rect) {
+    ViewerState state = StartWith(content);
+    state.windowRect = rect;
+    RewriteConfigFile(state);
+    return Read(Folder() / "config.cfg");
+  }
+};
+
+TEST_F(ConfigRewriteTest, EveryKeyLineTakesTheCurrentValue) {
+  const std::string written = RewriteWith(
+      "# Pentaro\r\nwidth : 150\r\nheight : 900\r\n\r\nother : 7\r\nwidth : 1200\r\n idioma : 2\r\nidioma : 1\r\n"
+      " width : 5\r\n",
+      {10, 20, 810, 620});
+  EXPECT_EQ(written,
+            "# Pentaro\r\nwidth : 800\r\nheight : 600\r\n\r\nother : 7\r\nwidth : 800\r\n idioma : 2\r\n"
+            "idioma : 2\r\n width : 5\r\n");
+}
+
+TEST_F(ConfigRewriteTest, FinalLineEndIsKeptAsRead) {
+  EXPECT_EQ(RewriteWith("posx : 1\r\nposy : 2", {30, 40, 530, 440}), "posx : 30\r\nposy : 40");
+  EXPECT_EQ(RewriteWith("posx : 1\r\nposy : 2\r\n", {30, 40, 530, 440}), "posx : 30\r\nposy : 40\r\n");
+}
+
+TEST_F(ConfigRewriteTest, NegativeEdgesAreWrittenUnsignedAndReadBackAtTheOrigin) {
+  const std::string written =
+      RewriteWith("width : 800\r\nheight : 600\r\nposx : 0\r\nposy : 0\r\n", {-8, -8, 1288, 1008});
+  EXPECT_EQ(written, "width : 1296\r\nheight : 1016\r\nposx : 4294967288\r\nposy : 4294967288\r\n");
+  const ViewerState next = StartWith(std::nullopt);
+  EXPECT_EQ(next.windowWidth, 1296u);
+  EXPECT_EQ(next.windowHeight, 1016u);
+  EXPECT_EQ(next.windowPosX, 0u);
+  EXPECT_EQ(next.windowPosY, 0u);
+}
+
+TEST_F(ConfigRewriteTest, ColoursAndLanguageAreFormatted) {
+  ViewerState state = StartWith("color_r : 0\r\ncolor_g : 0\r\ncolor_b : 0\r\nidioma : 1\r\n");
+  state.backgroundColour = {1.0f * 0.003921569f, 0.5f, 123456789.0f};
+  state.language = 2;
+  RewriteConfigFile(state);
+  EXPECT_EQ(Read(Folder() / "config.cfg"),
+            "color_r : 0.00392157\r\ncolor_g : 0.5\r\ncolor_b : 1.23457e+08\r\nidioma : 2\r\n");
+}
+
+TEST_F(ConfigRewriteTest, LinesOutsideTheLayoutGetOnlyTheirOwnCharactersAndTheValue) {
+  const std::string written =
+      RewriteWith("width:1\r\nheight  :\t2\r\nposxy : 3\r\nposy\r\nwidth : \r\n", {0, 0, 640, 480});
+  EXPECT_EQ(written, "width:640\r\nheight  :\t480\r\nposxy : 3\r\nposy\r\nwidth : 640\r\n");
+}
+
+TEST_F(ConfigRewriteTest, MissingFileIsCreatedEmpty) {
+  EXPECT_EQ(RewriteWith(std::nullopt, {0, 0, 640, 480}), "");
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "config.cfg"));
+}
+
+TEST_F(ConfigRewriteTest, FileGoesToTheStartDirectory) {
+  ViewerState state = StartWith("width : 1\r\n");
+  std::filesystem::create_directory(Folder() / "elsewhere");
+  std::filesystem::current_path(Folder() / "elsewhere");
+  state.windowRect = {0, 0, 900, 700};
+  RewriteConfigFile(state);
+  EXPECT_EQ(Read(Folder() / "config.cfg"), "width : 900\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "elsewhere" / "config.cfg"));
+}
+
+TEST(TrimBlanks, RemovesOnlyBlanksAndTabsAtBothEnds) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"  a b\t", "a b"},
+      {"\t\t", ""},
+      {"", ""},
+      {"\rkey\r", "\rkey\r"},
+      {std::string(" x\0 ", 4), std::string("x\0", 2)},
+      {"\n x \n", "\n x \n"},
+  };
+  for (const auto& [text, trimmed] : cases) EXPECT_EQ(TrimBlanks(text), trimmed);
+}
+
+}  // namespace
+}  // namespace pentaro

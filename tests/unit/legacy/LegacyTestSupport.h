@@ -1,0 +1,109 @@
+#pragma once
+// Temporary folders, small files and a recording main window for the legacy viewer's tests.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "legacy/ViewerWindow.h"
+
+namespace pentaro::testing {
+
+// A fresh folder that is the current directory while the test runs.
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    folder_ = std::filesystem::temp_directory_path() /
+              ("pentaro-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
+    const std::filesystem::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::string Read(const std::filesystem::path& path) {
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  }
+  const std::filesystem::path& Folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path previous_;
+};
+
+struct MenuItemRecord {
+  ObjectPopup popup;
+  std::uint32_t command;
+  std::wstring caption;
+  bool checked;
+};
+
+struct PopupRecord {
+  ProgressPopupDesc desc;
+  std::vector<int> positions;
+  bool destroyed = false;
+};
+
+class FakeWindow final : public ViewerWindow {
+ public:
+  WindowRect client{0, 0, 800, 600};
+  WindowRect outer{100, 50, 916, 689};
+  std::vector<std::optional<std::wstring>> dialogAnswers;  // taken in order; none left: cancel
+  std::vector<OpenFileRequest> dialogRequests;
+  std::vector<MenuItemRecord> menuItems;
+  std::vector<PopupRecord> popups;
+  int openPopups = 0;
+
+  WindowRect ClientRect() const override { return client; }
+  WindowRect OuterRect() const override { return outer; }
+  std::optional<std::wstring> ShowOpenFileDialog(const OpenFileRequest& request) override {
+    dialogRequests.push_back(request);
+    if (dialogAnswers.empty()) return std::nullopt;
+    auto answer = dialogAnswers.front();
+    dialogAnswers.erase(dialogAnswers.begin());
+    return answer;
+  }
+  void AppendMenuItem(ObjectPopup popup, std::uint32_t command, const std::wstring& caption, bool checked) override {
+    menuItems.push_back({popup, command, caption, checked});
+  }
+  std::unique_ptr<ProgressPopup> CreateProgressPopup(const ProgressPopupDesc& desc) override {
+    EXPECT_EQ(openPopups, 0) << "a second progress popup while one is open";
+    popups.push_back({desc, {}, false});
+    ++openPopups;
+    return std::make_unique<Popup>(*this, popups.size() - 1);
+  }
+
+ private:
+  class Popup final : public ProgressPopup {
+   public:
+    Popup(FakeWindow& window, std::size_t index) : window_(window), index_(index) {}
+    ~Popup() override {
+      window_.popups[index_].destroyed = true;
+      --window_.openPopups;
+    }
+    void SetPosition(int position) override { window_.popups[index_].positions.push_back(position); }
+
+   private:
+    FakeWindow& window_;
+    std::size_t index_;
+  };
+};
+
+}  // namespace pentaro::testing
