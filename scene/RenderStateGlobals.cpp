@@ -1,0 +1,3 @@
+#include "scene/RenderStateGlobals.h"
+
+std::unique_ptr<gpu::BlendState> TransparentBlendState;

@@ -1,0 +1,219 @@
+#pragma once
+// The abstract geometry object: one vertex array of one element kind, one index
+// list, and named items that divide the index list into consecutive ranges.
+// The arrays and items are the master copy; the GPU buffers mirror them.
+#include <algorithm>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <new>
+#include <numeric>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/fx/Effect.h"
+#include "platform/gpu/Context.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/Resources.h"
+#include "platform/gpu/Types.h"
+#include "platform/math/Vector.h"
+#include "scene/ChunkPlan.h"
+#include "scene/Effects.h"
+#include "scene/GeometryItem.h"
+#include "scene/GeometryKind.h"
+#include "scene/PickRecord.h"
+#include "scene/ProgressWindow.h"
+#include "scene/Vertex.h"
+#include "scene/VertexChunk.h"
+
+struct aiMesh;
+struct aiMaterial;
+
+class ZuGeometryObject {
+ public:
+  explicit ZuGeometryObject(std::uint32_t kind);
+  ZuGeometryObject(const ZuGeometryObject&) = delete;
+  ZuGeometryObject& operator=(const ZuGeometryObject&) = delete;
+
+  // The virtual operations, in their slot order.
+  virtual ~ZuGeometryObject();
+  virtual const std::vector<VertexPC>& VerticesPC() const;
+  virtual const std::vector<VertexPNC>& VerticesPNC() const;
+  virtual const std::vector<VertexPNCT>& VerticesPNCT() const;
+  virtual bool IsSmoothed() const;
+  virtual void SetVerticesPNCT(const std::vector<VertexPNCT>& vertices);
+  virtual void SetVerticesPNC(const std::vector<VertexPNC>& vertices);
+  virtual void SetVerticesPC(const std::vector<VertexPC>& vertices);
+  // Diffuse colour (0.8, 0.8, 0.8, alpha).
+  virtual void SetAlpha(float alpha);
+  // Appends the item; the object owns it from then on.
+  virtual void AddItem(std::unique_ptr<GeometryItem> item);
+  // Before the first item with the same first index, else at the end.
+  virtual void InsertItem(std::unique_ptr<GeometryItem> item);
+  virtual void RemoveItem(std::uint32_t itemIndex);
+  // Removes every item without elements (counter - 1 for each), then sets every
+  // item's first index to its first element start.
+  virtual void PurgeEmptyItems(int& counter);
+  // Records an element of count indices at the index position in the item that
+  // contains the position.
+  virtual void RegisterElement(std::uint32_t position, std::uint32_t count);
+  virtual void RegisterElementIn(std::uint32_t itemIndex, std::uint32_t position, std::uint32_t count);
+  // Removes the start at the list position (when the item has elements) and
+  // shifts the starts from there on by delta.
+  virtual void UnregisterElement(std::uint32_t itemIndex, std::uint32_t listPosition, std::int32_t delta);
+  // Adds delta to the item's starts from the list position on and to every start
+  // of every later item. First indices stay.
+  virtual void ShiftStarts(std::uint32_t itemIndex, std::uint32_t listPosition, std::int32_t delta);
+  virtual GeometryItem* FindItemByName(const std::string& name) const;
+  virtual GeometryItem* FindItemByMenuId(std::uint32_t id) const;
+  // Reads one record body of count data lines (counts below 1 read none); false
+  // when the record was refused. The bounds are the model's, widened unless fixed.
+  virtual bool ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+                          math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) = 0;
+  // directory: the project file's folder with its trailing separator, or empty.
+  virtual void ReadTexturedRecord(std::istream& in, const std::string& directory, std::int32_t count,
+                                  bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin,
+                                  ProgressWindow* progress, std::int32_t fileSize, gpu::Device& device);
+  // Empty in every class.
+  virtual void Unused();
+  virtual void ImportMesh(const aiMesh& mesh, std::span<aiMaterial* const> materials,
+                          const std::string& extension, math::float3& boundsMax, math::float3& boundsMin,
+                          gpu::Device& device);
+  virtual void WriteRecord(std::ostream& out, ProgressWindow* progress);
+  // Texture coordinates of the last three vertices, in order.
+  virtual void SetLastTriangleUVs(math::float2 first, math::float2 second, math::float2 third);
+  // Reads drill-hole labels. The token read ahead after the last label is handed
+  // back in nextToken (empty when none was read ahead); the stream's state tells
+  // whether that read reached the end of the file.
+  virtual void ReadNamesRecord(std::istream& in, std::int32_t tokensToSkip, std::int32_t count,
+                               std::optional<std::string>& nextToken);
+  // Rebuilds the chunk vertex buffers and the index buffer; returns the result of
+  // the index buffer's creation.
+  virtual gpu::HResult CreateBuffers(gpu::Device& device) = 0;
+  // Draws the visible items of one pass (opaque or transparent).
+  virtual void Draw(gpu::Context& context, bool transparentPass) = 0;
+  // Empties items, arrays and buffers; kind, technique, layout and material stay.
+  virtual void Clear();
+  virtual void BeginSmoothing();
+  virtual void KeepNormal(std::uint32_t vertex);
+  virtual void SetSmoothedNormal(std::uint32_t vertex, math::float3 normal);
+  virtual void SwapNormals();
+  // The adding operations append fresh vertices with identity indices, register
+  // the element in the item that contains its start and widen the bounds unless
+  // they are fixed.
+  virtual void AddPoint(math::float3 position, math::float4 colour, bool boundsFixed, math::float3& boundsMax,
+                        math::float3& boundsMin);
+  virtual void AddSegment(math::float3 first, math::float3 second, math::float4 colour, bool boundsFixed,
+                          math::float3& boundsMax, math::float3& boundsMin);
+  virtual void AddTriangle(math::float3 first, math::float3 second, math::float3 third, math::float4 colour,
+                           bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin);
+  virtual void AddBlock(math::float3 centre, math::float4 colour, bool boundsFixed, math::float3& boundsMax,
+                        math::float3& boundsMin);
+  virtual void DeletePoint(const PickRecord& pick, int& counter);
+  virtual void DeleteTriangle(const PickRecord& pick, int& counter);
+  virtual void DeleteSegment(const PickRecord& pick, int& counter);
+  virtual void SetElementColour(const PickRecord& pick, math::float4 colour);
+
+  std::uint32_t mItemCount = 0;  // kept equal to mItems.size()
+  std::uint32_t mKind = 0;
+  std::vector<std::unique_ptr<GeometryItem>> mItems;  // in index order
+  std::vector<VertexChunk> mChunks;
+  std::unique_ptr<gpu::Buffer> mIndexBuffer;
+  std::vector<std::uint32_t> mIndices;
+  fx::Technique* mTechnique = nullptr;  // of MainEffect, not owned
+  const gpu::InputLayout* mInputLayout = nullptr;  // one of the global layouts, not owned
+  Material mMaterial;
+
+  // Elements a record is about to add: its count, how many the rest of the
+  // input likely holds for this object, and how many it can hold at most.
+  struct ElementRoom {
+    std::size_t count = 0;
+    std::size_t likely = 0;
+    std::size_t most = 0;
+  };
+  // Reserves the arrays for the record's elements (in the last item), growing
+  // at least geometrically or to the likely size, never beyond the most; nothing
+  // when the count is more than the input can hold.
+  template <class Vertex>
+  void ReserveElements(std::vector<Vertex>& vertices, std::size_t verticesPerElement, const ElementRoom& room);
+
+  // Held by a record reader while it adds the record's elements: items and
+  // their first indices do not change meanwhile, so RegisterElement finds the
+  // item for the end of the index list once instead of once per element.
+  class AppendingRecord {
+   public:
+    explicit AppendingRecord(ZuGeometryObject& object);
+    ~AppendingRecord();
+    AppendingRecord(const AppendingRecord&) = delete;
+    AppendingRecord& operator=(const AppendingRecord&) = delete;
+
+   private:
+    ZuGeometryObject& mObject;
+  };
+
+ protected:
+  // Shared bodies of the kinds' buffer creation and drawing.
+  gpu::HResult BuildBuffers(gpu::Device& device, const void* vertices, std::size_t vertexCount, unsigned stride,
+                            const ChunkPlan& plan);
+  void DrawChunks(gpu::Context& context, bool transparentPass, gpu::Topology topology, unsigned stride,
+                  bool setsTextures);
+  void ReleaseBuffers();
+
+  // While an AppendingRecord is held: positions from this one on belong to the last item.
+  std::optional<std::int64_t> mLastItemFrom;
+
+  // Registers one element at the end of the index list, appends its fresh
+  // vertices each followed by its identity index, and widens the bounds by them
+  // unless they are fixed.
+  template <class Vertex>
+  void AppendElement(std::vector<Vertex>& vertices, std::span<const Vertex> added, bool boundsFixed,
+                     math::float3& boundsMax, math::float3& boundsMin);
+};
+
+// Widens the bounds by the point, component by component.
+void WidenBounds(math::float3 point, math::float3& boundsMax, math::float3& boundsMin);
+
+// Room for needed entries in all: when the capacity must grow, to at least
+// twice it or to wanted, whichever is more, but never beyond limit.
+template <class T>
+void GrowFor(std::vector<T>& entries, std::size_t needed, std::size_t wanted, std::size_t limit) {
+  if (needed <= entries.capacity()) return;
+  entries.reserve(std::clamp(std::max(entries.capacity() * 2, wanted), needed, std::max(needed, limit)));
+}
+
+template <class Vertex>
+void ZuGeometryObject::ReserveElements(std::vector<Vertex>& vertices, std::size_t verticesPerElement,
+                                       const ElementRoom& room) {
+  if (room.count == 0 || room.count > room.most || mItems.empty()) return;
+  const auto grow = [&](auto& entries, std::size_t perElement) {
+    const std::size_t size = entries.size();
+    GrowFor(entries, size + room.count * perElement, size + room.likely * perElement, size + room.most * perElement);
+  };
+  try {
+    grow(vertices, verticesPerElement);
+    grow(mIndices, verticesPerElement);
+    mItems.back()->elementStarts.reserve(mItems.back()->elementStarts.size() + room.count);
+  } catch (const std::bad_alloc&) {
+    // Only a hint: the arrays grow as the elements come.
+  } catch (const std::length_error&) {
+  }
+}
+
+template <class Vertex>
+void ZuGeometryObject::AppendElement(std::vector<Vertex>& vertices, std::span<const Vertex> added, bool boundsFixed,
+                                     math::float3& boundsMax, math::float3& boundsMin) {
+  const std::size_t first = mIndices.size();
+  RegisterElement(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(added.size()));
+  vertices.insert(vertices.end(), added.begin(), added.end());
+  mIndices.resize(first + added.size());
+  std::iota(mIndices.begin() + static_cast<std::ptrdiff_t>(first), mIndices.end(), static_cast<std::uint32_t>(first));
+  if (boundsFixed) return;
+  math::float3 max = boundsMax;
+  math::float3 min = boundsMin;
+  for (const Vertex& vertex : added) WidenBounds(vertex.position, max, min);
+  boundsMax = max;
+  boundsMin = min;
+}

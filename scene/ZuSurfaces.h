@@ -1,0 +1,28 @@
+#pragma once
+// Surface outlines as separate segments.
+#include <vector>
+
+#include "scene/ZuGeometryObject.h"
+
+class ZuSurfaces : public ZuGeometryObject {
+ public:
+  ZuSurfaces();
+  ~ZuSurfaces() override;
+
+  const std::vector<VertexPC>& VerticesPC() const override;
+  void SetVerticesPC(const std::vector<VertexPC>& vertices) override;
+  // SUP record.
+  bool ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+                  math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) override;
+  gpu::HResult CreateBuffers(gpu::Device& device) override;
+  void Draw(gpu::Context& context, bool transparentPass) override;
+  void Clear() override;
+  void AddSegment(math::float3 first, math::float3 second, math::float4 colour, bool boundsFixed,
+                  math::float3& boundsMax, math::float3& boundsMin) override;
+  // SUP record of the first item.
+  void WriteRecord(std::ostream& out, ProgressWindow* progress) override;
+  void DeleteSegment(const PickRecord& pick, int& counter) override;
+  void SetElementColour(const PickRecord& pick, math::float4 colour) override;
+
+  std::vector<VertexPC> mVertices;
+};
