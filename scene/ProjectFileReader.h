@@ -1,0 +1,38 @@
+#pragma once
+// Reading project files into a model, with or without a GPU device.
+#include <string>
+#include <string_view>
+
+#include "platform/gpu/Device.h"
+#include "platform/math/Vector.h"
+#include "scene/Model.h"
+#include "scene/ProgressWindow.h"
+#include "scene/ProjectTokenSource.h"
+
+class ZuTriangles;
+
+namespace projectfile {
+
+// True when the text after the first dot of the file name (the path after its
+// last '\' or '/'; the whole name when it has no dot) is KVX, TOT, T3, LIN, SUP
+// or PTS in any letter case.
+bool IsProjectFileName(std::string_view path);
+
+// The record loop of Model::LoadProjectFile over a token source. directory is
+// the project's folder for relative texture names. With a device, textures are
+// loaded and every object's buffers are created at the end; without one
+// (nullptr) both are skipped.
+void ReadProjectRecords(Model& model, ProjectTokenSource& tokens, const std::string& directory,
+                        math::float3& sceneMax, math::float3& sceneMin, gpu::Device* device,
+                        ProgressWindow* progress);
+
+// Model::LoadProjectFile without a device: no texture loaded, no buffer created.
+void LoadProjectFileWithoutDevice(Model& model, const std::string& path, math::float3& sceneMax,
+                                  math::float3& sceneMin, ProgressWindow* progress);
+
+// The T3texture reader; a null device loads no texture (the item stays textured).
+void ReadTexturedTriangles(ZuTriangles& triangles, std::istream& in, const std::string& directory,
+                           std::int32_t count, bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin,
+                           ProgressWindow* progress, std::int32_t fileSize, gpu::Device* device);
+
+}  // namespace projectfile

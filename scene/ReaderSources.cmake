@@ -1,0 +1,9 @@
+# Project-file reading: tokens, fields, numbers, the record readers of the geometry objects and Model::LoadProjectFile.
+target_sources(scene PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FieldSplitter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectNumbers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectTokenSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectFileStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectRecordReading.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectRecordReaders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectFileReader.cpp)
