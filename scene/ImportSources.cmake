@@ -1,0 +1,9 @@
+# Model import through Assimp: Model::ImportScene and the kinds' mesh import.
+target_sources(scene PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/MeshImport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZuLinesImport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZuPointsImport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZuTrianglesImport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModelImport.cpp)
+find_package(assimp REQUIRED)
+target_link_libraries(scene PRIVATE assimp::assimp)

@@ -1,0 +1,19 @@
+#pragma once
+// Reading a model file (DXF, 3DS, OBJ and whatever else Assimp reads) into a model.
+#include <string>
+
+#include "platform/gpu/Device.h"
+#include "platform/math/Vector.h"
+#include "scene/Model.h"
+
+// The post-processing of every import: tangent space, joined identical vertices,
+// left-handed, triangulated, generated normals, pre-transformed vertices, meshes
+// sorted by primitive type, degenerates found, instances found, meshes optimised,
+// UVs flipped.
+inline constexpr unsigned ModelImportFlags = 0xB1812F;
+
+// Reads the file with Assimp and hands the scene to Model::ImportScene with the
+// extension (the text after the first dot of the file name). False, with the
+// model untouched, when Assimp gave no scene.
+bool ImportModelFile(Model& model, const std::string& path, const std::string& extension, math::float3& sceneMax,
+                     math::float3& sceneMin, gpu::Device& device);

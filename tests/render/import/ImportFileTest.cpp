@@ -1,0 +1,165 @@
+// ImportModelFile on files written here and on the sample models of the
+// assimp-testmodels package.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "ImportTestSupport.h"
+#include "scene/ModelImport.h"
+#include "tests/support/gpu/HeadlessFixture.h"
+
+namespace import_test {
+namespace {
+
+using math::float3;
+
+const std::filesystem::path TestModels = "/usr/share/assimp/models";
+
+class ImportFileTest : public gpu::test::HeadlessFixture {
+ protected:
+  bool Import(const std::filesystem::path& path, const std::string& extension) {
+    return ImportModelFile(model, path.string(), extension, sceneMax, sceneMin, GetDevice());
+  }
+  const ZuGeometryObject* ObjectOfKind(std::uint32_t kind) const {
+    for (const auto& object : model.objects) {
+      if (object->mKind == kind) return object.get();
+    }
+    return nullptr;
+  }
+  Model model;
+  float3 sceneMax = EmptyMax, sceneMin = EmptyMin;
+  TempFolder folder;
+};
+
+TEST_F(ImportFileTest, ObjWithATexturedQuadALineAndPointsGivesThreeObjects) {
+  const auto path = folder.Path() / "site.obj";
+  WriteText(path,
+            "o Quad\n"
+            "v 0 0 0\nv 2 0 0\nv 2 0 3\nv 0 0 3\n"
+            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+            "vn 0 1 0\n"
+            "f 1/1/1 2/2/1 3/3/1 4/4/1\n"
+            "o Wire\n"
+            "v 5 5 5\nv 6 5 5\nv 6 6 5\nv 6 6 6\n"
+            "l 5 6 7 8\n"
+            "o Cloud\n"
+            "v 9 9 9\nv 8 8 8\n"
+            "p 9 10\n");
+  ASSERT_TRUE(Import(path, "obj"));
+  ASSERT_EQ(model.objectCount, 3u);
+
+  const ZuGeometryObject* triangles = ObjectOfKind(KindTriangles);
+  ASSERT_NE(triangles, nullptr);
+  ASSERT_EQ(triangles->mItemCount, 1u);
+  EXPECT_EQ(triangles->mItems[0]->name, "Quad");
+  // Four shared corners, two triangles of three indices each.
+  ASSERT_EQ(triangles->VerticesPNCT().size(), 4u);
+  EXPECT_EQ(triangles->mIndices.size(), 6u);
+  EXPECT_EQ(triangles->mItems[0]->elementStarts, (std::vector<std::uint32_t>{0, 3}));
+  for (const VertexPNCT& vertex : triangles->VerticesPNCT()) {
+    // Left-handed (the file's z negated), then stored as (x, z, y): the floor
+    // lies in stored y <= 0, z = 0, its normal points along stored z.
+    EXPECT_EQ(vertex.position.z, 0.0f);
+    EXPECT_LE(vertex.position.y, 0.0f);
+    EXPECT_EQ(vertex.normal, (float3{0, 0, 1}));
+    EXPECT_TRUE(vertex.texCoord.x == 0.0f || vertex.texCoord.x == 1.0f);
+  }
+
+  const ZuGeometryObject* lines = ObjectOfKind(KindLines);
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->VerticesPC().size(), 4u);
+  EXPECT_EQ(lines->mIndices, (std::vector<std::uint32_t>{0, 1, 1, 2, 2, 3}));
+  EXPECT_EQ(lines->mItems[0]->elementStarts, (std::vector<std::uint32_t>{0, 2, 4}));
+
+  const ZuGeometryObject* points = ObjectOfKind(KindPoints);
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->VerticesPC().size(), 2u);
+  EXPECT_EQ(points->mItems[0]->elementCount, 2u);
+
+  EXPECT_EQ(model.boundsMin, (float3{0, -9, 0}));
+  EXPECT_EQ(model.boundsMax, (float3{9, 0, 9}));
+  EXPECT_EQ(sceneMax, model.boundsMax);
+  EXPECT_EQ(sceneMin, model.boundsMin);
+}
+
+TEST_F(ImportFileTest, MissingOrBrokenFilesGiveNoScene) {
+  EXPECT_FALSE(Import(folder.Path() / "absent.obj", "obj"));
+  WriteText(folder.Path() / "empty.3ds", "");
+  EXPECT_FALSE(Import(folder.Path() / "empty.3ds", "3ds"));
+  WriteText(folder.Path() / "bad.obj", "v 0 0 0\nf 1 2 3\n");
+  EXPECT_FALSE(Import(folder.Path() / "bad.obj", "obj"));
+  EXPECT_EQ(model.objectCount, 0u);
+  EXPECT_EQ(sceneMax, EmptyMax);
+}
+
+// Every vertex inside finite bounds that the model and the running bounds hold;
+// every index a vertex of its object.
+void ExpectSane(const Model& model, const float3& sceneMax, const float3& sceneMin, const std::string& file) {
+  ASSERT_GT(model.objectCount, 0u) << file;
+  for (const float v : {model.boundsMin.x, model.boundsMin.y, model.boundsMin.z, model.boundsMax.x,
+                        model.boundsMax.y, model.boundsMax.z}) {
+    EXPECT_TRUE(std::isfinite(v)) << file;
+  }
+  EXPECT_LE(model.boundsMin.x, model.boundsMax.x) << file;
+  EXPECT_LE(model.boundsMin.y, model.boundsMax.y) << file;
+  EXPECT_LE(model.boundsMin.z, model.boundsMax.z) << file;
+  EXPECT_EQ(sceneMax, model.boundsMax) << file;
+  EXPECT_EQ(sceneMin, model.boundsMin) << file;
+  for (const auto& object : model.objects) {
+    const std::size_t vertices =
+        object->mKind == KindTriangles ? object->VerticesPNCT().size() : object->VerticesPC().size();
+    EXPECT_GT(vertices, 0u) << file;
+    EXPECT_GT(object->mItemCount, 0u) << file;
+    for (const std::uint32_t index : object->mIndices) ASSERT_LT(index, vertices) << file;
+    EXPECT_FALSE(object->mChunks.empty()) << file;
+  }
+}
+
+TEST_F(ImportFileTest, SampleModelsOfTheImportLibraryImportWithSaneBounds) {
+  const struct {
+    const char* file;
+    const char* extension;
+    std::uint32_t kind;  // an object kind the file must give
+  } cases[] = {
+      {"OBJ/spider.obj", "obj", KindTriangles},
+      {"OBJ/testmixed.obj", "obj", KindLines},
+      {"OBJ/testpoints.obj", "obj", KindPoints},
+      {"3DS/fels.3ds", "3ds", KindTriangles},
+      {"3DS/cube_with_diffuse_texture.3DS", "3DS", KindTriangles},
+      {"DXF/wuson.dxf", "dxf", KindTriangles},
+      {"DXF/lineTest.dxf", "dxf", KindLines},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path path = TestModels / c.file;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << " (package assimp-testmodels)";
+    Model fresh;
+    sceneMax = EmptyMax;
+    sceneMin = EmptyMin;
+    ASSERT_TRUE(ImportModelFile(fresh, path.string(), c.extension, sceneMax, sceneMin, GetDevice())) << c.file;
+    ExpectSane(fresh, sceneMax, sceneMin, c.file);
+    bool found = false;
+    for (const auto& object : fresh.objects) found = found || object->mKind == c.kind;
+    EXPECT_TRUE(found) << c.file;
+  }
+}
+
+TEST_F(ImportFileTest, TexturedSampleModelNamesItsTextureUnderModels3ds) {
+  // The cube's material names TEST.PNG; with no such file the item is textured without a view.
+  const CurrentDirectory current(folder.Path());
+  ASSERT_TRUE(Import(TestModels / "3DS/cube_with_diffuse_texture.3DS", "3DS"));
+  ASSERT_EQ(model.objectCount, 1u);
+  const GeometryItem& item = *model.objects[0]->mItems[0];
+  EXPECT_TRUE(item.textured);
+  EXPECT_EQ(item.texture, nullptr);
+
+  WriteTga(folder.Path() / "Models" / "3ds" / "TEST.PNG", 2, 2);  // stb_image goes by content
+  Model again;
+  ASSERT_TRUE(ImportModelFile(again, (TestModels / "3DS/cube_with_diffuse_texture.3DS").string(), "3DS", sceneMax,
+                              sceneMin, GetDevice()));
+  EXPECT_NE(again.objects[0]->mItems[0]->texture, nullptr);
+}
+
+}  // namespace
+}  // namespace import_test
