@@ -1,0 +1,218 @@
+// Saving model 0 to a file: record order, the host's progress window and
+// message, and files that cannot be written.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "WriterTestSupport.h"
+#include "scene/Model.h"
+#include "scene/ProjectFileWriter.h"
+#include "scene/ZuLines.h"
+#include "scene/ZuPoints.h"
+#include "scene/ZuTriangles.h"
+
+namespace writer_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeHost : public SaveHost {
+ public:
+  class Window : public ProgressWindow {
+   public:
+    explicit Window(FakeHost& host) : host_(host) { ++host_.openWindows; }
+    ~Window() override { --host_.openWindows; }
+    void SetPosition(int position) override { host_.positions.push_back(position); }
+
+   private:
+    FakeHost& host_;
+  };
+
+  std::unique_ptr<ProgressWindow> CreateProgressWindow(const std::wstring& caption) override {
+    captions.push_back(caption);
+    if (progressFails) return nullptr;
+    return std::make_unique<Window>(*this);
+  }
+  void ShowMessage(const std::wstring& text) override {
+    messages.push_back(text);
+    windowsOpenAtMessage.push_back(openWindows);
+  }
+
+  bool progressFails = false;
+  int openWindows = 0;
+  std::vector<std::wstring> captions;
+  std::vector<std::wstring> messages;
+  std::vector<int> windowsOpenAtMessage;
+  std::vector<int> positions;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text(static_cast<std::size_t>(fs::file_size(path)), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  return text;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+class SaveModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device seed;
+    folder_ = fs::temp_directory_path() / ("writer-test-" + std::to_string(seed()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // What the folder holds, by file name.
+  std::vector<std::string> FolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Model 0 with drawn lines, a points object (which writes nothing) and drawn triangles, in that order.
+  static void FillDrawnModel(Model& model, int segments = 2) {
+    auto lines = WithItem<ZuLines>("DrawnLines", 0xffff);
+    for (int i = 0; i < segments; ++i) {
+      AddSegment(*lines, {static_cast<float>(i), 2, 3}, {4, 5, static_cast<float>(-i)});
+    }
+    model.AddObject(std::move(lines));
+    auto points = WithItem<ZuPoints>("points", 1);
+    math::float3 max{}, min{};
+    points->AddPoint({1, 2, 3}, kRed, false, max, min);
+    model.AddObject(std::move(points));
+    auto triangles = WithItem<ZuTriangles>("DrawnTriangles", 0xff);
+    AddTriangle(*triangles, {0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    model.AddObject(std::move(triangles));
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(SaveModelTest, WritesTheRecordsOfTheObjectsInListOrder) {
+  Model model;
+  FillDrawnModel(model);
+  FakeHost host;
+  const fs::path path = folder_ / "drawn.LIN";
+  ASSERT_TRUE(projectfile::SaveModel(model, path.string(), host));
+
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(text, Written(*model.objects[0]) + Written(*model.objects[2]));
+  const std::size_t lin = text.find(R"("Torvek","LIN",3,4,2,6)");
+  const std::size_t t3 = text.find(R"("Torvek","T3",2,4,1,12)");
+  ASSERT_NE(lin, std::string::npos);
+  ASSERT_NE(t3, std::string::npos);
+  EXPECT_LT(lin, t3);
+
+  EXPECT_EQ(host.captions, (std::vector<std::wstring>{L"Saving model... Please wait."}));
+  EXPECT_EQ(host.openWindows, 0) << "the progress window is destroyed at the end";
+  EXPECT_EQ(host.positions, (std::vector<int>{0, 5000, 0}));
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"drawn.LIN"})) << "no file is left beside it";
+}
+
+TEST_F(SaveModelTest, ReplacesAnExistingFileAndKeepsItsPermissions) {
+  const fs::path path = folder_ / "old.T3";
+  WriteFile(path, "earlier content that is longer than the new records will be, to show truncation .......");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Model model;
+  auto lines = WithItem<ZuLines>("DrawnLines", 0xffff);
+  AddSegment(*lines, {1, 2, 3}, {4, 5, 6});
+  model.AddObject(std::move(lines));
+  FakeHost host;
+  ASSERT_TRUE(projectfile::SaveModel(model, path.string(), host));
+  EXPECT_EQ(ReadFile(path), Written(*model.objects[0]));
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"old.T3"}));
+}
+
+TEST_F(SaveModelTest, AnEmptyPathShowsTheMessageAndGivesFalse) {
+  Model model;
+  FillDrawnModel(model);
+  FakeHost host;
+  EXPECT_FALSE(projectfile::SaveModel(model, "", host));
+  EXPECT_EQ(host.messages, (std::vector<std::wstring>{L"Couldn't save on that file."}));
+  EXPECT_TRUE(host.captions.empty());
+}
+
+TEST_F(SaveModelTest, AFileThatCannotBeCreatedShowsTheMessageAndGivesFalse) {
+  Model model;
+  FillDrawnModel(model);
+  for (const fs::path& path : {folder_ / "missing-folder" / "drawn.LIN", folder_}) {
+    FakeHost host;
+    EXPECT_FALSE(projectfile::SaveModel(model, path.string(), host)) << path;
+    EXPECT_EQ(host.messages, (std::vector<std::wstring>{L"Couldn't save on that file."})) << path;
+    EXPECT_EQ(host.windowsOpenAtMessage, (std::vector<int>{0})) << "no progress window behind the message";
+    EXPECT_EQ(host.openWindows, 0);
+  }
+  EXPECT_TRUE(FolderNames().empty());
+}
+
+TEST_F(SaveModelTest, AWriteFailureLeavesTheEarlierFileAsItWas) {
+  const fs::path path = folder_ / "kept.LIN";
+  const std::string earlier = "\"Torvek\",\"LIN\",3,4,0,6\r\n";
+  WriteFile(path, earlier);
+  Model model;
+  FillDrawnModel(model, 5000);  // far more than the size limit below
+
+  FakeHost host;
+  bool saved = true;
+  {
+    // Writes past 16 KiB fail with EFBIG in this process while the limit holds.
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    saved = projectfile::SaveModel(model, path.string(), host);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(host.messages, (std::vector<std::wstring>{L"Couldn't save on that file."}));
+  EXPECT_EQ(host.windowsOpenAtMessage, (std::vector<int>{0}));
+  EXPECT_EQ(ReadFile(path), earlier);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"kept.LIN"})) << "the half-written file is removed";
+}
+
+TEST_F(SaveModelTest, AProgressWindowThatFailsGivesFalseAndWritesNothing) {
+  const fs::path path = folder_ / "kept.SUP";
+  WriteFile(path, "before");
+  Model model;
+  FillDrawnModel(model);
+  FakeHost host;
+  host.progressFails = true;
+  EXPECT_FALSE(projectfile::SaveModel(model, path.string(), host));
+  EXPECT_TRUE(host.messages.empty()) << "the host has shown its own message";
+  EXPECT_EQ(ReadFile(path), "before");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"kept.SUP"}));
+}
+
+TEST_F(SaveModelTest, ASymbolicLinkKeepsPointingAtTheSavedFile) {
+  const fs::path real = folder_ / "real.LIN";
+  const fs::path link = folder_ / "link.LIN";
+  WriteFile(real, "before");
+  fs::create_symlink(real, link);
+  Model model;
+  FillDrawnModel(model);
+  FakeHost host;
+  ASSERT_TRUE(projectfile::SaveModel(model, link.string(), host));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(real), Written(*model.objects[0]) + Written(*model.objects[2]));
+}
+
+}  // namespace
+}  // namespace writer_test
