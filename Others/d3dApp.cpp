@@ -1,0 +1,266 @@
+#include "Others/d3dApp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <utility>
+
+#include "Others/MenuCommands.h"
+#include "Others/MenuResources.h"
+#include "platform/win/Application.h"
+#include "platform/win/Dialogs.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/WindowDevice.h"
+
+D3DApp* ActiveApp = nullptr;
+
+namespace {
+
+constexpr const wchar_t* kMainWindowClass = L"mainWindow";
+
+// Stops the program with the failing expression named, as an assertion does.
+void Require(bool holds, const char* expression) {
+  if (holds) return;
+  std::fprintf(stderr, "Assertion failed: %s\n", expression);
+  std::abort();
+}
+
+void ShowError(const wchar_t* text) {
+  win::MessageBox(nullptr, text, std::nullopt, win::MessageBoxButtons::Ok);
+}
+
+// A float channel as a byte: times 255, truncated, low 8 bits.
+std::uint32_t ChannelByte(float channel) {
+  return static_cast<std::uint32_t>(static_cast<int>(channel * 255.0f)) & 0xFFu;
+}
+
+}  // namespace
+
+win::MessageResult MainWindowProc(const win::Message& message) {
+  if (ActiveApp == nullptr) return win::DefaultHandling(message);
+  return ActiveApp->HandleMessage(message);
+}
+
+D3DApp::D3DApp(InstanceHandle instance) : mInstance(instance) { ActiveApp = this; }
+
+D3DApp::~D3DApp() {
+  ReleaseDevice();
+  mProgressWindow.reset();
+  mMenu = nullptr;
+  mMainWindow.reset();
+  if (ActiveApp == this) ActiveApp = nullptr;
+}
+
+void D3DApp::ReleaseDevice() {
+  // Views and buffers first: their GL names go while the device's context is current.
+  mRenderTargetView.reset();
+  mDepthStencilView.reset();
+  mDepthStencilBuffer.reset();
+  mSwapChain.reset();
+  if (md3dImmediateContext != nullptr) md3dImmediateContext->ClearState();
+  md3dImmediateContext = nullptr;
+  md3dDevice.reset();
+}
+
+bool D3DApp::Initialize() { return LoadSettings() && CreateMainWindow() && InitDevice(); }
+
+bool D3DApp::LoadSettings() {
+  if (mSettings.Load()) return true;
+  const std::string text = std::string("The settings file \"") + AppSettings::FileName +
+                           "\" is missing or cannot be read; the program cannot start.";
+  std::cerr << text << '\n';
+  ShowError(std::wstring(text.begin(), text.end()).c_str());
+  return false;
+}
+
+std::uint32_t D3DApp::PackedBackgroundColour() const {
+  return ChannelByte(mBackgroundColour.x) | ChannelByte(mBackgroundColour.y) << 8 |
+         ChannelByte(mBackgroundColour.z) << 16;
+}
+
+void D3DApp::UpdateTextColour() { mTextColour = ~PackedBackgroundColour(); }
+
+bool D3DApp::CreateMainWindow() {
+  if (!win::RegisterWindowClass(kMainWindowClass)) {
+    ShowError(L"RegisterClass Failed.");
+    return false;
+  }
+  // The stored size is the outer size; the first WM_SIZE brings the client size.
+  mClientWidth = mSettings.WindowWidth;
+  mClientHeight = mSettings.WindowHeight;
+
+  const std::string language = mSettings.Language();
+  std::unique_ptr<win::Menu> menu;
+  if (language == "SP") {
+    menu = LoadMenuResource(MenuResourceSpanish);
+  } else if (language == "EN") {
+    menu = LoadMenuResource(MenuResourceEnglish);
+  }
+  if (menu) {
+    const bool perspective = mSettings.ProjectionType() == "Perspective";
+    menu->Check(cmd::Perspective, perspective);
+    menu->Check(cmd::Orthogonal, !perspective);
+  }
+
+  const std::uint32_t c = static_cast<std::uint32_t>(mSettings.BackGroundColour);
+  mBackgroundColour = math::float4{static_cast<float>(c & 0xFFu) / 255.0f,
+                                   static_cast<float>((c / 256) & 0xFFu) / 255.0f,
+                                   static_cast<float>((c / 65536) & 0xFFu) / 255.0f, 1.0f};
+  UpdateTextColour();
+
+  win::WindowDesc desc;
+  desc.className = kMainWindowClass;
+  desc.caption = mCaption;
+  desc.x = mSettings.WindowPosX;
+  desc.y = mSettings.WindowPosY;
+  desc.width = mClientWidth;
+  desc.height = mClientHeight;
+  desc.menu = std::move(menu);
+  desc.handler = MainWindowProc;
+  mMainWindow = win::Window::Create(std::move(desc));
+  if (!mMainWindow) {
+    ShowError(L"CreateWindow Failed.");
+    return false;
+  }
+  mMenu = mMainWindow->GetMenu();
+  mMainWindow->Show();
+  win::ProcessPendingEvents();
+  return true;
+}
+
+bool D3DApp::InitDevice() {
+  mWindowRect = mMainWindow->OuterRect();
+  return UseDevice(win::CreateWindowDevice(*mMainWindow));
+}
+
+bool D3DApp::UseDevice(gpu::DeviceCreation creation) {
+  if (creation.status == gpu::CreateStatus::TooOld) {
+    ShowError(L"Direct3D Feature Level 11 unsupported.");
+    return false;
+  }
+  if (creation.status != gpu::CreateStatus::Created || !creation.device) {
+    if (!creation.detail.empty()) std::cerr << "GPU device: " << creation.detail << '\n';
+    ShowError(L"D3D11CreateDevice Failed.");
+    return false;
+  }
+  md3dDevice = std::move(creation.device);
+  md3dImmediateContext = &md3dDevice->ImmediateContext();
+
+  unsigned quality = 0;
+  md3dDevice->CheckMultisampleQualityLevels(gpu::Format::R8G8B8A8_UNorm, 4, &quality);
+  m4xMsaaQuality = quality;
+  Require(m4xMsaaQuality > 0, "m4xMsaaQuality > 0");
+
+  gpu::SwapChainDesc swapDesc;
+  swapDesc.width = static_cast<unsigned>(std::max(1, mClientWidth));
+  swapDesc.height = static_cast<unsigned>(std::max(1, mClientHeight));
+  swapDesc.format = gpu::Format::R8G8B8A8_UNorm;
+  swapDesc.sampleDesc = mUse4xMsaa ? gpu::SampleDesc{4, m4xMsaaQuality - 1} : gpu::SampleDesc{1, 0};
+  swapDesc.windowed = true;
+  md3dDevice->CreateSwapChain(swapDesc, mSwapChain);
+
+  OnResize();
+  return true;
+}
+
+void D3DApp::OnResize() {
+  Require(md3dImmediateContext != nullptr, "md3dImmediateContext");
+  Require(md3dDevice != nullptr, "md3dDevice");
+  Require(mSwapChain != nullptr, "mSwapChain");
+
+  md3dImmediateContext->OMSetRenderTargets(nullptr, nullptr);
+  mRenderTargetView.reset();
+  mDepthStencilView.reset();
+  mDepthStencilBuffer.reset();
+
+  // A minimised window can report an empty client area; buffers keep at least one pixel.
+  const unsigned width = static_cast<unsigned>(std::max(1, mClientWidth));
+  const unsigned height = static_cast<unsigned>(std::max(1, mClientHeight));
+  mSwapChain->ResizeBuffers(width, height);
+  md3dDevice->CreateRenderTargetView(mSwapChain->GetBuffer(), mRenderTargetView);
+
+  gpu::Texture2DDesc depthDesc;
+  depthDesc.width = width;
+  depthDesc.height = height;
+  depthDesc.mipLevels = 1;
+  depthDesc.format = gpu::Format::D24_UNorm_S8_UInt;
+  depthDesc.sampleDesc = mUse4xMsaa ? gpu::SampleDesc{4, m4xMsaaQuality - 1} : gpu::SampleDesc{1, 0};
+  depthDesc.bindFlags = gpu::BindDepthStencil;
+  md3dDevice->CreateTexture2D(depthDesc, nullptr, mDepthStencilBuffer);
+  md3dDevice->CreateDepthStencilView(mDepthStencilBuffer.get(), mDepthStencilView);
+
+  md3dImmediateContext->OMSetRenderTargets(mRenderTargetView.get(), mDepthStencilView.get());
+
+  mViewport = gpu::Viewport{0.0f, 0.0f, static_cast<float>(mClientWidth), static_cast<float>(mClientHeight),
+                            0.0f, 1.0f};
+  md3dImmediateContext->RSSetViewport(mViewport);
+  // The scene's rasterizer states test the scissor; the rectangle covers the viewport.
+  md3dImmediateContext->RSSetScissorRect(gpu::Rect{0, 0, mClientWidth, mClientHeight});
+}
+
+int D3DApp::RunMessageLoop() {
+  win::Message message;
+  mTimer.Reset();
+  while (message.kind != win::WM_QUIT) {
+    if (win::PeekMessage(message)) {
+      win::DispatchMessage(message);
+      continue;
+    }
+    mTimer.Tick();
+    if (mPaused) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } else {
+      UpdateFrameStats();
+      UpdateScene(static_cast<float>(mTimer.DeltaTime()));
+      DrawScene();
+    }
+  }
+
+  mSettings.WindowPosX = mWindowRect.left;
+  mSettings.WindowPosY = mWindowRect.top;
+  mSettings.WindowWidth = mWindowRect.right - mWindowRect.left;
+  mSettings.WindowHeight = mWindowRect.bottom - mWindowRect.top;
+  mSettings.BackGroundColour = static_cast<std::int32_t>(PackedBackgroundColour());
+  mSettings.Save();
+  return message.exitCode;
+}
+
+void D3DApp::UpdateFrameStats() {
+  ++mFrameCount;
+  if (static_cast<float>(mTimer.TotalTime()) - mElapsedSeconds >= 1.0f) {
+    const float fps = static_cast<float>(mFrameCount);
+    const float ms = 1000.0f / fps;
+    std::wostringstream title;
+    title.precision(6);
+    title << mCaption << L"    " << L"FPS: " << fps << L"    " << L"Frame Time: " << ms << L" (ms)";
+    if (mMainWindow) mMainWindow->SetTitle(title.str());
+    mFrameCount = 0;
+    mElapsedSeconds += 1.0f;
+  }
+}
+
+bool D3DApp::CreateProgressWindow(const std::wstring& caption) {
+  win::ProgressDesc desc;
+  desc.caption = caption;
+  desc.x = mWindowRect.left + mClientWidth / 2 - 175;
+  desc.y = mWindowRect.top + mClientHeight / 2 - 25;
+  desc.width = 350;
+  desc.height = 50;
+  mProgressWindow = ProgressBar::Create(desc);
+  if (!mProgressWindow) {
+    ShowError(L"CreateWindow Failed.");
+    return false;
+  }
+  mProgressWindow->Window().SetRange(0, 10000);
+  mProgressWindow->Window().SetBarColour(0x0000FF00u);  // green
+  return true;
+}
+
+void D3DApp::CheckMenuCommand(std::uint32_t command, bool checked) {
+  if (mMenu != nullptr) mMenu->Check(command, checked);
+}

@@ -1,0 +1,285 @@
+// Start-up of the frame: settings, main window and menu, device and views,
+// progress bar, frame timer and frame statistics.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "FrameTestSupport.h"
+#include "Others/MenuCommands.h"
+#include "platform/win/Application.h"
+#include "platform/win/MessageLoop.h"
+
+namespace frame_test {
+namespace {
+
+TEST(StartUp, UnreadableSettingsStopTheProgramWithAMessageAndAFailureCode) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;
+    bool directory = false;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt},
+      {"malformed", std::string("<Settings><AppLanguage value=\"EN\"></Settings")},
+      {"no element", std::string("<?xml version=\"1.0\" ?>\n<!-- nothing -->\n")},
+      {"a folder", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempRunFolder folder(c.file);
+    if (c.directory) std::filesystem::create_directory(folder.Path() / "appconfig.xml");
+    win::DialogScript script;
+    RecordingApp app;
+    testing::internal::CaptureStderr();
+    const bool loaded = app.LoadSettings();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(stderrText.find("appconfig.xml"), std::string::npos) << stderrText;
+    ASSERT_EQ(script.Shown().size(), 1u);
+    const win::ShownDialog& box = script.Shown()[0];
+    EXPECT_EQ(box.kind, win::DialogKind::MessageBox);
+    EXPECT_NE(box.text.find(L"\"appconfig.xml\""), std::wstring::npos);
+    EXPECT_FALSE(box.hasOwner);
+    EXPECT_FALSE(box.caption.has_value());
+    EXPECT_EQ(app.GetMainWindow(), nullptr);
+    EXPECT_FALSE(app.Initialize());  // stops at the settings: still no window
+    EXPECT_EQ(app.GetMainWindow(), nullptr);
+  }
+  EXPECT_NE(StartUpFailureExitCode, 0);
+}
+
+TEST(StartUp, DefaultSettingsFileIsCompleteAndLaidOutInTheRunFolder) {
+  // The tests start in the run folder.
+  EXPECT_TRUE(std::filesystem::is_regular_file("appconfig.xml"));
+  std::ifstream source(std::filesystem::path(TEST_SOURCE_DIR) / ".." / "resources" / "appconfig.xml");
+  ASSERT_TRUE(source);
+  std::ostringstream contents;
+  contents << source.rdbuf();
+  const std::string text = contents.str();
+  for (const char* name : {"AppLanguage", "WindowWidth", "WindowHeight", "WindowPosX", "WindowPosY",
+                           "ProjectionType", "BackGroundColour"}) {
+    EXPECT_NE(text.find(std::string("<") + name + " value=\""), std::string::npos) << name;
+  }
+  TempRunFolder folder(text);
+  win::DialogScript script;
+  RecordingApp app;
+  ASSERT_TRUE(StartUp(app));
+  EXPECT_EQ(app.GetSettings().Language(), "EN");
+  EXPECT_EQ(app.GetSettings().ProjectionType(), "Perspective");
+  EXPECT_EQ(app.GetMainWindow()->OuterRect().Width(), 1280);
+  EXPECT_EQ(app.GetMainWindow()->OuterRect().Height(), 720);
+  EXPECT_EQ(app.GetMenu()->ItemAt(0)->text, L"File");
+  EXPECT_TRUE(script.Shown().empty());
+}
+
+TEST(StartUp, MenuFollowsTheLanguageSettingExactly) {
+  struct Case {
+    const char* language;
+    const wchar_t* firstPopup;  // null: no menu
+  };
+  for (const Case c : {Case{"SP", L"Archivo"}, Case{"EN", L"File"}, Case{"DE", nullptr}, Case{"en", nullptr},
+                       Case{"", nullptr}}) {
+    SCOPED_TRACE(c.language);
+    SettingsFile settings;
+    settings.language = c.language;
+    TempRunFolder folder(settings.Xml());
+    win::DialogScript script;
+    RecordingApp app;
+    ASSERT_TRUE(StartUp(app));
+    EXPECT_TRUE(script.Shown().empty());
+    if (c.firstPopup == nullptr) {
+      EXPECT_EQ(app.GetMenu(), nullptr);
+      EXPECT_EQ(app.GetMainWindow()->GetMenu(), nullptr);
+      // Commands that touch menu items still work without one.
+      app.Command(cmd::Wire);
+      EXPECT_EQ(app.mFillMode, FillMode::Wireframe);
+      app.Command(cmd::English);
+      app.Command(cmd::Spanish);
+      EXPECT_EQ(app.GetSettings().Language(), c.language);
+      EXPECT_EQ(app.GetMenu(), nullptr);
+    } else {
+      ASSERT_NE(app.GetMenu(), nullptr);
+      EXPECT_EQ(app.GetMenu(), app.GetMainWindow()->GetMenu());
+      EXPECT_EQ(app.GetMenu()->ItemAt(0)->text, c.firstPopup);
+    }
+  }
+}
+
+TEST(StartUp, WindowTakesTheStoredGeometryCaptionAndColours) {
+  SettingsFile settings;
+  settings.x = 120;
+  settings.y = 90;
+  settings.width = 900;
+  settings.height = 650;
+  settings.colour = 0x336699;
+  TempRunFolder folder(settings.Xml());
+  win::DialogScript script;
+  RecordingApp app;
+  ASSERT_TRUE(StartUp(app));
+  const win::Rect outer = app.GetMainWindow()->OuterRect();
+  EXPECT_EQ(outer.left, 120);
+  EXPECT_EQ(outer.top, 90);
+  EXPECT_EQ(outer.Width(), 900);
+  EXPECT_EQ(outer.Height(), 650);
+  EXPECT_EQ(app.mWindowRect.left, outer.left);
+  EXPECT_EQ(app.mWindowRect.bottom, outer.bottom);
+  EXPECT_EQ(app.GetMainWindow()->Title(), L"D3D11 Application");
+  // The client size came with the first WM_SIZE, before the device.
+  const win::Size client = app.GetMainWindow()->ClientSize();
+  EXPECT_EQ(app.mClientWidth, client.width);
+  EXPECT_EQ(app.mClientHeight, client.height);
+
+  EXPECT_FLOAT_EQ(app.mBackgroundColour.x, 0x99 / 255.0f);
+  EXPECT_FLOAT_EQ(app.mBackgroundColour.y, 0x66 / 255.0f);
+  EXPECT_FLOAT_EQ(app.mBackgroundColour.z, 0x33 / 255.0f);
+  EXPECT_FLOAT_EQ(app.mBackgroundColour.w, 1.0f);
+  EXPECT_EQ(app.mTextColour, 0xFFCC9966u);  // the inverse of the background, alpha 0xFF
+}
+
+TEST(StartUp, ProjectionChecksFollowTheSetting) {
+  struct Case {
+    const char* projection;
+    bool perspective;
+  };
+  for (const Case c : {Case{"Perspective", true}, Case{"perspective", false}, Case{"Perspective ", false},
+                       Case{"", false}, Case{"Orthogonal", false}}) {
+    SCOPED_TRACE(c.projection);
+    SettingsFile settings;
+    settings.projection = c.projection;
+    TempRunFolder folder(settings.Xml());
+    win::DialogScript script;
+    RecordingApp app;
+    ASSERT_TRUE(app.LoadSettings() && app.CreateMainWindow());
+    EXPECT_EQ(app.GetMenu()->IsChecked(cmd::Perspective), c.perspective);
+    EXPECT_EQ(app.GetMenu()->IsChecked(cmd::Orthogonal), !c.perspective);
+  }
+}
+
+TEST(StartUp, DeviceViewsAndViewportCoverTheClientArea) {
+  SettingsFile settings;
+  settings.colour = 0x336699;
+  TempRunFolder folder(settings.Xml());
+  win::DialogScript script;
+  RecordingApp app;
+  ASSERT_TRUE(StartUp(app));
+  ASSERT_NE(app.GetDevice(), nullptr);
+  ASSERT_NE(app.GetImmediateContext(), nullptr);
+  EXPECT_GT(app.m4xMsaaQuality, 0u);
+  EXPECT_EQ(app.calls, std::vector<std::string>{"OnResize"});  // once, by InitDevice
+  ASSERT_NE(app.mRenderTargetView, nullptr);
+  ASSERT_NE(app.mDepthStencilView, nullptr);
+  const auto width = static_cast<unsigned>(app.mClientWidth);
+  const auto height = static_cast<unsigned>(app.mClientHeight);
+  EXPECT_EQ(app.mRenderTargetView->Width(), width);
+  EXPECT_EQ(app.mRenderTargetView->Height(), height);
+  EXPECT_EQ(app.mDepthStencilView->Width(), width);
+  EXPECT_EQ(app.mDepthStencilView->DepthFormat(), gpu::Format::D24_UNorm_S8_UInt);
+  EXPECT_FLOAT_EQ(app.mViewport.width, static_cast<float>(width));
+  EXPECT_FLOAT_EQ(app.mViewport.height, static_cast<float>(height));
+  EXPECT_FLOAT_EQ(app.mViewport.maxDepth, 1.0f);
+  EXPECT_FLOAT_EQ(app.GetImmediateContext()->RSGetViewport().width, static_cast<float>(width));
+
+  // The bound target is the back buffer: a clear to the background colour reads back.
+  app.GetImmediateContext()->ClearRenderTargetView(app.mRenderTargetView.get(), &app.mBackgroundColour.x);
+  const gpu::Image image = app.GetImmediateContext()->ReadPixels(*app.mRenderTargetView);
+  ASSERT_EQ(image.width, width);
+  const std::uint8_t* pixel = image.Pixel(width / 2, height / 2);
+  EXPECT_NEAR(pixel[0], 0x99, 1);
+  EXPECT_NEAR(pixel[1], 0x66, 1);
+  EXPECT_NEAR(pixel[2], 0x33, 1);
+}
+
+TEST(StartUp, DeviceFailuresAreReportedAndStopTheStartUp) {
+  struct Case {
+    gpu::CreateStatus status;
+    const wchar_t* text;
+  };
+  for (const Case c : {Case{gpu::CreateStatus::Failed, L"D3D11CreateDevice Failed."},
+                       Case{gpu::CreateStatus::TooOld, L"Direct3D Feature Level 11 unsupported."}}) {
+    TempRunFolder folder(SettingsFile{}.Xml());
+    win::DialogScript script;
+    RecordingApp app;
+    ASSERT_TRUE(app.LoadSettings() && app.CreateMainWindow());
+    gpu::DeviceCreation creation;
+    creation.status = c.status;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(app.UseDevice(std::move(creation)));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app.GetDevice(), nullptr);
+    EXPECT_TRUE(app.calls.empty());
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].text, c.text);
+    EXPECT_FALSE(script.Shown()[0].hasOwner);
+    EXPECT_FALSE(script.Shown()[0].caption.has_value());
+  }
+}
+
+TEST(StartUp, ProgressWindowIsCentredOnTheClientAreaWithTheSavingRange) {
+  TempRunFolder folder(SettingsFile{}.Xml());
+  win::DialogScript script;
+  RecordingApp app;
+  ASSERT_TRUE(StartUp(app));
+  ASSERT_TRUE(app.CreateProgressWindow(L"Loading model... Please wait."));
+  ASSERT_NE(app.mProgressWindow, nullptr);
+  const win::ProgressWindow& bar = app.mProgressWindow->Window();
+  EXPECT_EQ(bar.Caption(), L"Loading model... Please wait.");
+  EXPECT_EQ(bar.Minimum(), 0);
+  EXPECT_EQ(bar.Maximum(), 10000);
+  const QWidget* widget = bar.Widget();
+  EXPECT_EQ(widget->x(), app.mWindowRect.left + app.mClientWidth / 2 - 175);
+  EXPECT_EQ(widget->y(), app.mWindowRect.top + app.mClientHeight / 2 - 25);
+
+  // The scene moves it through its own interface.
+  ProgressWindow& sceneView = *app.mProgressWindow;
+  sceneView.SetPosition(2500);
+  EXPECT_EQ(app.mProgressWindow->Window().Pos(), 2500);
+  sceneView.SetPosition(20000);
+  EXPECT_EQ(app.mProgressWindow->Window().Pos(), 10000);
+  app.DestroyProgressWindow();
+  EXPECT_EQ(app.mProgressWindow, nullptr);
+}
+
+TEST(FrameTimer, StoppedTimeDoesNotCount) {
+  FrameTimer timer;
+  EXPECT_EQ(timer.DeltaTime(), -1.0);
+  timer.Reset();
+  timer.Tick();
+  EXPECT_GE(timer.DeltaTime(), 0.0);
+  timer.Stop();
+  const double stoppedAt = timer.TotalTime();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  timer.Tick();
+  EXPECT_EQ(timer.DeltaTime(), 0.0);
+  EXPECT_EQ(timer.TotalTime(), stoppedAt);
+  timer.Start();
+  timer.Tick();
+  // The 20 ms while stopped are not in the total.
+  EXPECT_LT(timer.TotalTime() - stoppedAt, 0.02);
+}
+
+TEST(FrameStats, TitleShowsTheFramesOfTheLastSecondAndTheirReciprocal) {
+  TempRunFolder folder(SettingsFile{}.Xml());
+  win::DialogScript script;
+  RecordingApp app;
+  ASSERT_TRUE(StartUp(app));
+  app.mTimer.Reset();
+  for (int i = 0; i < 59; ++i) app.UpdateFrameStats();
+  EXPECT_EQ(app.GetMainWindow()->Title(), L"D3D11 Application");
+  while (app.mTimer.TotalTime() < 1.0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    app.mTimer.Tick();
+  }
+  app.UpdateFrameStats();
+  EXPECT_EQ(app.GetMainWindow()->Title(), L"D3D11 Application    FPS: 60    Frame Time: 16.6667 (ms)");
+  // The count starts again and the next title waits for the next whole second.
+  app.mCaption = L"Velmora 2014";
+  for (int i = 0; i < 10; ++i) app.UpdateFrameStats();
+  EXPECT_EQ(app.GetMainWindow()->Title(), L"D3D11 Application    FPS: 60    Frame Time: 16.6667 (ms)");
+}
+
+}  // namespace
+}  // namespace frame_test
