@@ -1,0 +1,146 @@
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "VelmoraFixture.h"
+
+namespace velmora_test {
+namespace {
+
+std::string BoxProject() {
+  return LinesRecord("Box", {"0,0,0,100,0,40", "100,0,40,100,60,40"}, 255);
+}
+
+void SendLeftShift(QWidget* target, bool down) {
+  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Shift,
+                  down ? Qt::ShiftModifier : Qt::NoModifier, 0, 0xffe1, 0);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+class VelmoraCamera : public VelmoraApp {
+ protected:
+  void SetUp() override {
+    VelmoraApp::SetUp();
+    ASSERT_TRUE(app->New(WriteFile("box.kvx", BoxProject())));
+  }
+};
+
+TEST_F(VelmoraCamera, LeftDragOrbitsAndRightDragPansOnlyIn3D) {
+  app->OnMouseMove(0, 100, 100);
+  app->OnMouseMove(win::MK_LBUTTON, 100, 60);
+  EXPECT_FLOAT_EQ(app->mPhi, camera::QuarterPi + 40 * camera::RadiansPerPixel);
+  EXPECT_EQ(app->mLastMouseY, 60);
+  const math::float3 target = app->mTarget;
+  app->OnMouseMove(win::MK_RBUTTON, 120, 60);
+  EXPECT_NE(app->mTarget, target);
+
+  app->mCameraView = CameraView::North;
+  app->ApplyCameraView();
+  EXPECT_EQ(app->mTheta, 0.0f);
+  EXPECT_EQ(app->mPhi, camera::HalfPi);
+  const math::float3 fixedTarget = app->mTarget;
+  app->OnMouseMove(win::MK_LBUTTON, 10, 10);
+  app->OnMouseMove(win::MK_RBUTTON, 300, 200);
+  EXPECT_EQ(app->mTheta, 0.0f);
+  EXPECT_EQ(app->mPhi, camera::HalfPi);
+  EXPECT_EQ(app->mTarget, fixedTarget);
+  EXPECT_EQ(app->mLastMouseX, 300);
+}
+
+TEST_F(VelmoraCamera, OrbitStopsShortOfThePoles) {
+  app->OnMouseMove(0, 0, 0);
+  app->OnMouseMove(win::MK_LBUTTON, 0, -100000);
+  EXPECT_EQ(app->mPhi, 3.1405928f);
+  app->OnMouseMove(win::MK_LBUTTON, 0, 100000);
+  EXPECT_EQ(app->mPhi, 0.001f);
+}
+
+TEST_F(VelmoraCamera, WheelInPerspectiveChangesTheFieldOfViewAndTheProjection) {
+  ASSERT_EQ(app->mSettings.ProjectionType(), "Perspective");
+  const float before = app->mProj.m[1][1];
+  for (int i = 0; i < 10; ++i) app->OnMouseWheel(-120);
+  EXPECT_EQ(app->mFieldOfView, 55.0f);
+  EXPECT_LT(app->mProj.m[1][1], before);
+  for (int i = 0; i < 100; ++i) app->OnMouseWheel(-120);
+  EXPECT_EQ(app->mFieldOfView, 80.0f);
+}
+
+TEST_F(VelmoraCamera, WheelInOrthographicScalesTheHeight) {
+  app->mSettings.SetProjectionType("Orthogonal");
+  app->UpdateProjection();
+  const float height = app->mOrthoHeight;
+  app->OnMouseWheel(120);
+  EXPECT_FLOAT_EQ(app->mOrthoHeight, height * 0.9f);
+  EXPECT_NEAR(app->mProj.m[1][1], 2.0f / (height * 0.9f), 1e-6f);
+  app->OnMouseWheel(-120);
+  EXPECT_FLOAT_EQ(app->mOrthoHeight, height * 0.9f * 1.1f);
+  EXPECT_EQ(app->mFieldOfView, 45.0f);
+}
+
+TEST_F(VelmoraCamera, ShiftWheelChangesTheAlphaWithoutLimitAndLeavesTheProjection) {
+  QWidget* client = app->GetMainWindow()->ClientWidget();
+  SendLeftShift(client, true);
+  const math::float4x4 projection = app->mProj;
+  for (int i = 0; i < 9; ++i) app->OnMouseWheel(120);
+  EXPECT_NEAR(app->mGlobalAlpha, 0.4f - 9 * 0.05f, 1e-5f);
+  EXPECT_LT(app->mGlobalAlpha, 0.0f);
+  app->OnMouseWheel(-120);
+  EXPECT_NEAR(app->mGlobalAlpha, 0.4f - 8 * 0.05f, 1e-5f);
+  EXPECT_EQ(app->mProj, projection);
+  EXPECT_EQ(app->mFieldOfView, 45.0f);
+  SendLeftShift(client, false);
+  app->OnMouseWheel(120);
+  EXPECT_EQ(app->mFieldOfView, 44.0f);
+}
+
+TEST_F(VelmoraCamera, CentreTargetPutsTheTargetInTheSceneBoxCentre) {
+  app->OnMouseMove(0, 0, 0);
+  app->OnMouseMove(win::MK_RBUTTON, 50, 50);
+  app->CentreTarget();
+  EXPECT_EQ(app->mTarget, (math::float3{50, 20, 30}));
+  const float radius = app->mRadius;
+  app->CloseAll();
+  app->CentreTarget();  // the empty box: +FLT_MAX and -FLT_MAX cancel
+  EXPECT_EQ(app->mTarget, (math::float3{0, 0, 0}));
+  EXPECT_EQ(app->mRadius, radius);
+}
+
+TEST_F(VelmoraCamera, UpdateSceneDerivesEyeViewLightsAlphaAndPickTolerance) {
+  app->mGlobalAlpha = 0.25f;
+  app->UpdateScene(0.0f);
+  EXPECT_EQ(app->mEyePos, camera::EyePosition(app->mTarget, app->mRadius, app->mPhi, app->mTheta));
+  const math::float3 inView = math::Vector3TransformCoord(app->mTarget, app->mView);
+  EXPECT_NEAR(inView.z, app->mRadius, 1e-2f);
+  EXPECT_NEAR(math::Length(app->mDirLights[0].direction), 1.0f, 1e-5f);
+  EXPECT_NE(app->mDirLights[0].direction, (math::float3{0.57735f, -0.57735f, 0.57735f}));
+  EXPECT_EQ(app->Models()[1]->objects[0]->mMaterial.diffuse.w, 0.25f);
+  const float expected = std::tan(45.0f * 0.5f * camera::Pi / 180.0f) * 12.0f /
+                         static_cast<float>(app->mClientHeight) * app->mRadius;
+  EXPECT_NEAR(app->mPickTolerance, expected, 1e-4f);
+}
+
+TEST_F(VelmoraApp, AResizeBeforeTheFirstFitLeavesTheProjection) {
+  const math::float4x4 before = app->mProj;
+  app->OnResize();
+  EXPECT_EQ(app->mProj, before);
+  ASSERT_TRUE(app->New(WriteFile("flat.kvx", LinesRecord("Flat", {"0,0,5,80,20,5"}, 255))));
+  // A flat scene (no vertical extent) still gets a radius.
+  EXPECT_FLOAT_EQ(app->mRadius, 2.0f * (80.0f + 20.0f) / 3.0f);
+  const math::float4x4 fitted = app->mProj;
+  app->mClientWidth = app->mClientWidth * 2;
+  app->OnResize();
+  EXPECT_NEAR(app->mProj.m[0][0], fitted.m[0][0] / 2.0f, 1e-5f);
+}
+
+TEST_F(VelmoraApp, APointSizedSceneKeepsTheCameraFinite) {
+  ASSERT_TRUE(app->New(WriteFile("point.kvx", LinesRecord("P", {"3,4,5,3,4,5"}, 255))));
+  app->UpdateScene(0.0f);
+  for (const auto& row : app->mProj.m) {
+    for (const float value : row) EXPECT_TRUE(std::isfinite(value));
+  }
+  const gpu::Image frame = DrawFrame();
+  EXPECT_EQ(frame.width, static_cast<unsigned>(app->mClientWidth));
+}
+
+}  // namespace
+}  // namespace velmora_test

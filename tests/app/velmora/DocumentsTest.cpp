@@ -1,0 +1,284 @@
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "VelmoraFixture.h"
+#include "scene/GeometryKind.h"
+#include "viewer/RenderStates.h"
+
+namespace velmora_test {
+namespace {
+
+using win::DialogAnswer;
+using win::DialogKind;
+
+// A 100 x 50 square at height 10 with a line above it: scene box (0..100, 10..30, 0..50) in stored axes.
+std::string SquareProject() {
+  return TrianglesRecord("Pit", {"0,0,10,100,0,10,100,50,10", "0,0,10,100,50,10,0,50,10"}, 255) +
+         LinesRecord("Contour", {"0,0,30,100,50,30"}, 65280);
+}
+
+// A quad of two triangles in the OBJ format.
+constexpr const char* kQuadObj =
+    "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nf 1 2 3\nf 1 3 4\n";
+
+std::vector<win::ShownDialog> ShownOf(const win::DialogScript& script, DialogKind kind) {
+  std::vector<win::ShownDialog> result;
+  for (const auto& shown : script.Shown()) {
+    if (shown.kind == kind) result.push_back(shown);
+  }
+  return result;
+}
+
+TEST(ModelFileNames, ExtensionAfterTheFirstDot) {
+  struct Case {
+    const char* path;
+    const char* name;
+    const char* extension;
+    bool project;
+  };
+  const Case cases[] = {
+      {"C:\\data\\pit.KVX", "pit.KVX", "KVX", true},
+      {"/data/pit.kvx", "pit.kvx", "kvx", true},
+      {"/data/data.kvx.bak", "data.kvx.bak", "kvx.bak", false},
+      {"/data/LIN", "LIN", "LIN", true},
+      {"dir\\sub/Survey.t3", "Survey.t3", "t3", true},
+      {"/models/box.obj", "box.obj", "obj", false},
+      {"\\\\\\", "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ModelFileName file = SplitModelFileName(c.path);
+    EXPECT_EQ(file.name, c.name);
+    EXPECT_EQ(file.extension, c.extension);
+    EXPECT_EQ(IsProjectExtension(file.extension), c.project);
+  }
+  for (const char* known : {"KVX", "tot", "T3", "lin", "Sup", "PTS"}) EXPECT_TRUE(IsProjectExtension(known));
+}
+
+TEST_F(VelmoraApp, ConstructionValues) {
+  EXPECT_EQ(app->GetMainWindow()->Title().substr(0, 12), L"Velmora 2014");
+  EXPECT_EQ(app->mDirLights[2].direction, (math::float3{0.0f, -0.707f, -0.707f}));
+  EXPECT_EQ(app->mSelectedMaterial.diffuse, (math::float4{5, 5, 0, 0.5f}));
+  EXPECT_EQ(app->mHoverMaterial.ambient, (math::float4{5, 1.8f, 5.4f, 1}));
+  EXPECT_EQ(app->mWorld.m[3][1], 1.0f);
+  EXPECT_EQ(app->mTexTransform.m[2][2], 0.0f);
+  EXPECT_EQ(app->mFieldOfView, 45.0f);
+  EXPECT_EQ(app->Models().size(), 0u);
+  EXPECT_EQ(app->SceneBoundsMin().x, FLT_MAX);
+}
+
+TEST_F(VelmoraApp, NewWithAProjectFileAddsItAfterTheEmptyModelZero) {
+  const std::string path = WriteFile("square.KVX", SquareProject());
+  ASSERT_TRUE(app->New(path));
+  ASSERT_EQ(app->Models().size(), 2u);
+  EXPECT_EQ(app->Models()[0]->objectCount, 0u);
+  EXPECT_EQ(app->Models()[1]->objectCount, 2u);
+  EXPECT_EQ(app->NamedItemCount(), 2);
+  EXPECT_EQ(app->SceneBoundsMin(), (math::float3{0, 10, 0}));
+  EXPECT_EQ(app->SceneBoundsMax(), (math::float3{100, 30, 50}));
+  // Fitted: radius twice the mean extent, target in the middle, gizmo built there.
+  EXPECT_FLOAT_EQ(app->mRadius, 2.0f * (100 + 20 + 50) / 3.0f);
+  EXPECT_EQ(app->mTarget, (math::float3{50, 20, 25}));
+  EXPECT_FLOAT_EQ(app->mOrthoHeight, 100);
+  EXPECT_TRUE(app->mGizmoVB && app->mGizmoIB);
+  EXPECT_EQ(app->mGizmoVertices[1].position, (math::float3{100, 20, 25}));
+  const auto progress = ShownOf(*script, DialogKind::Progress);
+  ASSERT_EQ(progress.size(), 1u);
+  EXPECT_EQ(progress[0].caption, std::wstring(L"Loading model... Please wait."));
+  EXPECT_TRUE(ShownOf(*script, DialogKind::MessageBox).empty());
+}
+
+TEST_F(VelmoraApp, CancelInTheOpenDialogLeavesAnEmptyScene) {
+  script->Push(DialogAnswer::Cancel());
+  EXPECT_FALSE(app->New(""));
+  const auto& shown = script->Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].kind, DialogKind::OpenFile);
+  EXPECT_TRUE(shown[0].hasOwner);
+  ASSERT_EQ(shown[0].filters.size(), 4u);
+  EXPECT_EQ(shown[0].filters[1].description, L"Torvek(*.KVX)");
+  EXPECT_EQ(shown[0].filters[2].description, L"AutoCad Dxf(*.dxf)");
+  EXPECT_EQ(shown[0].filters[3].pattern, L"*.3ds");
+  EXPECT_EQ(shown[0].filterIndex, 1);
+  EXPECT_EQ(shown[0].flags, win::OFN_FILEMUSTEXIST | win::OFN_PATHMUSTEXIST);
+  EXPECT_EQ(shown[1].kind, DialogKind::MessageBox);
+  EXPECT_EQ(shown[1].text, L"Model's archive not found.");
+  EXPECT_FALSE(shown[1].caption.has_value());
+  EXPECT_FALSE(shown[1].hasOwner);
+  ASSERT_EQ(app->Models().size(), 1u);
+  EXPECT_EQ(app->mRadius, 0.0f);
+}
+
+TEST_F(VelmoraApp, TheDialogKeepsTheCurrentDirectoryAndItsFileIsOpened) {
+  const auto before = std::filesystem::current_path();
+  script->Push(DialogAnswer::Path(WriteFile("chosen.kvx", SquareProject())));
+  EXPECT_TRUE(app->New(""));
+  EXPECT_EQ(app->Models().size(), 2u);
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(VelmoraApp, OpenWhileModelsAreLoadedAddsAModel) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  ASSERT_TRUE(app->Open(WriteFile("b.lin", LinesRecord("Far", {"200,0,0,300,100,0"}, 255))));
+  ASSERT_EQ(app->Models().size(), 3u);
+  EXPECT_EQ(app->Models()[1]->objectCount, 2u);
+  EXPECT_EQ(app->Models()[2]->objectCount, 1u);
+  EXPECT_EQ(app->NamedItemCount(), 3);
+  // The scene box covers both files and the camera is fitted to it.
+  EXPECT_EQ(app->SceneBoundsMax().x, 300.0f);
+  EXPECT_EQ(app->mTarget.x, 150.0f);
+}
+
+TEST_F(VelmoraApp, ImportsAModelFile) {
+  ASSERT_TRUE(app->New(WriteFile("quad.obj", kQuadObj)));
+  ASSERT_EQ(app->Models().size(), 2u);
+  const Model& model = *app->Models()[1];
+  ASSERT_EQ(model.objectCount, 1u);
+  EXPECT_EQ(model.objects[0]->mKind, KindTriangles);
+  EXPECT_GT(app->mRadius, 0.0f);
+  EXPECT_TRUE(script->Shown().empty());  // no progress bar, no message
+}
+
+TEST_F(VelmoraApp, AFailedImportChangesNothingAndSaysNothing) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  const float radius = app->mRadius;
+  const math::float3 target = app->mTarget;
+  script->ClearShown();
+  EXPECT_FALSE(app->Open(WriteFile("broken.3ds", "this is not a model\n\x01\x02")));
+  EXPECT_FALSE(app->Open((folder / "missing.3ds").string()));
+  // Project records behind two dots go to the importer, which cannot read them.
+  EXPECT_FALSE(app->Open(WriteFile("data.kvx.bak", SquareProject())));
+  EXPECT_EQ(app->Models().size(), 2u);
+  EXPECT_EQ(app->mRadius, radius);
+  EXPECT_EQ(app->mTarget, target);
+  EXPECT_TRUE(script->Shown().empty());
+}
+
+TEST_F(VelmoraApp, AFileNamedWithoutADotIsReadAsAProjectFileWhenItsNameIsAKind) {
+  ASSERT_TRUE(app->New(WriteFile("LIN", LinesRecord("L", {"0,0,0,10,10,10"}, 255))));
+  ASSERT_EQ(app->Models().size(), 2u);
+  ASSERT_EQ(app->Models()[1]->objectCount, 1u);
+  EXPECT_EQ(app->Models()[1]->objects[0]->mKind, KindLines);
+}
+
+TEST_F(VelmoraApp, AProjectFileWithoutRecordsStillBecomesAModelAndKeepsTheCameraFinite) {
+  ASSERT_TRUE(app->New(WriteFile("empty.kvx", "nothing here\n")));
+  EXPECT_EQ(app->Models().size(), 2u);
+  EXPECT_EQ(app->Models()[1]->objectCount, 0u);
+  EXPECT_EQ(app->mRadius, 0.0f);
+  app->UpdateScene(0.0f);
+  for (const auto& row : app->mProj.m) {
+    for (const float value : row) EXPECT_TRUE(std::isfinite(value));
+  }
+  for (const auto& row : app->mView.m) {
+    for (const float value : row) EXPECT_TRUE(std::isfinite(value));
+  }
+  EXPECT_TRUE(std::isfinite(app->mPickTolerance));
+}
+
+TEST_F(VelmoraApp, SaveOfAnEmptyModelZeroDoesNothing) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  script->ClearShown();
+  EXPECT_TRUE(app->Save());
+  EXPECT_TRUE(script->Shown().empty());
+}
+
+TEST_F(VelmoraApp, SaveWritesModelZeroOrReportsTheCancelledDialog) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  int count = 0;
+  math::float3 max = app->SceneBoundsMax(), min = app->SceneBoundsMin();
+  app->mModels[0]->AddDrawnLine({1, 2, 3}, {4, 5, 6}, max, min, *app->GetDevice(), count);
+  script->ClearShown();
+
+  script->Push(DialogAnswer::Cancel());
+  EXPECT_FALSE(app->Save());
+  ASSERT_EQ(script->Shown().size(), 2u);
+  const win::ShownDialog& dialog = script->Shown()[0];
+  EXPECT_EQ(dialog.kind, DialogKind::SaveFile);
+  ASSERT_EQ(dialog.filters.size(), 2u);
+  EXPECT_EQ(dialog.filters[1].pattern, L"*.KVX");
+  EXPECT_EQ(dialog.filterIndex, 2);
+  EXPECT_EQ(dialog.flags, win::OFN_CREATEPROMPT | win::OFN_PATHMUSTEXIST | win::OFN_OVERWRITEPROMPT);
+  EXPECT_EQ(script->Shown()[1].text, L"Couldn't save on that file.");
+
+  const std::string target = (folder / "saved.kvx").string();
+  script->Push(DialogAnswer::Path(target));
+  EXPECT_TRUE(app->Save());
+  std::ifstream in(target);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\"Torvek\",\"LIN\""), std::string::npos);
+}
+
+TEST_F(VelmoraApp, DropEmptyModelsRemovesEmptiedModelsAfterModelZero) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  ASSERT_TRUE(app->Open(WriteFile("b.lin", LinesRecord("B", {"0,0,0,1,1,1"}, 255))));
+  ASSERT_TRUE(app->Open(WriteFile("c.lin", LinesRecord("C", {"0,0,0,500,500,500"}, 255))));
+  ASSERT_EQ(app->Models().size(), 4u);
+  for (const std::size_t emptied : {1u, 2u}) {
+    app->mModels[emptied]->objects.clear();
+    app->mModels[emptied]->objectCount = 0;
+  }
+  app->DropEmptyModels();
+  ASSERT_EQ(app->Models().size(), 2u);
+  EXPECT_EQ(app->Models()[1]->objectCount, 1u);
+  // Refitted to the models that still hold objects.
+  EXPECT_EQ(app->SceneBoundsMax(), (math::float3{500, 500, 500}));
+  EXPECT_EQ(app->mTarget, (math::float3{250, 250, 250}));
+
+  // With nothing left to fit, the camera stays as it was.
+  app->mModels[1]->objects.clear();
+  app->mModels[1]->objectCount = 0;
+  const float radius = app->mRadius;
+  app->DropEmptyModels();
+  EXPECT_EQ(app->Models().size(), 1u);
+  EXPECT_EQ(app->mRadius, radius);
+  EXPECT_EQ(app->mTarget, (math::float3{250, 250, 250}));
+}
+
+TEST_F(VelmoraApp, NewEmptiesTheObjectMenusAndResetsSmoothing) {
+  win::Menu* menu = app->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  win::Menu* view = menu->SubMenu(2);
+  ASSERT_NE(view, nullptr);
+  for (int group = 0; group < 2; ++group) {
+    for (int kind = 0; kind < 6; ++kind) {
+      win::Menu* popup = view->SubMenu(group)->SubMenu(kind);
+      ASSERT_NE(popup, nullptr);
+      popup->AppendString(static_cast<std::uint32_t>(51001 + 1000 * kind + 10000 * group), L"item one");
+      popup->AppendString(static_cast<std::uint32_t>(51002 + 1000 * kind + 10000 * group), L"item two");
+    }
+  }
+  app->mMenuIdRegistry[51001] = MenuEntry{"item one", true, false};
+  menu->Check(40232, true);
+  menu->Enable(40235, false);
+  app->mSmoothingMode = SmoothingMode::Smoothing;
+  app->mAnyItemTransparent = true;
+  const bool allChecked = menu->IsChecked(50000);
+
+  script->Push(DialogAnswer::Cancel());
+  app->New("");
+  for (int group = 0; group < 2; ++group) {
+    for (int kind = 0; kind < 6; ++kind) EXPECT_EQ(view->SubMenu(group)->SubMenu(kind)->ItemCount(), 2);
+  }
+  EXPECT_TRUE(app->mMenuIdRegistry.empty());
+  EXPECT_FALSE(menu->IsChecked(40232));
+  EXPECT_FALSE(menu->IsGrayed(40235));
+  EXPECT_EQ(app->mSmoothingMode, SmoothingMode::None);
+  EXPECT_FALSE(app->mAnyItemTransparent);
+  EXPECT_EQ(menu->IsChecked(50000), allChecked);
+}
+
+TEST_F(VelmoraApp, DestructionReleasesTheSharedEffectAndStates) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  ASSERT_TRUE(MainEffect && InputLayoutPNC && InputLayoutPNCT && InputLayoutPC);
+  ASSERT_TRUE(SceneRasterizerState && AlphaToCoverageBlendState && TransparentBlendState && LessEqualDepthState);
+  app.reset();
+  EXPECT_FALSE(MainEffect || InputLayoutPNC || InputLayoutPNCT || InputLayoutPC);
+  EXPECT_FALSE(SceneRasterizerState || AlphaToCoverageBlendState || TransparentBlendState || LessEqualDepthState);
+}
+
+}  // namespace
+}  // namespace velmora_test

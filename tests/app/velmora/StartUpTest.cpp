@@ -1,0 +1,95 @@
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "VelmoraFixture.h"
+#include "platform/win/MessageLoop.h"
+#include "viewer/ProgramEntry.h"
+
+namespace velmora_test {
+namespace {
+
+// A fresh folder made the current directory for the object's life, holding
+// whatever the test copies into it from the run folder.
+class RunFolderCopy {
+ public:
+  RunFolderCopy() : previous_(std::filesystem::current_path()) {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() / ("velmora_start_" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+  }
+  ~RunFolderCopy() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  RunFolderCopy(const RunFolderCopy&) = delete;
+  RunFolderCopy& operator=(const RunFolderCopy&) = delete;
+
+  void Take(const std::string& name) {
+    std::filesystem::copy(previous_ / name, path_ / name, std::filesystem::copy_options::recursive);
+  }
+  void Write(const std::string& name, const std::string& content) {
+    std::filesystem::create_directories((path_ / name).parent_path());
+    std::ofstream(path_ / name, std::ios::binary) << content;
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+TEST(CommandLine, ArgumentsJoinedWithSingleBlanks) {
+  char program[] = "velmora";
+  char first[] = "\"C:\\my";
+  char second[] = "files\\pit.kvx\"";
+  char* argv[] = {program, first, second, nullptr};
+  EXPECT_EQ(JoinCommandLine(3, argv), "\"C:\\my files\\pit.kvx\"");
+  EXPECT_EQ(JoinCommandLine(1, argv), "");
+}
+
+TEST(StartUp, AMissingSettingsFileEndsWithAMessageAndAFailureCode) {
+  RunFolderCopy folder;
+  folder.Take("FX");
+  win::DialogScript script;
+  EXPECT_EQ(RunVelmora(""), StartUpFailureExitCode);
+  EXPECT_NE(StartUpFailureExitCode, 0);
+  ASSERT_EQ(script.Shown().size(), 1u);
+  EXPECT_EQ(script.Shown()[0].kind, win::DialogKind::MessageBox);
+  EXPECT_NE(script.Shown()[0].text.find(L"appconfig.xml"), std::wstring::npos);
+}
+
+TEST(StartUp, AMissingOrBrokenEffectFileIsNamedAndEndsWithAFailureCode) {
+  for (const bool present : {false, true}) {
+    SCOPED_TRACE(present ? "broken" : "missing");
+    RunFolderCopy folder;
+    folder.Take("appconfig.xml");
+    if (present) folder.Write("FX/Effects.fxo", "not an effect");
+    win::DialogScript script;
+    EXPECT_EQ(RunVelmora(""), StartUpFailureExitCode);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].kind, win::DialogKind::MessageBox);
+    EXPECT_NE(script.Shown()[0].text.find(L"FX/Effects.fxo"), std::wstring::npos) << std::string(
+        script.Shown()[0].text.begin(), script.Shown()[0].text.end());
+    win::ProcessPendingEvents();
+  }
+}
+
+TEST(StartUp, OpensTheCommandLineFileRunsTheLoopAndReturnsItsExitCode) {
+  RunFolderCopy folder;
+  folder.Take("appconfig.xml");
+  folder.Take("FX");
+  folder.Write("pit.kvx", LinesRecord("Pit", {"0,0,0,10,10,10"}, 255));
+  win::DialogScript script;
+  win::PostQuitMessage(0);
+  EXPECT_EQ(RunVelmora((folder.Path() / "pit.kvx").string()), 0);
+  // No Open dialog, no message: the file was read (its progress bar shown).
+  ASSERT_EQ(script.Shown().size(), 1u);
+  EXPECT_EQ(script.Shown()[0].kind, win::DialogKind::Progress);
+  win::ProcessPendingEvents();
+}
+
+}  // namespace
+}  // namespace velmora_test

@@ -1,0 +1,111 @@
+#include "VelmoraFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "platform/win/Application.h"
+#include "platform/win/MessageLoop.h"
+
+namespace velmora_test {
+
+namespace {
+
+class UiEnvironment final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static char name[] = "velmora_app_tests";
+    static char* argv[] = {name, nullptr};
+    session_ = std::make_unique<win::Application>(1, argv);
+  }
+  void TearDown() override {
+    win::ProcessPendingEvents();
+    session_.reset();
+  }
+
+ private:
+  std::unique_ptr<win::Application> session_;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+
+}  // namespace
+
+std::string TrianglesRecord(const std::string& name, const std::vector<std::string>& triangles, int colour) {
+  const std::string c = std::to_string(colour);
+  std::string text = "\"Torvek\",\"T3\",2,4," + std::to_string(triangles.size()) + ",12\n0," + c + "," + c +
+                     ",\"D1\"\n\"" + name + "\",\"TRANS\",\"D4\",#TRUE#\n";
+  for (const std::string& t : triangles) text += t + "," + c + ",0,\"D1\"\n";
+  return text;
+}
+
+std::string LinesRecord(const std::string& name, const std::vector<std::string>& segments, int colour) {
+  std::string text = "\"Torvek\",\"LIN\",3,4," + std::to_string(segments.size()) + ",6\n" + std::to_string(colour) +
+                     ",2,0,#FALSE#\n\"" + name + "\",0,0,\"\"\n#TRUE#,\"NOTRANS\",\"D3\",\"D4\"\n";
+  for (const std::string& s : segments) text += s + "\n";
+  return text;
+}
+
+std::string DrillHoleRecords(const std::string& name, const std::vector<std::string>& segments,
+                             const std::string& collar) {
+  std::string text = "\"Torvek\",\"SONKVX\",2,4," + std::to_string(segments.size()) + ",7\n\"" + name +
+                     "\",0\nskip\n";
+  for (const std::string& s : segments) text += s + ",255\n";
+  text += "\"Torvek\",\"SONNAMES\",0,4,1,4\n" + collar + ",\"" + name + "\"\n";
+  return text;
+}
+
+void VelmoraApp::SetUp() {
+  std::random_device random;
+  folder = std::filesystem::temp_directory_path() / ("velmora_app_" + std::to_string(random()));
+  std::filesystem::create_directories(folder);
+  script = std::make_unique<win::DialogScript>();
+  app = std::make_unique<TestVelmora>();
+  ASSERT_TRUE(app->LoadSettings()) << "appconfig.xml of the run folder";
+  ASSERT_TRUE(app->CreateMainWindow());
+  ASSERT_TRUE(app->InitDevice());
+  ASSERT_TRUE(app->CreateSceneResources());
+  win::ProcessPendingEvents();
+  script->ClearShown();
+}
+
+void VelmoraApp::TearDown() {
+  app.reset();
+  script.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+std::string VelmoraApp::WriteFile(const std::string& name, const std::string& content) {
+  const std::filesystem::path path = folder / name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path.string();
+}
+
+gpu::Image VelmoraApp::DrawFrame() {
+  app->UpdateScene(0.016f);
+  app->DrawScene();
+  return app->GetImmediateContext()->ReadPixels(*app->BackBufferView());
+}
+
+int VelmoraApp::CountNonBackground(const gpu::Image& image, const math::float4& background) {
+  const int expected[3] = {static_cast<int>(background.x * 255.0f + 0.5f), static_cast<int>(background.y * 255.0f + 0.5f),
+                           static_cast<int>(background.z * 255.0f + 0.5f)};
+  int count = 0;
+  for (unsigned y = 0; y < image.height; ++y) {
+    for (unsigned x = 0; x < image.width; ++x) {
+      const std::uint8_t* p = image.Pixel(x, y);
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(p[c] - expected[c]) > 3) {
+          ++count;
+          break;
+        }
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace velmora_test

@@ -1,0 +1,12 @@
+#pragma once
+// The editor's program entry: start-up in its fixed order, the message loop and
+// the exit code.
+#include <string>
+
+// The command line: the arguments after the program name joined with single blanks.
+std::string JoinCommandLine(int argc, char** argv);
+
+// Needs the window session. Settings, main window, device, then the effect,
+// input layouts, render states and fonts, then New with the command line; the
+// loop's exit code, or StartUpFailureExitCode when a start-up step failed.
+int RunVelmora(const std::string& commandLine);

@@ -1,0 +1,134 @@
+#pragma once
+// The editor's application class: the scene (models, lights, camera, gizmo,
+// fonts, picks and tool overlays) on top of the frame, and the document
+// commands New, Open and Save.
+#include <array>
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Others/d3dApp.h"
+#include "platform/gpu/Resources.h"
+#include "platform/math/Matrix.h"
+#include "platform/math/Vector.h"
+#include "platform/text/FontWrapper.h"
+#include "scene/Effects.h"
+#include "scene/Model.h"
+#include "scene/PickRecord.h"
+#include "scene/Vertex.h"
+#include "viewer/OrbitCamera.h"
+
+// Caption of the editor's main window.
+inline constexpr wchar_t VelmoraCaption[] = L"Velmora 2014";
+inline constexpr wchar_t LoadingCaption[] = L"Loading model... Please wait.";
+inline constexpr wchar_t ModelNotFoundMessage[] = L"Model's archive not found.";
+
+// The file name (after the last '\' or '/') and its extension: the text after the
+// first dot, or the whole name when it has no dot. Empty for a path of separators.
+struct ModelFileName {
+  std::string name;
+  std::string extension;
+};
+ModelFileName SplitModelFileName(const std::string& path);
+// True for the project-file extensions KVX, TOT, T3, LIN, SUP and PTS in any case.
+bool IsProjectExtension(const std::string& extension);
+
+class Velmora : public D3DApp, public OrbitCamera {
+ public:
+  explicit Velmora(InstanceHandle instance);
+  ~Velmora() override;
+
+  // Frame operations.
+  void OnResize() override;
+  void UpdateScene(float deltaSeconds) override;
+  void DrawScene() override;
+  void OnMouseMove(std::uint32_t buttons, int x, int y) override;
+  void OnMouseWheel(int wheelDelta) override;
+  void CentreTarget() override;
+  void UpdateProjection() override;
+  void ApplyCameraView() override;
+  bool New(const std::string& path) override;
+  bool Open(const std::string& path) override;
+  bool Save() override;
+  void Smooth(bool reapply) override;
+  void PitsSmooth(bool reapply) override;
+
+  // Start-up after the device exists: the effect, the input layouts, the render
+  // states and the fonts. False (after a message naming the file) when the effect
+  // cannot be loaded.
+  bool CreateSceneResources();
+
+  // Documents.
+  bool LoadModel(const std::string& path);
+  std::string OpenFileDialog();
+  std::string SaveFileDialog();
+  bool SaveModel(const std::string& path);
+  void CloseAll();
+  void DropEmptyModels();
+  void AfterLoad();
+
+  // Camera.
+  // With unionOfModels, the scene box is first widened by every model that holds objects.
+  void FitCamera(bool unionOfModels);
+  void LightsFollowCamera();
+  void BuildAxisGizmo();
+
+  // Object menus, picking and tools.
+  std::vector<std::uint32_t> AssignMenuIds();
+  void AppendObjectMenuItems(std::uint32_t menuId);
+  void SyncAllNoneChecks(std::uint32_t menuId);
+  void ClearSelection();
+  void HoverPickTriangles(int x, int y);
+  void HoverPickVertices(int x, int y);
+  void HoverPickSegments(int x, int y);
+  void RecolourPicks();
+  void RubberBandFollowMouse();
+  void BuildHoverVertexSphere(const PickRecord& pick, float radius);
+  void BuildHoverSegmentTube(const PickRecord& pick, float halfWidth);
+
+  // Read access for tests and tools.
+  const std::vector<std::unique_ptr<Model>>& Models() const { return mModels; }
+  math::float3 SceneBoundsMin() const { return mSceneBoundsMin; }
+  math::float3 SceneBoundsMax() const { return mSceneBoundsMax; }
+  int NamedItemCount() const { return mNamedItemCount; }
+  const gpu::RenderTargetView* BackBufferView() const { return mRenderTargetView.get(); }
+
+ protected:
+  std::array<DirectionalLight, 3> mDirLights;
+  Material mSelectedMaterial;
+  Material mHoverMaterial;
+  math::float4x4 mWorld = math::MatrixTranslation(0.0f, 1.0f, 0.0f);
+  std::int32_t mNamedItemCount = 0;
+  std::vector<std::unique_ptr<Model>> mModels;
+  PickRecord mHoverPick;
+  std::vector<PickRecord> mClickedPicks;
+  math::float3 mSceneBoundsMin{FLT_MAX, FLT_MAX, FLT_MAX};
+  math::float3 mSceneBoundsMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+  std::unique_ptr<gpu::Buffer> mGizmoVB;
+  std::unique_ptr<gpu::Buffer> mGizmoIB;
+  std::array<VertexPC, 4> mGizmoVertices{};
+  std::array<std::uint32_t, 6> mGizmoIndices{};
+  std::unique_ptr<text::FontFactory> mFontFactory;
+  std::unique_ptr<text::FontWrapper> mFontWrapper;
+  std::uint32_t mSphereIndexCount = 0;
+  std::uint32_t mTubeIndexCount = 0;
+  // Highlights of the hovered element (rebuilt every frame) and of the selection.
+  std::unique_ptr<gpu::Buffer> mHoverSphereVB, mHoverSphereIB, mHoverTubeVB, mHoverTubeIB;
+  std::vector<VertexPNC> mSelectedSphereVertices, mSelectedTubeVertices;
+  std::vector<std::uint32_t> mSelectedSphereIndices, mSelectedTubeIndices;
+  std::unique_ptr<gpu::Buffer> mSelectedSphereVB, mSelectedSphereIB, mSelectedTubeVB, mSelectedTubeIB;
+  // The rubber band of the drawing tools.
+  std::unique_ptr<gpu::Buffer> mRubberBandVB, mRubberBandIB;
+  std::vector<VertexPC> mRubberBandVertices;
+  std::vector<std::uint32_t> mRubberBandIndices;
+  math::float4x4 mTexTransform{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}}};
+  bool mAnyItemTransparent = false;
+
+ private:
+  bool Perspective() const;
+  void DrawCollarLabels(const ZuGeometryObject& holes, const math::float4x4& viewProj);
+  void DrawHighlight(const PickRecord& pick, bool hover, std::uint32_t& vertexPicks, std::uint32_t& segmentPicks);
+  void RemoveObjectMenuEntries();
+};

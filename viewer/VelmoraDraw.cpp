@@ -1,0 +1,203 @@
+#include <array>
+
+#include "platform/math/Matrix.h"
+#include "platform/text/DrawFlags.h"
+#include "platform/text/Latin1.h"
+#include "scene/GeometryKind.h"
+#include "scene/RenderStateGlobals.h"
+#include "scene/ZuDHoles.h"
+#include "viewer/RenderStates.h"
+#include "viewer/Velmora.h"
+
+namespace {
+
+constexpr float LabelSize = 12.5f;
+constexpr unsigned VertexPCStride = sizeof(VertexPC);
+constexpr unsigned VertexPNCStride = sizeof(VertexPNC);
+constexpr unsigned VertexPNCTStride = sizeof(VertexPNCT);
+
+void SetMatrix(fx::MatrixVariable* variable, const math::float4x4& matrix) {
+  if (variable != nullptr) variable->SetMatrix(&matrix.m[0][0]);
+}
+
+void SetRaw(fx::Variable* variable, const void* data, unsigned bytes) {
+  if (variable != nullptr) variable->SetRawValue(data, 0, bytes);
+}
+
+void ApplyPass0(fx::Technique* technique, gpu::Context& context) {
+  if (technique == nullptr) return;
+  if (fx::Pass* pass = technique->GetPassByIndex(0)) pass->Apply(0, context);
+}
+
+// The inverse transpose of the world matrix for normals, without translation.
+math::float4x4 InverseTranspose(const math::float4x4& world) {
+  math::float4x4 result = math::MatrixTranspose(math::MatrixInverse(world));
+  result.m[3][0] = 0.0f;
+  result.m[3][1] = 0.0f;
+  result.m[3][2] = 0.0f;
+  result.m[3][3] = 1.0f;
+  return result;
+}
+
+// The chunk that holds the vertex: the only one, or the last starting at or before it.
+const VertexChunk* ChunkOf(const ZuGeometryObject& object, std::uint32_t vertex) {
+  if (object.mChunks.empty()) return nullptr;
+  if (object.mChunks.size() == 1) return &object.mChunks.front();
+  const VertexChunk* found = &object.mChunks.front();
+  for (const VertexChunk& chunk : object.mChunks) {
+    if (static_cast<std::uint32_t>(chunk.firstVertex) <= vertex) found = &chunk;
+  }
+  return found;
+}
+
+}  // namespace
+
+void Velmora::DrawCollarLabels(const ZuGeometryObject& holes, const math::float4x4& viewProj) {
+  const auto* dholes = dynamic_cast<const ZuDHoles*>(&holes);
+  if (dholes == nullptr || !mFontWrapper) return;
+  for (const CollarLabel& label : dholes->mCollarLabels) {
+    math::float4 p = math::Vector4Transform(math::Point(label.position), viewProj);
+    p = p * (1.0f / p.w);
+    const float screenX = (p.x + 1.0f) * static_cast<float>(mClientWidth) * 0.5f;
+    const float screenY = (p.y - 1.0f) * static_cast<float>(mClientHeight) * -0.5f;
+    mFontWrapper->DrawString(*md3dImmediateContext, text::WidenLatin1(label.name), LabelSize, screenX, screenY,
+                             mTextColour, text::DrawRestoreState);
+  }
+}
+
+void Velmora::DrawHighlight(const PickRecord& pick, bool hover, std::uint32_t& vertexPicks,
+                            std::uint32_t& segmentPicks) {
+  gpu::Context& context = *md3dImmediateContext;
+  const bool triangle = pick.pickKind == PickTriangle;
+  if (pick.pickKind != PickVertex && pick.pickKind != PickSegment && !triangle) return;
+  fx::Technique* technique = triangle ? MainEffect->Light3PNCT : MainEffect->Light3PNC;
+  context.IASetPrimitiveTopology(gpu::Topology::TriangleList);
+  context.IASetInputLayout(triangle ? InputLayoutPNCT.get() : InputLayoutPNC.get());
+  const unsigned stride = triangle ? VertexPNCTStride : VertexPNCStride;
+
+  const ZuGeometryObject* object = nullptr;
+  const VertexChunk* chunk = nullptr;
+  if (pick.pickKind == PickVertex) {
+    if (hover) BuildHoverVertexSphere(pick, mPickTolerance);
+    const gpu::Buffer* vb = hover ? mHoverSphereVB.get() : mSelectedSphereVB.get();
+    const gpu::Buffer* ib = hover ? mHoverSphereIB.get() : mSelectedSphereIB.get();
+    if (vb == nullptr || ib == nullptr) return;
+    context.IASetVertexBuffer(0, vb, stride, 0);
+    context.IASetIndexBuffer(ib, gpu::Format::R32_UInt, 0);
+  } else if (pick.pickKind == PickSegment) {
+    if (hover) BuildHoverSegmentTube(pick, mPickTolerance);
+    const gpu::Buffer* vb = hover ? mHoverTubeVB.get() : mSelectedTubeVB.get();
+    const gpu::Buffer* ib = hover ? mHoverTubeIB.get() : mSelectedTubeIB.get();
+    if (vb == nullptr || ib == nullptr) return;
+    context.IASetVertexBuffer(0, vb, stride, 0);
+    context.IASetIndexBuffer(ib, gpu::Format::R32_UInt, 0);
+  } else {
+    if (pick.modelIndex >= mModels.size()) return;
+    const Model& model = *mModels[pick.modelIndex];
+    if (pick.objectIndex >= model.objects.size()) return;
+    object = model.objects[pick.objectIndex].get();
+    chunk = ChunkOf(*object, pick.element);
+    if (chunk == nullptr || !chunk->vertexBuffer || !object->mIndexBuffer || pick.element >= object->mIndices.size()) {
+      return;
+    }
+    context.IASetVertexBuffer(0, chunk->vertexBuffer.get(), stride, 0);
+    context.IASetIndexBuffer(object->mIndexBuffer.get(), gpu::Format::R32_UInt, 0);
+  }
+
+  context.OMSetDepthStencilState(LessEqualDepthState.get(), 0);
+  SetRaw(MainEffect->gMaterial, hover ? &mHoverMaterial : &mSelectedMaterial, sizeof(Material));
+  ApplyPass0(technique, context);
+
+  if (triangle) {
+    const std::uint32_t start = object->mIndices[pick.element] - static_cast<std::uint32_t>(chunk->firstVertex);
+    if (std::uint64_t{start} + 3 <= object->mIndices.size()) context.DrawIndexed(3, start, 0);
+    return;
+  }
+  const std::uint32_t count = pick.pickKind == PickVertex ? mSphereIndexCount : mTubeIndexCount;
+  std::uint32_t start = 0;
+  if (!hover) {
+    std::uint32_t& picks = pick.pickKind == PickVertex ? vertexPicks : segmentPicks;
+    start = picks * count;
+    ++picks;
+  }
+  const std::array<float, 4> zero{0, 0, 0, 0};
+  context.OMSetBlendState(TransparentBlendState.get(), zero.data(), 0xFFFFFFFFu);
+  context.DrawIndexed(count, start, 0);
+  context.OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+}
+
+void Velmora::DrawScene() {
+  if (!md3dDevice || !MainEffect || !mRenderTargetView) return;
+  gpu::Device& device = *md3dDevice;
+  gpu::Context& context = *md3dImmediateContext;
+
+  const float clear[4] = {mBackgroundColour.x, mBackgroundColour.y, mBackgroundColour.z, mBackgroundColour.w};
+  context.ClearRenderTargetView(mRenderTargetView.get(), clear);
+  context.ClearDepthStencilView(mDepthStencilView.get(), gpu::ClearDepth | gpu::ClearStencil, 1.0f, 0);
+
+  const math::float4x4 viewProj = mView * mProj;
+  SetRaw(MainEffect->gDirLights, mDirLights.data(), sizeof(DirectionalLight) * 3);
+  SetRaw(MainEffect->gEyePosW, &mEyePos, sizeof(math::float3));
+  SetMatrix(MainEffect->gWorld, mWorld);
+  SetMatrix(MainEffect->gWorldInvTranspose, InverseTranspose(mWorld));
+  SetMatrix(MainEffect->gWorldViewProj, mWorld * mView * mProj);
+  SetMatrix(MainEffect->gTexTransform, mTexTransform);
+
+  // Axis gizmo, never antialiased.
+  if (mAntialiasedLines) ApplyRasterizerState(device, context, mFillMode, mCullMode, false);
+  if (mGizmoVB && mGizmoIB) {
+    ApplyPass0(MainEffect->Light3PC, context);
+    context.IASetPrimitiveTopology(gpu::Topology::LineList);
+    context.IASetInputLayout(InputLayoutPC.get());
+    context.IASetVertexBuffer(0, mGizmoVB.get(), VertexPCStride, 0);
+    context.IASetIndexBuffer(mGizmoIB.get(), gpu::Format::R32_UInt, 0);
+    context.DrawIndexed(static_cast<unsigned>(mGizmoIndices.size()), 0, 0);
+  }
+  if (mAntialiasedLines) ApplyRasterizerState(device, context, mFillMode, mCullMode, true);
+
+  // Rubber band of the drawing tools.
+  if (!mRubberBandVertices.empty() && mRubberBandVB && mRubberBandIB) {
+    ApplyPass0(MainEffect->Light3PC, context);
+    context.IASetPrimitiveTopology(gpu::Topology::LineList);
+    context.IASetInputLayout(InputLayoutPC.get());
+    context.IASetVertexBuffer(0, mRubberBandVB.get(), VertexPCStride, 0);
+    context.IASetIndexBuffer(mRubberBandIB.get(), gpu::Format::R32_UInt, 0);
+    context.DrawIndexed(static_cast<unsigned>(mRubberBandIndices.size()), 0, 0);
+  }
+
+  // Opaque pass, with the drill-hole names after their holes.
+  for (const auto& model : mModels) {
+    for (const auto& object : model->objects) {
+      SetRaw(MainEffect->gMaterial, &object->mMaterial, sizeof(Material));
+      object->Draw(context, false);
+      if (object->mKind == KindDHoles && mCollarNamesVisible) DrawCollarLabels(*object, viewProj);
+    }
+  }
+
+  if (mAnyItemTransparent) {
+    for (const auto& model : mModels) {
+      for (const auto& object : model->objects) {
+        SetRaw(MainEffect->gMaterial, &object->mMaterial, sizeof(Material));
+        object->Draw(context, true);
+      }
+    }
+  }
+
+  // Highlights are solid also in wireframe.
+  if (mFillMode == FillMode::Wireframe) {
+    ApplyRasterizerState(device, context, FillMode::Solid, mCullMode, mAntialiasedLines);
+  }
+  std::uint32_t vertexPicks = 0, segmentPicks = 0;
+  if (mHoverPick.pickKind != PickNone) DrawHighlight(mHoverPick, true, vertexPicks, segmentPicks);
+  for (const PickRecord& pick : mClickedPicks) DrawHighlight(pick, false, vertexPicks, segmentPicks);
+  mHoverSphereIB.reset();
+  mHoverSphereVB.reset();
+  mHoverTubeIB.reset();
+  mHoverTubeVB.reset();
+  context.OMSetDepthStencilState(nullptr, 0);
+  if (mFillMode == FillMode::Wireframe) {
+    ApplyRasterizerState(device, context, FillMode::Wireframe, mCullMode, mAntialiasedLines);
+  }
+
+  if (mSwapChain) mSwapChain->Present(0, 0);
+}
