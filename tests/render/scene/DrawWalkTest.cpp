@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "SceneRenderFixture.h"
+#include "tests/support/scene/SceneRenderFixture.h"
 #include "scene/Effects.h"
 #include "scene/RenderStateGlobals.h"
 #include "scene/ZuBlocks.h"

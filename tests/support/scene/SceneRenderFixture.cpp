@@ -1,4 +1,4 @@
-#include "SceneRenderFixture.h"
+#include "tests/support/scene/SceneRenderFixture.h"
 
 #include <numeric>
 #include <string>
