@@ -23,6 +23,14 @@ struct GeometryItem {
   bool textured = false;  // a texture was named, also when loading it failed
   std::unique_ptr<gpu::ShaderResourceView> texture;
 
+#ifdef VIEWER_ONLY_BUILD
+  std::string Name() const { return name; }
+  std::uint32_t MenuId() const { return menuId; }
+  void SetMenuId(std::uint32_t id) { menuId = id; }
+  bool IsVisible() const { return visible; }
+  bool IsTransparent() const { return transparent; }
+#endif
+
   // Records one more element starting at the index position; an equal start
   // goes before the equal one, a larger one at the end.
   void AddElementStart(std::uint32_t start);

@@ -57,6 +57,16 @@ class Model {
   void ImportScene(const aiScene& scene, const std::string& extension, math::float3& runningMax,
                    math::float3& runningMin, gpu::Device& device);
 
+#ifdef VIEWER_ONLY_BUILD
+  // A copy of the object list; the objects stay owned by the model.
+  std::vector<ZuGeometryObject*> Objects() const {
+    std::vector<ZuGeometryObject*> list;
+    list.reserve(objects.size());
+    for (const auto& object : objects) list.push_back(object.get());
+    return list;
+  }
+#endif
+
   math::float3 centre;
   math::float3 halfExtent;
   std::uint32_t objectCount = 0;  // kept equal to objects.size()

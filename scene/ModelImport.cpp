@@ -68,6 +68,12 @@ bool ImportModelFile(Model& model, const std::string& path, const std::string& e
   Assimp::Importer importer;
   const aiScene* scene = importer.ReadFile(path, ModelImportFlags);
   if (scene == nullptr) return false;
+#ifdef VIEWER_ONLY_BUILD
+  // The viewer looks for textures beside the model file: the meshes get its path.
+  static_cast<void>(extension);
+  model.ImportScene(*scene, path, sceneMax, sceneMin, device);
+#else
   model.ImportScene(*scene, extension, sceneMax, sceneMin, device);
+#endif
   return true;
 }

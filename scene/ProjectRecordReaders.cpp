@@ -69,9 +69,8 @@ void ReadDataLines(ZuGeometryObject& object, std::vector<Vertex>& vertices, std:
 // Records of segments in one colour: LIN (with a skipped line) and SUP.
 template <typename Object>
 void ReadSegmentRecord(Object& object, ProjectTokenSource& tokens, const std::optional<IstreamTokenSource>& fallback,
-                       bool skipsLine,
-                       std::int32_t count, bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin,
-                       ProgressWindow* progress, std::size_t firstIndex) {
+                       bool skipsLine, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+                       math::float3& boundsMin, ProgressWindow* progress, std::size_t firstIndex) {
   FieldSplitter splitter;
   auto item = NewItem(firstIndex);
   ReadSplitLine(tokens, splitter);
@@ -172,8 +171,7 @@ bool ZuLines::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed,
                          math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
   std::optional<IstreamTokenSource> fallback;
   ProjectTokenSource& tokens = TokenSourceOf(in, fileSize, fallback);
-  ReadSegmentRecord(*this, tokens, fallback, true, count, boundsFixed, boundsMax, boundsMin,
-                    progress, mIndices.size());
+  ReadSegmentRecord(*this, tokens, fallback, true, count, boundsFixed, boundsMax, boundsMin, progress, mIndices.size());
   return true;
 }
 
@@ -181,8 +179,8 @@ bool ZuSurfaces::ReadRecord(std::istream& in, std::int32_t count, bool boundsFix
                             math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
   std::optional<IstreamTokenSource> fallback;
   ProjectTokenSource& tokens = TokenSourceOf(in, fileSize, fallback);
-  ReadSegmentRecord(*this, tokens, fallback, false, count, boundsFixed, boundsMax, boundsMin,
-                    progress, mVertices.size());
+  ReadSegmentRecord(*this, tokens, fallback, false, count, boundsFixed, boundsMax, boundsMin, progress,
+                    mVertices.size());
   return true;
 }
 
@@ -244,6 +242,8 @@ bool ZuDHoles::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed
   return true;
 }
 
+#ifndef VIEWER_ONLY_BUILD
+// The viewer's own rule for names with blanks is in viewer_only/.
 void ZuDHoles::ReadNamesRecord(std::istream& in, std::int32_t tokensToSkip, std::int32_t count,
                                std::optional<std::string>& nextToken) {
   nextToken.reset();
@@ -275,3 +275,4 @@ void ZuDHoles::ReadNamesRecord(std::istream& in, std::int32_t tokensToSkip, std:
   nextToken.emplace(token);
   if (tokens.ReachedEnd()) in.setstate(std::ios_base::eofbit);
 }
+#endif

@@ -54,6 +54,22 @@ class ItemSmoother {
 
   void Smooth(const GeometryItem& item) {
     CollectEntries(item);
+    Walk();
+  }
+
+#ifdef VIEWER_ONLY_BUILD
+  // Every vertex of the object at once, whatever item it belongs to.
+  void SmoothWhole() {
+    mEntries.reserve(mVertices.size());
+    for (std::size_t v = 0; v < mVertices.size(); ++v) {
+      mEntries.push_back({mVertices[v].position.x, static_cast<std::uint32_t>(v)});
+    }
+    Walk();
+  }
+#endif
+
+ private:
+  void Walk() {
     SortByKey(mEntries);
     mObject.BeginSmoothing();
     mPrefetched = 0;
@@ -72,7 +88,6 @@ class ItemSmoother {
     mRun = {};
   }
 
- private:
   // One entry per distinct vertex the item's triangles name; under the identity
   // rule that is start, start + 1, start + 2 of every element.
   void CollectEntries(const GeometryItem& item) {
@@ -214,9 +229,19 @@ void SmoothObject(ZuGeometryObject& object, SmoothingWalk walk, bool reapply) {
     return;
   }
   ItemSmoother smoother(object, walk);
+#ifdef VIEWER_ONLY_BUILD
+  // The viewer smooths the whole object once any of its items qualifies.
+  for (const auto& item : object.mItems) {
+    if (item->visible && item->name != UnsmoothedName) {
+      smoother.SmoothWhole();
+      return;
+    }
+  }
+#else
   for (const auto& item : object.mItems) {
     if (item->visible && item->name != UnsmoothedName) smoother.Smooth(*item);
   }
+#endif
 }
 
 void SmoothModels(std::span<const std::unique_ptr<Model>> models, SmoothingWalk walk, bool reapply,

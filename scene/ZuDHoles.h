@@ -26,6 +26,10 @@ class ZuDHoles : public ZuGeometryObject {
   void DeleteSegment(const PickRecord& pick, int& counter) override;
   void SetElementColour(const PickRecord& pick, math::float4 colour) override;
 
+#ifdef VIEWER_ONLY_BUILD
+  std::vector<CollarLabel> CollarLabels() const { return mCollarLabels; }
+#endif
+
   std::vector<VertexPC> mVertices;
   std::vector<CollarLabel> mCollarLabels;
 };

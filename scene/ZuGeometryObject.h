@@ -117,6 +117,17 @@ class ZuGeometryObject {
   virtual void DeleteSegment(const PickRecord& pick, int& counter);
   virtual void SetElementColour(const PickRecord& pick, math::float4 colour);
 
+#ifdef VIEWER_ONLY_BUILD
+  // Copies of the lists; the items stay owned by the object.
+  std::uint32_t Kind() const { return mKind; }
+  std::vector<GeometryItem*> Items() const {
+    std::vector<GeometryItem*> items;
+    items.reserve(mItems.size());
+    for (const auto& item : mItems) items.push_back(item.get());
+    return items;
+  }
+#endif
+
   std::uint32_t mItemCount = 0;  // kept equal to mItems.size()
   std::uint32_t mKind = 0;
   std::vector<std::unique_ptr<GeometryItem>> mItems;  // in index order
@@ -176,12 +187,17 @@ class ZuGeometryObject {
 // Widens the bounds by the point, component by component.
 void WidenBounds(math::float3 point, math::float3& boundsMax, math::float3& boundsMin);
 
+// Asks the system to back the pages of a large array with huge pages, so that
+// filling it takes far fewer page faults. Only a hint.
+void AdviseHugePages(const void* data, std::size_t bytes);
+
 // Room for needed entries in all: when the capacity must grow, to at least
 // twice it or to wanted, whichever is more, but never beyond limit.
 template <class T>
 void GrowFor(std::vector<T>& entries, std::size_t needed, std::size_t wanted, std::size_t limit) {
   if (needed <= entries.capacity()) return;
   entries.reserve(std::clamp(std::max(entries.capacity() * 2, wanted), needed, std::max(needed, limit)));
+  AdviseHugePages(entries.data(), entries.capacity() * sizeof(T));
 }
 
 template <class Vertex>

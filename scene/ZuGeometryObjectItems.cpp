@@ -69,13 +69,11 @@ void ZuGeometryObject::RegisterElement(std::uint32_t position, std::uint32_t cou
 void ZuGeometryObject::RegisterElementIn(std::uint32_t itemIndex, std::uint32_t position, std::uint32_t count) {
   if (itemIndex >= mItems.size()) return;
   GeometryItem& item = *mItems[itemIndex];
-  const bool last = itemIndex + 1 == mItems.size();
-  if (last && (item.elementStarts.empty() || item.elementStarts.back() < position)) {
-    // After every start of the last item: appended, and there is nothing to shift.
-    item.AddElementStart(position);
-    return;
-  }
+  // The usual case: after every start of the last item, so nothing follows to be shifted.
+  const bool atTheEnd = itemIndex + 1 == mItems.size() &&
+                        (item.elementStarts.empty() || item.elementStarts.back() < position);
   item.AddElementStart(position);
+  if (atTheEnd) return;
   // The place of the new start: the first of its equals, where it was inserted.
   const auto place = std::lower_bound(item.elementStarts.begin(), item.elementStarts.end(), position);
   const auto listPosition = static_cast<std::uint32_t>(place - item.elementStarts.begin());

@@ -20,6 +20,20 @@ bool FindDiffuseTexture(const aiMesh& mesh, std::span<aiMaterial* const> materia
   return aiGetMaterialTexture(material, aiTextureType_DIFFUSE, 0, &name) == aiReturn_SUCCESS;
 }
 
+#ifdef VIEWER_ONLY_BUILD
+// The model file's folder (up to and including its last '\\' or '/'; empty
+// without one) followed by the texture name as the material gives it.
+std::string TexturePathBesideModel(const std::string& modelPath, const char* textureName) {
+  const std::size_t slash = modelPath.find_last_of("\\/");
+  std::string path = slash == std::string::npos ? std::string() : modelPath.substr(0, slash + 1);
+  path += textureName;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+#endif
+
 }  // namespace
 
 void ZuTriangles::ImportMesh(const aiMesh& mesh, std::span<aiMaterial* const> materials,
@@ -51,10 +65,16 @@ void ZuTriangles::ImportMesh(const aiMesh& mesh, std::span<aiMaterial* const> ma
 
   aiString textureName;
   if (vertexCount > 0 && FindDiffuseTexture(mesh, materials, textureName)) {
+#ifdef VIEWER_ONLY_BUILD
+    // Here "extension" carries the model file's path.
+    const std::string path = TexturePathBesideModel(extension, textureName.C_Str());
+    device.CreateShaderResourceViewFromFile(path, item->texture);
+#else
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     const std::filesystem::path path = ImportedTexturePath(current, extension, textureName.C_Str());
     device.CreateShaderResourceViewFromFile(path.string(), item->texture);
+#endif
     item->textured = true;
   }
 

@@ -52,6 +52,36 @@ TEST(HostileFiles, HugeAndNegativeCountsInSmallFiles) {
   }
 }
 
+// Memory held for the vertices and indices of every object, in bytes.
+std::size_t ArrayBytes(const Model& model) {
+  std::size_t bytes = 0;
+  for (const auto& object : model.objects) {
+    bytes += object->VerticesPC().capacity() * sizeof(VertexPC);
+    bytes += object->VerticesPNC().capacity() * sizeof(VertexPNC);
+    bytes += object->VerticesPNCT().capacity() * sizeof(VertexPNCT);
+    bytes += object->mIndices.capacity() * sizeof(std::uint32_t);
+  }
+  return bytes;
+}
+
+TEST(HostileFiles, CountsBeyondTheFileReserveNoMoreThanItsLinesCanHold) {
+  ReaderTestFolder folder;
+  for (const char* keyword : {"T3", "BLKKVX", "LIN"}) {
+    for (const char* count : {"2000000000", "1000", "10"}) {
+      std::string text = std::string("\"Torvek\",\"") + keyword + "\",3,4," + count + ",6\n1,1,1\n\"n\",0\ns\n";
+      for (int i = 0; i < 10; ++i) text += "1,2,3,4,5,6,7,8,9,10\n";
+      Model model;
+      math::float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+      math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
+      projectfile::LoadProjectFileWithoutDevice(model, folder.Write("r.kvx", text), sceneMax, sceneMin, nullptr);
+      EXPECT_GT(VertexCount(model), 0u) << keyword << " " << count;
+      // A block, the largest element, takes 36 vertices and indices of 44 bytes
+      // at most; one data line takes at least two bytes of the file.
+      EXPECT_LE(ArrayBytes(model), 2 * 36 * 44 * (text.size() / 2 + 10)) << keyword << " " << count;
+    }
+  }
+}
+
 TEST(HostileFiles, BinaryGarbageAndNulBytes) {
   ReaderTestFolder folder;
   std::mt19937 random(99);

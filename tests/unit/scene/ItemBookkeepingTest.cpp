@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "scene/ZuLines.h"
 
@@ -85,6 +87,58 @@ TEST(ItemBookkeepingTest, RegisterElementFindsTheItemThatContainsThePosition) {
   EXPECT_EQ(lines.mItems[1]->elementStarts, (std::vector<std::uint32_t>{0}));
   EXPECT_EQ(lines.mItems[2]->elementStarts, (std::vector<std::uint32_t>{2, 4}));
   EXPECT_EQ(lines.mItems[2]->elementCount, 2u);
+}
+
+// Copies of the item lists: first index and starts.
+std::vector<std::pair<std::int32_t, std::vector<std::uint32_t>>> Starts(const ZuGeometryObject& object) {
+  std::vector<std::pair<std::int32_t, std::vector<std::uint32_t>>> starts;
+  for (const auto& item : object.mItems) starts.emplace_back(item->firstIndex, item->elementStarts);
+  return starts;
+}
+
+TEST(ItemBookkeepingTest, RegisteringWhileAppendingARecordFindsTheSameItems) {
+  struct Case {
+    std::vector<std::pair<std::int32_t, std::vector<std::uint32_t>>> items;
+    std::vector<std::uint32_t> positions;
+  };
+  const Case cases[] = {
+      {{{0, {}}}, {0, 2, 4}},
+      {{{0, {0, 2}}, {4, {}}}, {4, 6, 8}},
+      {{{0, {}}, {0, {}}}, {0, 2}},                      // two items at 0: the last one receives
+      {{{0, {0}}, {10, {}}, {4, {}}}, {4, 6, 12, 14}},  // out of order: the scan ends at the 10
+      {{{0, {0, 4}}}, {4, 4, 2}},                       // starts registered at and beyond the end
+      {{{-5, {}}, {-3, {}}}, {0, 2}},
+  };
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    ZuLines plain;
+    ZuLines appending;
+    for (const auto& [first, starts] : cases[c].items) {
+      plain.AddItem(Item(first, starts));
+      appending.AddItem(Item(first, starts));
+    }
+    {
+      const ZuGeometryObject::AppendingRecord record(appending);
+      for (const std::uint32_t position : cases[c].positions) {
+        plain.RegisterElement(position, 2);
+        appending.RegisterElement(position, 2);
+      }
+    }
+    EXPECT_EQ(Starts(appending), Starts(plain)) << "case " << c;
+    // Outside the record the search is the plain one again.
+    plain.RegisterElement(1, 2);
+    appending.RegisterElement(1, 2);
+    EXPECT_EQ(Starts(appending), Starts(plain)) << "case " << c;
+  }
+}
+
+TEST(ItemBookkeepingTest, RegisterAtOrBeforeAStartOfTheLastItemShiftsTheLaterStarts) {
+  ZuLines lines;
+  lines.AddItem(Item(0, {0, 4}));
+  lines.RegisterElement(4, 2);  // before the equal start, which moves on by the count
+  EXPECT_EQ(lines.mItems[0]->elementStarts, (std::vector<std::uint32_t>{0, 4, 6}));
+  lines.RegisterElement(8, 2);  // after every start: appended
+  EXPECT_EQ(lines.mItems[0]->elementStarts, (std::vector<std::uint32_t>{0, 4, 6, 8}));
+  EXPECT_EQ(lines.mItems[0]->elementCount, 4u);
 }
 
 TEST(ItemBookkeepingTest, RegisterInsideAnEarlierItemShiftsWhatFollows) {
