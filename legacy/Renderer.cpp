@@ -95,7 +95,6 @@ HResult InitRenderer(ViewerState& state, std::unique_ptr<gpu::Device> device, co
   chain.format = gpu::Format::R8G8B8A8_UNorm;
   chain.windowed = true;
   if (const HResult r = dev.CreateSwapChain(chain, d.swapChain); gpu::Failed(r)) return r;
-  state.driverType = DriverType::Hardware;
 
   if (const HResult r = dev.CreateRenderTargetView(d.swapChain->GetBuffer(), d.renderTargetView); gpu::Failed(r))
     return r;

@@ -1,0 +1,86 @@
+#include "legacy/MainWindowView.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include "legacy/Widen.h"
+#include "platform/win/Dialogs.h"
+#include "platform/win/Menu.h"
+#include "platform/win/ProgressWindow.h"
+#include "platform/win/Window.h"
+
+namespace pentaro {
+namespace {
+
+class ProgressPopupWindow final : public ProgressPopup {
+ public:
+  explicit ProgressPopupWindow(std::unique_ptr<win::ProgressWindow> window) : window_(std::move(window)) {}
+  void SetPosition(int position) override { window_->SetPos(position); }
+
+ private:
+  std::unique_ptr<win::ProgressWindow> window_;
+};
+
+}  // namespace
+
+WindowRect MainWindowView::ClientRect() const {
+  const win::Size size = window_.ClientSize();
+  return {0, 0, size.width, size.height};
+}
+
+WindowRect MainWindowView::OuterRect() const {
+  const win::Rect r = window_.OuterRect();
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+std::optional<std::wstring> MainWindowView::ShowOpenFileDialog(const OpenFileRequest& request) {
+  win::FileDialogRequest dialog;
+  dialog.owner = &window_;
+  for (const auto& filter : request.filters) dialog.filters.push_back({filter.text, filter.pattern});
+  dialog.filterIndex = static_cast<int>(request.filterIndex);
+  if (request.pathMustExist) dialog.flags |= win::OFN_PATHMUSTEXIST;
+  if (request.fileMustExist) dialog.flags |= win::OFN_FILEMUSTEXIST;
+  const win::FileDialogResult result = win::GetOpenFileName(dialog);
+  if (!result.ok) return std::nullopt;
+  return WidenUtf8(result.path);
+}
+
+void MainWindowView::AppendMenuItem(ObjectPopup popup, std::uint32_t command, const std::wstring& caption,
+                                    bool checked) {
+  win::Menu* menu = nullptr;
+  switch (popup) {
+    case ObjectPopup::Triangles: menu = state_.menuKindTriangles; break;
+    case ObjectPopup::Blocks: menu = state_.menuKindBlocks; break;
+    case ObjectPopup::Surfaces: menu = state_.menuKindSurfaces; break;
+    case ObjectPopup::Lines: menu = state_.menuKindLines; break;
+    case ObjectPopup::Points: menu = state_.menuKindPoints; break;
+    case ObjectPopup::DrillHoles: menu = state_.menuKindDrillHoles; break;
+    case ObjectPopup::Transparent: menu = state_.menuTransparent; break;
+  }
+  if (menu) menu->AppendString(command, caption, checked);
+}
+
+std::unique_ptr<ProgressPopup> MainWindowView::CreateProgressPopup(const ProgressPopupDesc& desc) {
+  win::ProgressDesc progress;
+  progress.caption = desc.caption;
+  progress.x = desc.x;
+  progress.y = desc.y;
+  progress.width = desc.width;
+  progress.height = desc.height;
+  std::unique_ptr<win::ProgressWindow> window = win::ProgressWindow::Create(progress);
+  if (!window) return nullptr;
+  window->SetRange(desc.rangeMin, desc.rangeMax);
+  window->SetStep(desc.step);
+  window->SetBarColour(desc.barColour);
+  return std::make_unique<ProgressPopupWindow>(std::move(window));
+}
+
+void MainWindowView::ClientToScreen(int& x, int& y) const {
+  const QWidget* const client = window_.ClientWidget();
+  if (!client) return;
+  const QPoint origin = client->mapToGlobal(QPoint(0, 0));
+  x += origin.x();
+  y += origin.y();
+}
+
+}  // namespace pentaro

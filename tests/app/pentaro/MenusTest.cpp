@@ -1,0 +1,312 @@
+// The menu bar built in code, the commands, the About box, New and Escape.
+#include "PentaroFixture.h"
+#include "legacy/AboutBox.h"
+#include "legacy/MenuTexts.h"
+#include "platform/win/Input.h"
+#include "platform/win/Menu.h"
+#include "platform/win/Window.h"
+
+namespace pentaro::testing {
+namespace {
+
+using win::DialogAnswer;
+using win::DialogKind;
+
+std::vector<std::wstring> Texts(const win::Menu& menu) {
+  std::vector<std::wstring> texts;
+  for (int i = 0; i < menu.ItemCount(); ++i) texts.push_back(menu.ItemAt(i)->text);
+  return texts;
+}
+
+class MenusTest : public PentaroTest {
+ protected:
+  win::Menu& Bar() { return *program->window->GetMenu(); }
+};
+
+TEST_F(MenusTest, EnglishBarHasEveryPopupAndItemInOrder) {
+  Start(RedTriangleFile(), 2);
+  win::Menu& bar = Bar();
+  EXPECT_EQ(Texts(bar), (std::vector<std::wstring>{L"File", L"Objects", L"View", L"Setup", L"?"}));
+  EXPECT_EQ(Texts(*bar.SubMenu(0)), (std::vector<std::wstring>{L"New", L"Open (Add)", L"Smooth T3 wend open", L"", L"End"}));
+  EXPECT_EQ(Texts(*bar.SubMenu(1)),
+            (std::vector<std::wstring>{L"T3", L"Blocks", L"Surfaces", L"Lines", L"Points", L"D.Holes"}));
+  EXPECT_EQ(Texts(*bar.SubMenu(2)), (std::vector<std::wstring>{L"Smooth T3 actives", L"Transparent", L"",
+                                                                L"Sólid face", L"", L"Mode auto-turn", L"",
+                                                                L"Front face", L"Back face"}));
+  EXPECT_EQ(Texts(*bar.SubMenu(3)), (std::vector<std::wstring>{L"Back color", L"Language", L"Antialiased"}));
+  EXPECT_EQ(Texts(*bar.SubMenu(3)->SubMenu(1)), (std::vector<std::wstring>{L"Spanish", L"English"}));
+  EXPECT_EQ(Texts(*bar.SubMenu(4)), (std::vector<std::wstring>{L"Help", L"About..."}));
+  const std::pair<std::uint32_t, bool> checks[] = {
+      {cmd::SmoothAtOpen, false}, {cmd::SolidFace, true}, {cmd::AutoTurn, false}, {cmd::FrontFace, true},
+      {cmd::BackFace, true},      {cmd::Spanish, false},  {cmd::English, true},   {cmd::Antialiased, false}};
+  for (const auto& [command, checked] : checks) EXPECT_EQ(Checked(command), checked) << command;
+  // The object item: checked under T3, unchecked under Transparent.
+  ASSERT_EQ(bar.SubMenu(1)->SubMenu(0)->ItemCount(), 1);
+  EXPECT_EQ(bar.SubMenu(1)->SubMenu(0)->ItemAt(0)->text, L"\"tri\"");
+  EXPECT_TRUE(Checked(5000));
+  EXPECT_FALSE(Checked(10000));
+  EXPECT_EQ(bar.FindCommand(cmd::End)->text, L"End");
+}
+
+TEST_F(MenusTest, SpanishCaptions) {
+  Start(RedTriangleFile(), 1);
+  win::Menu& bar = Bar();
+  EXPECT_EQ(Texts(bar), (std::vector<std::wstring>{L"Archivo", L"Objetos", L"Ver", L"Configuración", L"?"}));
+  EXPECT_EQ(Texts(*bar.SubMenu(0)),
+            (std::vector<std::wstring>{L"Nuevo", L"Abrir (Añadir)", L"Suavizar T3 al abrir", L"", L"Salir"}));
+  EXPECT_EQ(bar.FindCommand(cmd::SolidFace)->text, L"Cara Sólida");
+  EXPECT_EQ(Texts(*bar.SubMenu(1))[3], L"Líneas");
+  EXPECT_EQ(Texts(*bar.SubMenu(3)->SubMenu(1)), (std::vector<std::wstring>{L"Español", L"Ingles"}));
+  EXPECT_TRUE(Checked(cmd::Spanish));
+  EXPECT_FALSE(Checked(cmd::English));
+}
+
+TEST_F(MenusTest, TransparencyItemsCountEveryObject) {
+  Start(ThreeKindsFile());
+  win::Menu& transparent = *State().menuTransparent;
+  ASSERT_EQ(transparent.ItemCount(), 2);
+  EXPECT_EQ(transparent.ItemAt(0)->command, 10000u);
+  EXPECT_EQ(transparent.ItemAt(1)->command, 10004u);
+  EXPECT_EQ(State().menuKindLines->ItemAt(0)->command, 5002u);
+  Command(10004);
+  EXPECT_TRUE(State().objectTransparent[2]);
+  EXPECT_TRUE(Checked(10004));
+  Command(5002);
+  EXPECT_FALSE(State().objectVisible[1]);
+  EXPECT_FALSE(Checked(5002));
+  Command(5002);
+  EXPECT_TRUE(State().objectVisible[1]);
+  EXPECT_EQ(State().objectTransparent, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(MenusTest, FaceItemsAreNeverBothUnchecked) {
+  Start(RedTriangleFile());
+  struct Step {
+    std::uint32_t click;
+    bool front, back;
+    gpu::CullMode cull;
+  };
+  const Step steps[] = {
+      {cmd::BackFace, true, false, gpu::CullMode::Front},  {cmd::FrontFace, false, true, gpu::CullMode::Back},
+      {cmd::BackFace, true, false, gpu::CullMode::Front},  {cmd::BackFace, true, true, gpu::CullMode::None},
+      {cmd::FrontFace, false, true, gpu::CullMode::Back},  {cmd::FrontFace, true, true, gpu::CullMode::None},
+  };
+  for (const Step& s : steps) {
+    Command(s.click);
+    EXPECT_EQ(Checked(cmd::FrontFace), s.front);
+    EXPECT_EQ(Checked(cmd::BackFace), s.back);
+    EXPECT_EQ(State().opaqueRasterizerDesc.cullMode, s.cull);
+    EXPECT_EQ(State().transparentRasterizerDesc.cullMode, gpu::CullMode::Back);
+  }
+}
+
+TEST_F(MenusTest, ViewAndSetupToggles) {
+  Start(RedTriangleFile());
+  ViewerState& s = State();
+  Command(cmd::SolidFace);
+  EXPECT_FALSE(Checked(cmd::SolidFace));
+  EXPECT_EQ(s.opaqueRasterizerDesc.fillMode, gpu::FillMode::Wireframe);
+  EXPECT_EQ(s.transparentRasterizerDesc.fillMode, gpu::FillMode::Wireframe);
+  Command(cmd::SolidFace);
+  EXPECT_EQ(s.opaqueRasterizerDesc.fillMode, gpu::FillMode::Solid);
+
+  Command(cmd::AutoTurn);
+  EXPECT_TRUE(Checked(cmd::AutoTurn));
+  EXPECT_FLOAT_EQ(s.cameraSpin, 5.0f);
+  Command(cmd::AutoTurn);
+  EXPECT_FLOAT_EQ(s.cameraSpin, 0.0f);
+
+  Command(cmd::Antialiased);
+  EXPECT_TRUE(Checked(cmd::Antialiased));
+  EXPECT_TRUE(s.opaqueRasterizerDesc.antialiasedLineEnable && s.transparentRasterizerDesc.antialiasedLineEnable);
+
+  Command(cmd::SmoothAtOpen);
+  EXPECT_TRUE(s.smoothOnOpen);
+  EXPECT_TRUE(Checked(cmd::SmoothAtOpen));
+
+  script->Push(DialogAnswer::Colour(0x00FF8000u));
+  Command(cmd::BackColor);
+  ASSERT_EQ(script->Shown().size(), 1u);
+  EXPECT_EQ(script->Shown()[0].kind, DialogKind::Colour);
+  EXPECT_EQ(script->Shown()[0].initialColour, 0u);  // black, not the current background
+  EXPECT_TRUE(script->Shown()[0].fullOpen);
+  EXPECT_FLOAT_EQ(s.backgroundColour.x, 0.0f);
+  EXPECT_FLOAT_EQ(s.backgroundColour.y, 128 * 0.003921569f);
+  EXPECT_FLOAT_EQ(s.backgroundColour.z, 255 * 0.003921569f);
+  script->Push(DialogAnswer::Cancel());
+  Command(cmd::BackColor);
+  EXPECT_FLOAT_EQ(s.backgroundColour.z, 255 * 0.003921569f);
+}
+
+TEST_F(MenusTest, LanguageItemsChangeOnceWithTheirBoxes) {
+  Start(RedTriangleFile(), 1);
+  Command(cmd::Spanish);  // already in force
+  EXPECT_TRUE(script->Shown().empty());
+  Command(cmd::English);
+  EXPECT_EQ(State().language, 2u);
+  EXPECT_FALSE(Checked(cmd::Spanish));
+  EXPECT_TRUE(Checked(cmd::English));
+  ASSERT_EQ(script->Shown().size(), 1u);
+  EXPECT_EQ(script->Shown()[0].text, L"To update the language you have to restart the program.");
+  EXPECT_EQ(script->Shown()[0].caption, L"Notice");
+  EXPECT_FALSE(script->Shown()[0].hasOwner);
+  Command(cmd::English);
+  EXPECT_EQ(script->Shown().size(), 1u);
+  Command(cmd::Spanish);
+  EXPECT_EQ(State().language, 1u);
+  ASSERT_EQ(script->Shown().size(), 2u);
+  EXPECT_EQ(script->Shown()[1].text, L"Para actualizar el idioma hay que reiniciar el programa.");
+  EXPECT_EQ(script->Shown()[1].caption, L"Aviso");
+  // The menu captions stay those of the start.
+  EXPECT_EQ(Bar().FindCommand(cmd::New)->text, L"Nuevo");
+}
+
+TEST_F(MenusTest, AnotherLanguageNumberIsEnglishAndNeitherItemChangesIt) {
+  Start(RedTriangleFile(), 3);
+  EXPECT_EQ(Bar().FindCommand(cmd::New)->text, L"New");
+  EXPECT_TRUE(Checked(cmd::English));
+  Command(cmd::Spanish);
+  Command(cmd::English);
+  EXPECT_EQ(State().language, 3u);
+  EXPECT_TRUE(script->Shown().empty());
+}
+
+TEST_F(MenusTest, HelpAndAboutFollowTheLanguageAtOnce) {
+  Start(RedTriangleFile(), 1);
+  Command(cmd::Help);
+  Command(cmd::About);
+  Command(cmd::English);
+  Command(cmd::Help);
+  Command(cmd::About);
+  const auto& shown = script->Shown();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0].caption, L"Ayuda");
+  EXPECT_EQ(shown[0].text.rfind(L"Boton pulsado:\n - Izquierdo = giramos los objetos \n", 0), 0u);
+  EXPECT_EQ(shown[1].kind, DialogKind::About);
+  EXPECT_EQ(shown[1].caption, L"Acerca de");
+  EXPECT_TRUE(shown[1].hasOwner);
+  ASSERT_EQ(shown[1].texts.size(), 2u);
+  EXPECT_EQ(shown[1].texts[0], L"Pentaro Version 1.0");
+  EXPECT_EQ(shown[3].caption, L"Help");
+  EXPECT_NE(shown[3].text.find(L" - Central rool = change the intensity of the transparency (in transparent mode)"),
+            std::wstring::npos);
+  EXPECT_EQ(shown[4].caption, L"About");
+  EXPECT_EQ(shown[4].texts[0], L"Pentaro Version 1.0");
+}
+
+TEST(AboutBox, ResourcesAndDialogProcedure) {
+  const AboutDialogResource spanish = LoadAboutDialog(104);
+  const AboutDialogResource english = LoadAboutDialog(105);
+  EXPECT_EQ(spanish.title, L"Acerca de");
+  EXPECT_EQ(spanish.widthUnits, 203);
+  EXPECT_EQ(english.title, L"About");
+  EXPECT_EQ(english.widthUnits, 204);
+  EXPECT_EQ(english.heightUnits, 75);
+  EXPECT_TRUE(AboutDialogProc(WM_INITDIALOG, 0).handled);
+  EXPECT_FALSE(AboutDialogProc(WM_INITDIALOG, 0).ended);
+  const DialogOutcome ok = AboutDialogProc(win::WM_COMMAND, win::IDOK);
+  EXPECT_TRUE(ok.handled && ok.ended);
+  EXPECT_EQ(ok.endResult, win::IDOK);
+  EXPECT_EQ(AboutDialogProc(win::WM_COMMAND, win::IDCANCEL).endResult, win::IDCANCEL);
+  EXPECT_FALSE(AboutDialogProc(win::WM_COMMAND, 3).handled);
+  EXPECT_FALSE(AboutDialogProc(win::WM_PAINT, 0).handled);
+}
+
+TEST_F(MenusTest, NewEmptiesTheSceneAndResetsTheView) {
+  Start(ThreeKindsFile());
+  ViewerState& s = State();
+  Command(cmd::SolidFace);
+  Command(cmd::BackFace);
+  Command(cmd::AutoTurn);
+  Command(cmd::Antialiased);
+  Command(10000);
+  s.transparency = 0.7f;
+  s.lightSpin = 3.0f;
+  s.cameraElevation = 12.0f;
+  s.ambientLevel = 1.2f;
+
+  script->Push(DialogAnswer::Cancel());
+  Command(cmd::New);
+  ASSERT_EQ(script->Shown().size(), 1u);
+  EXPECT_EQ(script->Shown()[0].kind, DialogKind::OpenFile);
+  EXPECT_EQ(s.objectCount, 0);
+  EXPECT_TRUE(s.objectVisible.empty() && s.objectTransparent.empty() && s.objectNames.empty());
+  EXPECT_EQ(s.nextObjectCommand, 5000u);
+  EXPECT_EQ(s.nextTransparencyCommand, 10000u);
+  for (win::Menu* popup : {s.menuKindTriangles, s.menuKindLines, s.menuKindBlocks, s.menuTransparent}) {
+    EXPECT_EQ(popup->ItemCount(), 0);
+  }
+  EXPECT_TRUE(Checked(cmd::SolidFace) && Checked(cmd::FrontFace) && Checked(cmd::BackFace));
+  EXPECT_FALSE(Checked(cmd::AutoTurn));
+  EXPECT_EQ(s.opaqueRasterizerDesc.fillMode, gpu::FillMode::Solid);
+  EXPECT_EQ(s.opaqueRasterizerDesc.cullMode, gpu::CullMode::None);
+  EXPECT_EQ(s.transparentRasterizerDesc.cullMode, gpu::CullMode::Back);
+  EXPECT_FLOAT_EQ(s.transparency, 0.4f);
+  EXPECT_FLOAT_EQ(s.cameraSpin, 0.0f);
+  EXPECT_FLOAT_EQ(s.lightSpin, 0.0f);
+  EXPECT_EQ(s.boundsMin.x, EmptyBoundsMin);
+  // Kept: camera, light level, antialiasing and its check, the transparency flag.
+  EXPECT_FLOAT_EQ(s.cameraElevation, 12.0f);
+  EXPECT_FLOAT_EQ(s.ambientLevel, 1.2f);
+  EXPECT_TRUE(Checked(cmd::Antialiased));
+  EXPECT_TRUE(s.opaqueRasterizerDesc.antialiasedLineEnable);
+
+  // The next open starts again at vertex 0 and command 5000.
+  script->Push(DialogAnswer::Path(WriteFile("again.kvx", RedTriangleFile()).string()));
+  Command(cmd::Open);
+  EXPECT_EQ(s.objectCount, 1);
+  EXPECT_EQ(s.objectFirstVertex, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(s.menuKindTriangles->ItemAt(0)->command, 5000u);
+}
+
+TEST_F(MenusTest, FailedOpenShowsTheReadError) {
+  Start(RedTriangleFile(), 2);
+  script->Push(DialogAnswer::Path(WriteFile("bad.kvx", "not a project\r\n").string()));
+  Command(cmd::Open);
+  ASSERT_EQ(script->Shown().size(), 2u);
+  EXPECT_EQ(script->Shown()[1].text, L"Error en la lectura del fichero.");
+  EXPECT_EQ(script->Shown()[1].caption, L"Error");
+  EXPECT_EQ(State().objectCount, 1);  // the objects already loaded stay
+}
+
+TEST_F(MenusTest, SmoothActivesRebuildsTheVertexBuffer) {
+  Start(Lines({"\"Torvek\",\"T3\",2,4,2,12", "0,0,0", "\"roof\"", "0,0,0,1,0,0,0,1,0,0,255,\"D1\"",
+               "1,0,0,0,1,1,0,1,0,0,255,\"D1\""}));
+  const math::float3 before = State().sceneVertices[1].normal;
+  EXPECT_EQ(Command(cmd::SmoothActives), 0);
+  const math::float3 after = State().sceneVertices[1].normal;
+  EXPECT_NE(before, after);
+  EXPECT_EQ(State().sceneVertices[1].normal, State().sceneVertices[3].normal);
+}
+
+TEST_F(MenusTest, EscapeAndEndDestroyTheWindowAndQuit) {
+  Start(RedTriangleFile());
+  win::Message key;
+  key.kind = win::WM_KEYDOWN;
+  key.virtualKey = win::VK_SPACE;
+  Send(key);
+  EXPECT_FALSE(program->window->IsDestroyed());
+  key.virtualKey = win::VK_ESCAPE;
+  Send(key);  // not full screen: the window goes
+  EXPECT_TRUE(program->window->IsDestroyed());
+  EXPECT_TRUE(DrainMessages());
+}
+
+TEST_F(MenusTest, EndCommandQuits) {
+  Start(RedTriangleFile());
+  Command(cmd::End);
+  EXPECT_TRUE(program->window->IsDestroyed());
+  EXPECT_TRUE(DrainMessages());
+}
+
+TEST_F(MenusTest, LosingTheCaptureClearsEveryDragFlag) {
+  Start(RedTriangleFile());
+  Mouse(win::WM_LBUTTONDOWN, 10, 10, win::MK_CONTROL);
+  Mouse(win::WM_RBUTTONDOWN, 10, 10);
+  EXPECT_TRUE(State().dragLight && State().dragPan);
+  win::ReleaseCapture();
+  EXPECT_FALSE(State().dragLight || State().dragPan);
+}
+
+}  // namespace
+}  // namespace pentaro::testing

@@ -1,0 +1,112 @@
+// The whole entry: start-up, the message loop, the end and the settings file.
+#include <QTimer>
+#include <fstream>
+
+#include "PentaroFixture.h"
+#include "legacy/DeviceObjects.h"
+#include "legacy/Program.h"
+#include "platform/win/Window.h"
+
+namespace pentaro::testing {
+namespace {
+
+class StartUpTest : public PentaroTest {
+ protected:
+  // Presses Escape once the program draws frames.
+  void EscapeWhenRunning() {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [this, timer] {
+      if (!program->window || !State().deviceObjects || !State().deviceObjects->effect) return;
+      win::Message key;
+      key.kind = win::WM_KEYDOWN;
+      key.virtualKey = win::VK_ESCAPE;
+      Send(key);
+      timer->stop();
+      timer->deleteLater();
+    });
+    timer->start(0);
+  }
+  std::string ReadFile(const std::string& name) const {
+    const std::filesystem::path path = folder / name;
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  }
+  const std::string config_ = Lines({"# my settings", "width : 700", "height : 500", "posx : 20", "posy : 30",
+                                     "idioma : 2", "other : kept"});
+};
+
+TEST_F(StartUpTest, RunsUntilEscapeAndRewritesTheSettings) {
+  WriteFile("config.cfg", config_);
+  const auto scene = WriteFile("scene.kvx", ThreeKindsFile());
+  EscapeWhenRunning();
+  EXPECT_EQ(wWinMain(*program, scene.wstring()), 0);
+  EXPECT_EQ(State().objectCount, 3);
+  EXPECT_TRUE(State().commandLine.empty());
+  EXPECT_EQ(State().deviceObjects, nullptr);
+  const std::string written = ReadFile("config.cfg");
+  EXPECT_EQ(written.rfind("# my settings\r\nwidth : " + std::to_string(State().windowWidth) + "\r\n", 0), 0u)
+      << written;
+  EXPECT_NE(written.find("idioma : 2\r\nother : kept\r\n"), std::string::npos);
+  EXPECT_GT(State().windowWidth, 0u);
+}
+
+TEST_F(StartUpTest, CancelledFirstDialogStartsWithAnEmptyScene) {
+  // The first width wins and is below 200: the window is 500 wide, and both width lines say so at the end.
+  WriteFile("config.cfg", Lines({"width : 150", "height : 400", "width : 1200", "idioma : 2"}));
+  script->Push(win::DialogAnswer::Cancel());
+  EscapeWhenRunning();
+  EXPECT_EQ(wWinMain(*program, L""), 0);
+  ASSERT_EQ(script->Shown().size(), 1u);
+  const win::ShownDialog& dialog = script->Shown()[0];
+  EXPECT_EQ(dialog.kind, win::DialogKind::OpenFile);
+  ASSERT_EQ(dialog.filters.size(), 2u);
+  EXPECT_EQ(dialog.filters[1].description, L"Torvek(*.KVX)");
+  EXPECT_EQ(dialog.filterIndex, 2);
+  EXPECT_EQ(dialog.flags, win::OFN_PATHMUSTEXIST | win::OFN_FILEMUSTEXIST);
+  EXPECT_EQ(State().objectCount, 0);
+  EXPECT_EQ(ReadFile("config.cfg"), Lines({"width : 500", "height : 400", "width : 500", "idioma : 2"}));
+}
+
+TEST_F(StartUpTest, UnreadableFirstFileEndsWithoutTouchingTheSettings) {
+  WriteFile("config.cfg", config_);
+  const auto scene = WriteFile("scene.kvx", "\"Torvex\",\"T3\"\r\n");
+  EXPECT_EQ(wWinMain(*program, scene.wstring()), 0);
+  ASSERT_EQ(script->Shown().size(), 1u);
+  EXPECT_EQ(script->Shown()[0].text, L"Error en la lectura del fichero.");
+  EXPECT_EQ(script->Shown()[0].caption, L"Error");
+  EXPECT_EQ(State().deviceObjects, nullptr);
+  EXPECT_EQ(ReadFile("config.cfg"), config_);
+}
+
+TEST_F(StartUpTest, MissingEffectFileShowsBothBoxesAndEnds) {
+  WriteFile("config.cfg", config_);
+  std::filesystem::remove(folder / "Pentaro.fx");
+  const auto scene = WriteFile("scene.kvx", RedTriangleFile());
+  EXPECT_EQ(wWinMain(*program, scene.wstring()), 0);
+  ASSERT_EQ(script->Shown().size(), 2u);
+  EXPECT_EQ(script->Shown()[0].text.rfind(L"Open Pentaro.fx failed with error ", 0), 0u);
+  EXPECT_EQ(script->Shown()[1].text,
+            L"The FX file cannot be located.  Please run this executable from the directory that contains the FX "
+            L"file.");
+  EXPECT_EQ(State().objectCount, 0);  // no open was tried
+  EXPECT_EQ(ReadFile("config.cfg"), config_);
+}
+
+TEST_F(StartUpTest, WindowTakesItsPlaceAndSizeFromTheSettings) {
+  WriteFile("config.cfg", config_);
+  WriteFile("scene.kvx", RedTriangleFile());
+  ASSERT_EQ(InitWindow(*program), 0);
+  EXPECT_EQ(program->window->Title(), L"Pentaro");
+  const win::Rect outer = program->window->OuterRect();
+  EXPECT_EQ(outer.left, 20);
+  EXPECT_EQ(outer.top, 30);
+  EXPECT_EQ(outer.Width(), 700);
+  EXPECT_EQ(outer.Height(), 500);
+  EXPECT_EQ(State().startDirectory, folder.string());
+  EXPECT_NE(program->menuBar, nullptr);  // built on WM_CREATE, not yet attached
+  EXPECT_EQ(State().menuBar, program->menuBar.get());
+}
+
+}  // namespace
+}  // namespace pentaro::testing
