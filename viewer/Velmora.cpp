@@ -196,7 +196,9 @@ bool Velmora::SaveModel(const std::string& path) {
     if (!CreateProgressWindow(caption)) return nullptr;
     return std::move(mProgressWindow);
   });
-  return projectfile::SaveModel(*mModels.front(), path, host);
+  // Without any model there is nothing drawn: an empty model 0 is saved.
+  const Model nothingDrawn;
+  return projectfile::SaveModel(mModels.empty() ? nothingDrawn : *mModels.front(), path, host);
 }
 
 bool Velmora::LoadModel(const std::string& path) {

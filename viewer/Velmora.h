@@ -35,6 +35,8 @@ ModelFileName SplitModelFileName(const std::string& path);
 // True for the project-file extensions KVX, TOT, T3, LIN, SUP and PTS in any case.
 bool IsProjectExtension(const std::string& extension);
 
+struct PickCamera;
+
 class Velmora : public D3DApp, public OrbitCamera {
  public:
   explicit Velmora(InstanceHandle instance);
@@ -45,6 +47,9 @@ class Velmora : public D3DApp, public OrbitCamera {
   void UpdateScene(float deltaSeconds) override;
   void DrawScene() override;
   void OnMouseMove(std::uint32_t buttons, int x, int y) override;
+  void OnMouseDown(std::uint32_t buttons, int x, int y) override;
+  void OnMouseUp(std::uint32_t buttons, int x, int y) override;
+  void ClearSelectionCommand() override;
   void OnMouseWheel(int wheelDelta) override;
   void CentreTarget() override;
   void UpdateProjection() override;
@@ -54,6 +59,9 @@ class Velmora : public D3DApp, public OrbitCamera {
   bool Save() override;
   void Smooth(bool reapply) override;
   void PitsSmooth(bool reapply) override;
+  void VisibilityCommand(std::uint32_t command) override;
+  void TransparencyCommand(std::uint32_t command) override;
+  void RebuildObjectMenus() override;
 
   // Start-up after the device exists: the effect, the input layouts, the render
   // states and the fonts. False (after a message naming the file) when the effect
@@ -79,14 +87,28 @@ class Velmora : public D3DApp, public OrbitCamera {
   std::vector<std::uint32_t> AssignMenuIds();
   void AppendObjectMenuItems(std::uint32_t menuId);
   void SyncAllNoneChecks(std::uint32_t menuId);
+  void RemoveObjectMenuItems(std::uint32_t menuId);
+  void UnregisterMenuId(std::uint32_t menuId);
   void ClearSelection();
   void HoverPickTriangles(int x, int y);
   void HoverPickVertices(int x, int y);
   void HoverPickSegments(int x, int y);
-  void RecolourPicks();
+  void RecolourPicks(const std::vector<PickRecord>& picks);
   void RubberBandFollowMouse();
   void BuildHoverVertexSphere(const PickRecord& pick, float radius);
   void BuildHoverSegmentTube(const PickRecord& pick, float halfWidth);
+  // The pick ray through the client point, in model space.
+  void PickRay(int x, int y, math::float4& origin, math::float4& direction) const;
+  void AddSelectedVertexSphere(const PickRecord& pick, float radius);
+  void AddSelectedSegmentTube(const PickRecord& pick, float halfWidth);
+  void RebuildRubberBand(const std::vector<PickRecord>& picks);
+  void ContinuePolyline();
+  void CreateDrawnLine(const std::vector<PickRecord>& picks);
+  void CreateDrawnSurfaceSegment(const std::vector<PickRecord>& picks);
+  void CreateDrawnTriangle(const std::vector<PickRecord>& picks);
+  void DeletePickedPoint(const PickRecord& pick);
+  void DeletePickedSegment(const PickRecord& pick);
+  void DeletePickedTriangle(const PickRecord& pick);
 
   // Read access for tests and tools.
   const std::vector<std::unique_ptr<Model>>& Models() const { return mModels; }
@@ -131,4 +153,12 @@ class Velmora : public D3DApp, public OrbitCamera {
   void DrawCollarLabels(const ZuGeometryObject& holes, const math::float4x4& viewProj);
   void DrawHighlight(const PickRecord& pick, bool hover, std::uint32_t& vertexPicks, std::uint32_t& segmentPicks);
   void RemoveObjectMenuEntries();
+  // Picking and tools.
+  PickCamera CurrentPickCamera() const;
+  math::float3 MousePoint() const;
+  void LeftClickTool();
+  void ClickDrawingTool();
+  void AppendDrawnItemMenus(const char* itemName, std::uint32_t kind);
+  void DeletePicked(const PickRecord& pick,
+                    void (Model::*deleteElement)(const PickRecord&, math::float3&, math::float3&, gpu::Device&, int&));
 };

@@ -33,14 +33,14 @@ void Velmora::OnMouseMove(std::uint32_t buttons, int x, int y) {
       case MouseMode::ChangeLinesColour:
         HoverPickSegments(x, y);
         if (space) {
-          RecolourPicks();
+          RecolourPicks(mClickedPicks);
           ClearSelection();
         }
         break;
       case MouseMode::ChangeTrianglesColour:
         HoverPickTriangles(x, y);
         if (space) {
-          RecolourPicks();
+          RecolourPicks(mClickedPicks);
           ClearSelection();
         }
         break;

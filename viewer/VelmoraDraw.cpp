@@ -101,7 +101,9 @@ void Velmora::DrawHighlight(const PickRecord& pick, bool hover, std::uint32_t& v
       return;
     }
     context.IASetVertexBuffer(0, chunk->vertexBuffer.get(), stride, 0);
-    context.IASetIndexBuffer(object->mIndexBuffer.get(), gpu::Format::R32_UInt, 0);
+    // Chunks of meshes that share vertices carry indices of their own.
+    const gpu::Buffer* indices = chunk->localIndexBuffer ? chunk->localIndexBuffer.get() : object->mIndexBuffer.get();
+    context.IASetIndexBuffer(indices, gpu::Format::R32_UInt, 0);
   }
 
   context.OMSetDepthStencilState(LessEqualDepthState.get(), 0);
@@ -109,7 +111,8 @@ void Velmora::DrawHighlight(const PickRecord& pick, bool hover, std::uint32_t& v
   ApplyPass0(technique, context);
 
   if (triangle) {
-    const std::uint32_t start = object->mIndices[pick.element] - static_cast<std::uint32_t>(chunk->firstVertex);
+    // The element is an index position; chunks start at index positions too.
+    const std::uint32_t start = pick.element - static_cast<std::uint32_t>(chunk->firstVertex);
     if (std::uint64_t{start} + 3 <= object->mIndices.size()) context.DrawIndexed(3, start, 0);
     return;
   }

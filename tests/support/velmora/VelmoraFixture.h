@@ -42,6 +42,15 @@ class TestVelmora final : public Velmora {
   using Velmora::mModels;
   using Velmora::mHoverPick;
   using Velmora::mClickedPicks;
+  // Picking and the mouse tools.
+  using D3DApp::mMouseMode;
+  using Velmora::mPickTolerance;
+  using Velmora::mRubberBandIndices;
+  using Velmora::mRubberBandVertices;
+  using Velmora::mSelectedSphereIndices;
+  using Velmora::mSelectedSphereVertices;
+  using Velmora::mSelectedTubeIndices;
+  using Velmora::mSelectedTubeVertices;
 };
 
 // A project-file record of one triangles item: each triangle as nine file

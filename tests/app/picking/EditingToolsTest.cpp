@@ -1,0 +1,161 @@
+#include <fstream>
+
+#include "Others/MenuCommands.h"
+#include "PickingSupport.h"
+
+namespace velmora_test {
+namespace {
+
+class EditingTools : public PickingApp {
+ protected:
+  math::float3 Centroid(const ZuGeometryObject& object, std::uint32_t start) const {
+    math::float3 sum{};
+    for (std::uint32_t k = 0; k < 3; ++k) sum += object.VerticesPNCT().at(object.mIndices.at(start + k)).position;
+    return sum * (1.0f / 3.0f);
+  }
+  // Half a unit inside the model box, on whose edge the second road lies.
+  math::float3 RoadMiddle(std::uint32_t firstVertex) const {
+    return (VertexOf(1, LinesObject, firstVertex) + VertexOf(1, LinesObject, firstVertex + 1)) * 0.5f +
+           math::float3{-0.5f, 0.0f, -0.5f};
+  }
+  const ZuGeometryObject& Triangles() const { return *app->mModels.at(1)->objects.at(TrianglesObject); }
+  const ZuGeometryObject& Roads() const { return *ObjectOfKind(1, KindLines); }
+  void SpaceMove(ScreenPoint point) {
+    Key(Qt::Key_Space, true);
+    MoveTo(point);
+    Key(Qt::Key_Space, false);
+  }
+  int ColourDialogsShown() const {
+    int count = 0;
+    for (const auto& shown : script->Shown()) count += shown.kind == win::DialogKind::Colour ? 1 : 0;
+    return count;
+  }
+};
+
+TEST_F(EditingTools, DeleteTrianglesRemovesTheClickedTriangleAndAtLastItsItem) {
+  Command(cmd::DeleteTriangles);
+  const int items = app->NamedItemCount();
+  const math::float3 kept = Centroid(Triangles(), 0);
+  MoveAndClick(Centroid(Triangles(), 3));
+  EXPECT_EQ(Triangles().mIndices.size(), 3u);
+  EXPECT_EQ(Centroid(Triangles(), 0), kept);
+  EXPECT_EQ(app->mHoverPick, PickRecord{});
+  EXPECT_TRUE(app->mClickedPicks.empty());
+  EXPECT_EQ(app->NamedItemCount(), items);
+
+  // The last triangle: the item and its object go, the lines stay.
+  MoveAndClick(kept);
+  EXPECT_EQ(ObjectOfKind(1, KindTriangles), nullptr);
+  EXPECT_EQ(app->NamedItemCount(), items - 1);
+  for (const auto& [id, entry] : app->mMenuIdRegistry) EXPECT_NE(entry.name, "Pit");
+  ASSERT_NE(ObjectOfKind(1, KindLines), nullptr);
+  // Clicking empty space deletes nothing.
+  MoveAndClick({-1000, 0, -1000});
+  EXPECT_EQ(Roads().mIndices.size(), 4u);
+}
+
+TEST_F(EditingTools, DeleteLinesRemovesTheClickedSegment) {
+  Command(cmd::DeleteLines);
+  MoveAndClick(RoadMiddle(2));
+  EXPECT_EQ(Roads().mIndices.size(), 2u);
+  EXPECT_EQ(Roads().VerticesPC().at(0).position, VertexOf(1, LinesObject, 0));
+  // Delete Points takes no vertex of another kind.
+  Command(40215);
+  MoveAndClick(VertexOf(1, LinesObject, 0));
+  EXPECT_EQ(app->mHoverPick.pickKind, PickVertex);
+  EXPECT_TRUE(app->mClickedPicks.empty());
+  EXPECT_EQ(Roads().mIndices.size(), 2u);
+}
+
+TEST_F(EditingTools, RecolourTrianglesTakesTheScriptedColourOnSpace) {
+  Command(cmd::ChangeTrianglesColour);
+  MoveAndClick(Centroid(Triangles(), 0));
+  MoveAndClick(Centroid(Triangles(), 0));
+  ASSERT_EQ(app->mClickedPicks.size(), 1u);
+  const math::float4 before = Triangles().VerticesPNCT().at(Triangles().mIndices.at(4)).colour;
+  script->Push(win::DialogAnswer::Colour(0x00FF0000));  // blue, 0x00BBGGRR
+  SpaceMove(ScreenOf(Centroid(Triangles(), 0)));
+  EXPECT_EQ(ColourDialogsShown(), 1);
+  ASSERT_FALSE(script->Shown().empty());
+  EXPECT_TRUE(script->Shown().back().fullOpen);
+  EXPECT_EQ(script->Shown().back().initialColour, 0u);
+  for (std::uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(Triangles().VerticesPNCT().at(Triangles().mIndices.at(k)).colour, (math::float4{0, 0, 1, 1}));
+  }
+  EXPECT_EQ(Triangles().VerticesPNCT().at(Triangles().mIndices.at(4)).colour, before);
+  EXPECT_TRUE(app->mClickedPicks.empty());
+  // SPACE with nothing selected opens no dialog.
+  SpaceMove(ScreenOf(Centroid(Triangles(), 0)));
+  EXPECT_EQ(ColourDialogsShown(), 1);
+}
+
+TEST_F(EditingTools, RecolourLinesCancelledChangesNothingButClearsTheSelection) {
+  Command(cmd::ChangeLinesColour);
+  MoveAndClick(RoadMiddle(0));
+  MoveAndClick(RoadMiddle(2));
+  ASSERT_EQ(app->mClickedPicks.size(), 2u);
+  EXPECT_EQ(app->mSelectedTubeVertices.size(), 16u);
+  const math::float4 red = Roads().VerticesPC().at(0).colour;
+  script->Push(win::DialogAnswer::Cancel());
+  SpaceMove(ScreenOf(RoadMiddle(2)));
+  EXPECT_EQ(ColourDialogsShown(), 1);
+  for (const auto& v : Roads().VerticesPC()) EXPECT_EQ(v.colour, red);
+  EXPECT_TRUE(app->mClickedPicks.empty());
+  EXPECT_TRUE(app->mSelectedTubeVertices.empty());
+
+  // Accepted, every selected segment takes the colour.
+  MoveAndClick(RoadMiddle(0));
+  MoveAndClick(RoadMiddle(2));
+  script->Push(win::DialogAnswer::Colour(0x0000FF00));
+  SpaceMove(ScreenOf(RoadMiddle(2)));
+  for (const auto& v : Roads().VerticesPC()) EXPECT_EQ(v.colour, (math::float4{0, 1, 0, 1}));
+}
+
+// A mesh from a model file shares its vertices: picks read corners through the
+// index list and the tools address the element by its index position.
+TEST_F(EditingTools, AnImportedSharedVertexMeshIsPickedHighlightedAndDeletedInsideItsArrays) {
+  WriteFile("quad.mtl", "newmtl grey\nKd 0.5 0.5 0.5\nKa 0.5 0.5 0.5\n");
+  const std::string obj = WriteFile(
+      "quad.obj", "mtllib quad.mtl\nusemtl grey\nv 0 0 0\nv 100 0 0\nv 100 100 0\nv 0 100 0\nf 1 2 3\nf 1 3 4\n");
+  ASSERT_TRUE(app->New(obj));
+  DrawFrame();
+  const ZuGeometryObject* mesh = ObjectOfKind(1, KindTriangles);
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->mIndices.size(), 6u);
+  app->mGizmoVB.reset();
+  app->mBackgroundColour = {0.2f, 0.4f, 0.6f, 1.0f};
+  Command(cmd::PickTriangles);
+  MoveTo({2, 2});
+  const gpu::Image plain = DrawFrame();
+  for (const std::uint32_t start : {0u, 3u}) {
+    MoveTo(ScreenOf(Centroid(*mesh, start)));
+    EXPECT_EQ(app->mHoverPick, (PickRecord{1, 0, 0, start, KindTriangles, PickTriangle}));
+    std::vector<gpu::DrawCall> calls;
+    app->GetImmediateContext()->SetDrawObserver([&](const gpu::DrawCall& call) { calls.push_back(call); });
+    const gpu::Image hovered = DrawFrame();
+    app->GetImmediateContext()->SetDrawObserver(nullptr);
+    // The last draw is the hovered triangle, from the mesh's own buffers.
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().count, 3u);
+    EXPECT_EQ(calls.back().start, start);
+    EXPECT_EQ(calls.back().indexBuffer, mesh->mIndexBuffer.get());
+    int changed = 0;
+    for (std::size_t i = 0; i < plain.rgba.size(); i += 4) changed += plain.rgba[i] != hovered.rgba[i] ? 1 : 0;
+    EXPECT_GT(changed, 500) << start;
+  }
+  Command(cmd::PickVertices);
+  MoveTo(ScreenOf(mesh->VerticesPNCT().at(mesh->mIndices.at(5)).position));
+  ASSERT_EQ(app->mHoverPick.pickKind, PickVertex);
+  EXPECT_LT(app->mHoverPick.element, mesh->mIndices.size());
+  DrawFrame();
+
+  Command(cmd::DeleteTriangles);
+  const math::float3 second = Centroid(*mesh, 3);
+  MoveAndClick(second);
+  ASSERT_EQ(mesh->mIndices.size(), 3u);
+  for (const std::uint32_t index : mesh->mIndices) EXPECT_LT(index, mesh->VerticesPNCT().size());
+  DrawFrame();
+}
+
+}  // namespace
+}  // namespace velmora_test

@@ -1,0 +1,238 @@
+// The mouse tools of the Tools menu: what a click does in each mouse mode, the
+// drawing of lines, surface segments and triangles between clicked vertices,
+// the deleting and recolouring of picked elements, and the rubber band.
+#include <optional>
+#include <vector>
+
+#include "Others/ColourDialog.h"
+#include "platform/win/Input.h"
+#include "scene/GeometryKind.h"
+#include "viewer/PickMath.h"
+#include "viewer/ScenePicks.h"
+#include "viewer/Velmora.h"
+
+namespace {
+
+constexpr math::float4 RubberBandColour{0.0f, 2.8f, 2.4f, 1.0f};
+constexpr math::float4 RubberBandEndColour{255.0f, 255.0f, 0.0f, 1.0f};
+
+template <class T>
+void MakeImmutable(gpu::Device* device, unsigned bindFlags, const std::vector<T>& data,
+                   std::unique_ptr<gpu::Buffer>& out) {
+  out.reset();
+  if (device == nullptr || data.empty()) return;
+  gpu::BufferDesc desc;
+  desc.byteWidth = data.size() * sizeof(T);
+  desc.usage = gpu::Usage::Immutable;
+  desc.bindFlags = bindFlags;
+  device->CreateBuffer(desc, data.data(), out);
+}
+
+}  // namespace
+
+void Velmora::ClearSelectionCommand() { ClearSelection(); }
+
+void Velmora::OnMouseDown(std::uint32_t buttons, int x, int y) {
+  if (mMouseMode == MouseMode::Camera) {
+    mLastMouseX = x;
+    mLastMouseY = y;
+    if (mMainWindow) win::SetCapture(*mMainWindow);
+  }
+  if ((buttons & win::MK_LBUTTON) == 0) return;
+  // A hover record that no longer names an element (the scene changed under
+  // the pointer) counts as nothing hovered.
+  if (mHoverPick.pickKind != PickNone && !PickedVertexPosition(mModels, mHoverPick)) mHoverPick = PickRecord{};
+  LeftClickTool();
+}
+
+void Velmora::OnMouseUp(std::uint32_t /*buttons*/, int /*x*/, int /*y*/) { win::ReleaseCapture(); }
+
+void Velmora::LeftClickTool() {
+  const bool hovered = mHoverPick.pickKind != PickNone;
+  switch (mMouseMode) {
+    case MouseMode::DrawPoints: return;
+    case MouseMode::DrawLines:
+    case MouseMode::DrawSurfaces:
+    case MouseMode::DrawTriangles: ClickDrawingTool(); return;
+    case MouseMode::DeletePoints:
+      if (hovered && mHoverPick.geometryKind == KindPoints) AddPickIfNew(mClickedPicks, mHoverPick);
+      if (mClickedPicks.size() == 1) {
+        DeletePickedPoint(mClickedPicks.front());
+        ClearSelection();
+      }
+      return;
+    case MouseMode::DeleteLines:
+    case MouseMode::DeleteTriangles:
+      if (hovered) AddPickIfNew(mClickedPicks, mHoverPick);
+      if (mClickedPicks.size() == 1) {
+        if (mMouseMode == MouseMode::DeleteLines) {
+          DeletePickedSegment(mClickedPicks.front());
+        } else {
+          DeletePickedTriangle(mClickedPicks.front());
+        }
+        ClearSelection();
+      }
+      return;
+    case MouseMode::ChangeLinesColour:
+      if (hovered && AddPickIfNew(mClickedPicks, mHoverPick)) AddSelectedSegmentTube(mHoverPick, mPickTolerance);
+      return;
+    case MouseMode::ChangeTrianglesColour:
+      if (hovered) AddPickIfNew(mClickedPicks, mHoverPick);
+      return;
+    case MouseMode::Camera:
+    case MouseMode::PickTriangles:
+    case MouseMode::PickVertices:
+    case MouseMode::PickLines: break;
+  }
+  if (!win::KeyIsDown(win::VK_LSHIFT)) ClearSelection();
+  if (!hovered) return;
+  if (mMouseMode == MouseMode::PickTriangles) {
+    AddPickIfNew(mClickedPicks, mHoverPick);
+  } else if (mMouseMode == MouseMode::PickVertices) {
+    if (AddPickIfNew(mClickedPicks, mHoverPick)) AddSelectedVertexSphere(mHoverPick, mPickTolerance);
+  } else if (mMouseMode == MouseMode::PickLines) {
+    if (AddPickIfNew(mClickedPicks, mHoverPick)) AddSelectedSegmentTube(mHoverPick, mPickTolerance);
+  }
+}
+
+void Velmora::ClickDrawingTool() {
+  if (mHoverPick.pickKind != PickNone && AddPickIfNew(mClickedPicks, mHoverPick)) {
+    AddSelectedVertexSphere(mHoverPick, mPickTolerance);
+    RebuildRubberBand(mClickedPicks);
+  }
+  if (mMouseMode == MouseMode::DrawTriangles) {
+    if (mClickedPicks.size() == 3) {
+      CreateDrawnTriangle(mClickedPicks);
+      ClearSelection();
+    }
+    return;
+  }
+  if (mClickedPicks.size() == 2) {
+    if (mMouseMode == MouseMode::DrawLines) {
+      CreateDrawnLine(mClickedPicks);
+    } else {
+      CreateDrawnSurfaceSegment(mClickedPicks);
+    }
+    ContinuePolyline();
+  }
+}
+
+void Velmora::ContinuePolyline() {
+  const PickRecord end = mHoverPick;
+  ClearSelection();
+  if (end.pickKind == PickNone) return;
+  AddPickIfNew(mClickedPicks, end);
+  AddSelectedVertexSphere(end, mPickTolerance);
+  RebuildRubberBand(mClickedPicks);
+}
+
+math::float3 Velmora::MousePoint() const { return MousePointAtDepthOne(CurrentPickCamera(), mLastMouseX, mLastMouseY); }
+
+void Velmora::RebuildRubberBand(const std::vector<PickRecord>& picks) {
+  mRubberBandVertices.clear();
+  mRubberBandIndices.clear();
+  for (const PickRecord& pick : picks) {
+    const std::optional<math::float3> position = PickedVertexPosition(mModels, pick);
+    if (!position) continue;
+    const auto n = static_cast<std::uint32_t>(mRubberBandVertices.size());
+    if (n == 0) {
+      mRubberBandIndices.push_back(0);
+    } else {
+      mRubberBandIndices.insert(mRubberBandIndices.end(), {n, n});
+    }
+    mRubberBandVertices.push_back({*position, RubberBandColour});
+  }
+  mRubberBandIndices.push_back(static_cast<std::uint32_t>(mRubberBandVertices.size()));
+  mRubberBandVertices.push_back({MousePoint(), RubberBandColour});
+  MakeImmutable(md3dDevice.get(), gpu::BindVertexBuffer, mRubberBandVertices, mRubberBandVB);
+  MakeImmutable(md3dDevice.get(), gpu::BindIndexBuffer, mRubberBandIndices, mRubberBandIB);
+}
+
+void Velmora::RubberBandFollowMouse() {
+  if (mRubberBandVertices.empty()) return;
+  mRubberBandVertices.back() = {MousePoint(), RubberBandEndColour};
+  MakeImmutable(md3dDevice.get(), gpu::BindVertexBuffer, mRubberBandVertices, mRubberBandVB);
+}
+
+void Velmora::AppendDrawnItemMenus(const char* itemName, std::uint32_t kind) {
+  for (const auto& [menuId, entry] : mMenuIdRegistry) {
+    if (entry.name == itemName) return;
+  }
+  bool holdsKind = false;
+  for (const auto& object : mModels.front()->objects) holdsKind = holdsKind || object->mKind == kind;
+  if (!holdsKind) return;
+  const std::vector<std::uint32_t> assigned = AssignMenuIds();
+  if (assigned.empty()) return;
+  AppendObjectMenuItems(assigned.front());
+  SyncAllNoneChecks(assigned.front());
+}
+
+void Velmora::CreateDrawnLine(const std::vector<PickRecord>& picks) {
+  if (picks.size() < 2 || mModels.empty() || !md3dDevice) return;
+  const auto first = PickedVertexPosition(mModels, picks[0]);
+  const auto second = PickedVertexPosition(mModels, picks[1]);
+  if (!first || !second) return;
+  mModels.front()->AddDrawnLine(*first, *second, mSceneBoundsMax, mSceneBoundsMin, *md3dDevice, mNamedItemCount);
+  AppendDrawnItemMenus("DrawnLines", KindLines);
+}
+
+void Velmora::CreateDrawnSurfaceSegment(const std::vector<PickRecord>& picks) {
+  if (picks.size() < 2 || mModels.empty() || !md3dDevice) return;
+  const auto first = PickedVertexPosition(mModels, picks[0]);
+  const auto second = PickedVertexPosition(mModels, picks[1]);
+  if (!first || !second) return;
+  mModels.front()->AddDrawnSurfaceSegment(*first, *second, mSceneBoundsMax, mSceneBoundsMin, *md3dDevice,
+                                          mNamedItemCount);
+  AppendDrawnItemMenus("DrawnSurfaces", KindSurfaces);
+}
+
+void Velmora::CreateDrawnTriangle(const std::vector<PickRecord>& picks) {
+  if (picks.size() < 3 || mModels.empty() || !md3dDevice) return;
+  const auto first = PickedVertexPosition(mModels, picks[0]);
+  const auto second = PickedVertexPosition(mModels, picks[1]);
+  const auto third = PickedVertexPosition(mModels, picks[2]);
+  if (!first || !second || !third) return;
+  mModels.front()->AddDrawnTriangle(*first, *second, *third, mSceneBoundsMax, mSceneBoundsMin, *md3dDevice,
+                                    mNamedItemCount);
+  AppendDrawnItemMenus("DrawnTriangles", KindTriangles);
+}
+
+void Velmora::DeletePicked(const PickRecord& pick,
+                           void (Model::*deleteElement)(const PickRecord&, math::float3&, math::float3&, gpu::Device&,
+                                                        int&)) {
+  if (!md3dDevice || pick.modelIndex >= mModels.size()) return;
+  Model& model = *mModels[pick.modelIndex];
+  if (pick.objectIndex >= model.objects.size()) return;
+  const ZuGeometryObject& object = *model.objects[pick.objectIndex];
+  if (pick.itemIndex >= object.mItems.size()) return;
+  const std::int32_t before = mNamedItemCount;
+  const std::uint32_t menuId = object.mItems[pick.itemIndex]->menuId;
+  (model.*deleteElement)(pick, mSceneBoundsMax, mSceneBoundsMin, *md3dDevice, mNamedItemCount);
+  if (mNamedItemCount < before) {
+    UnregisterMenuId(menuId);
+    RemoveObjectMenuItems(menuId);
+    SyncAllNoneChecks(menuId);
+  }
+  DropEmptyModels();
+  mHoverPick = PickRecord{};
+}
+
+void Velmora::DeletePickedPoint(const PickRecord& pick) { DeletePicked(pick, &Model::DeletePickedPoint); }
+
+void Velmora::DeletePickedSegment(const PickRecord& pick) { DeletePicked(pick, &Model::DeletePickedSegment); }
+
+void Velmora::DeletePickedTriangle(const PickRecord& pick) { DeletePicked(pick, &Model::DeletePickedTriangle); }
+
+void Velmora::RecolourPicks(const std::vector<PickRecord>& picks) {
+  if (picks.empty()) return;
+  math::float4 colour;
+  if (!ChooseColour(colour, mMainWindow.get())) return;
+  for (const PickRecord& pick : picks) {
+    if (pick.modelIndex >= mModels.size()) continue;
+    const Model& model = *mModels[pick.modelIndex];
+    if (pick.objectIndex >= model.objects.size()) continue;
+    ZuGeometryObject& object = *model.objects[pick.objectIndex];
+    object.SetElementColour(pick, colour);
+    if (md3dDevice) object.CreateBuffers(*md3dDevice);
+  }
+}
