@@ -27,6 +27,7 @@ constexpr std::array<ViewCommand, 7> kViewCommands{{
     {cmd::ViewBottom, CameraView::Bottom},
 }};
 
+#ifndef VIEWER_ONLY_BUILD
 struct MouseModeCommand {
   std::uint32_t command;
   MouseMode mode;
@@ -46,6 +47,7 @@ constexpr std::array<MouseModeCommand, 13> kMouseModeCommands{{
     {cmd::ChangeLinesColour, MouseMode::ChangeLinesColour},
     {cmd::ChangeTrianglesColour, MouseMode::ChangeTrianglesColour},
 }};
+#endif
 
 std::optional<CameraView> ViewOf(std::uint32_t command) {
   for (const ViewCommand& entry : kViewCommands) {
@@ -54,12 +56,14 @@ std::optional<CameraView> ViewOf(std::uint32_t command) {
   return std::nullopt;
 }
 
+#ifndef VIEWER_ONLY_BUILD
 std::optional<MouseMode> MouseModeOf(std::uint32_t command) {
   for (const MouseModeCommand& entry : kMouseModeCommands) {
     if (entry.command == command) return entry.mode;
   }
   return std::nullopt;
 }
+#endif
 
 // The partner of an All/None command: All = base + 2k pairs with None = All + 1.
 std::uint32_t PartnerOf(std::uint32_t command) { return (command % 2 == 0) ? command + 1 : command - 1; }
@@ -194,21 +198,27 @@ void D3DApp::HandleCommand(std::uint32_t command) {
     ApplyCameraView();
     return;
   }
+#ifndef VIEWER_ONLY_BUILD
   if (const std::optional<MouseMode> mode = MouseModeOf(command)) {
     mMouseMode = *mode;
     ClearSelectionCommand();
     SelectMouseMode(command);
     return;
   }
+#endif
   if (command >= cmd::VisibleAllFirst && command <= cmd::VisibleNoneLast) {
+#ifndef VIEWER_ONLY_BUILD
     ClearSelectionCommand();
+#endif
     VisibilityCommand(command);
     CheckMenuCommand(command, true);
     CheckMenuCommand(PartnerOf(command), false);
     return;
   }
   if (command >= cmd::TransparentAllFirst && command <= cmd::TransparentNoneLast) {
+#ifndef VIEWER_ONLY_BUILD
     ClearSelectionCommand();
+#endif
     TransparencyCommand(command);
     CheckMenuCommand(command, true);
     CheckMenuCommand(PartnerOf(command), false);
@@ -217,7 +227,11 @@ void D3DApp::HandleCommand(std::uint32_t command) {
 
   switch (command) {
     case cmd::New:
+#ifdef VIEWER_ONLY_BUILD
+      if (win::MessageBox(nullptr, L"Are you sure? Previous models will be closed...", std::wstring(L"Warning"),
+#else
       if (win::MessageBox(nullptr, L"Are you sure? Previous things will be deleted...", std::wstring(L"Warning"),
+#endif
                           win::MessageBoxButtons::OkCancel, win::MessageBoxIcon::Warning) != win::IDCANCEL) {
         New("");
       }
@@ -225,9 +239,11 @@ void D3DApp::HandleCommand(std::uint32_t command) {
     case cmd::Open:
       Open("");
       break;
+#ifndef VIEWER_ONLY_BUILD
     case cmd::Save:
       Save();
       break;
+#endif
     case cmd::Exit:
       if (mMainWindow) mMainWindow->Destroy();
       break;
@@ -238,6 +254,12 @@ void D3DApp::HandleCommand(std::uint32_t command) {
       mCollarNamesVisible = !mCollarNamesVisible;
       CheckMenuCommand(cmd::CollarNames, mCollarNamesVisible);
       break;
+#ifdef VIEWER_ONLY_BUILD
+    case cmd::Axis:
+      CheckMenuCommand(cmd::Axis, !mAxisVisible);
+      mAxisVisible = !mAxisVisible;
+      break;
+#endif
     case cmd::Perspective:
       SetProjection(true);
       break;
@@ -316,11 +338,13 @@ void D3DApp::SelectCameraView(std::uint32_t command) {
   for (const ViewCommand& entry : kViewCommands) CheckMenuCommand(entry.command, entry.command == command);
 }
 
+#ifndef VIEWER_ONLY_BUILD
 void D3DApp::SelectMouseMode(std::uint32_t command) {
   for (const MouseModeCommand& entry : kMouseModeCommands) {
     CheckMenuCommand(entry.command, entry.command == command);
   }
 }
+#endif
 
 void D3DApp::SetProjection(bool perspective) {
   mSettings.SetProjectionType(perspective ? "Perspective" : "Orthogonal");
@@ -382,9 +406,13 @@ void D3DApp::RestoreMenuChecks() {
   CheckCullModeItems();
   CheckMenuCommand(cmd::Antialiased, mAntialiasedLines);
   CheckMenuCommand(cmd::CollarNames, mCollarNamesVisible);
+#ifdef VIEWER_ONLY_BUILD
+  CheckMenuCommand(cmd::Axis, mAxisVisible);
+#else
   for (const MouseModeCommand& entry : kMouseModeCommands) {
     CheckMenuCommand(entry.command, entry.mode == mMouseMode);
   }
+#endif
   const bool perspective = mSettings.ProjectionType() == "Perspective";
   CheckMenuCommand(cmd::Perspective, perspective);
   CheckMenuCommand(cmd::Orthogonal, !perspective);

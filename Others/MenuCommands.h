@@ -14,6 +14,7 @@ inline constexpr std::uint32_t ResetCamera = 40161;
 inline constexpr std::uint32_t VisibleAllFirst = 50000;
 inline constexpr std::uint32_t VisibleNoneLast = 50011;
 inline constexpr std::uint32_t CollarNames = 40221;
+inline constexpr std::uint32_t Axis = 40252;  // viewer only
 // Transparent Objects: the same pairs, 10000 higher.
 inline constexpr std::uint32_t TransparentAllFirst = 60000;
 inline constexpr std::uint32_t TransparentNoneLast = 60011;

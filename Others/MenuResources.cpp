@@ -123,10 +123,18 @@ std::vector<MenuResourceItem> KindPopups(const MenuTexts& texts, std::uint32_t f
 MenuResource BuildMenu(const MenuTexts& t, bool spanish) {
   std::vector<MenuResourceItem> visible = KindPopups(t, cmd::VisibleAllFirst, true);
   visible.push_back(MenuCommand(t.collarNames, cmd::CollarNames, true));
+#ifdef VIEWER_ONLY_BUILD
+  visible.push_back(MenuCommand(spanish ? L"Ejes" : L"Axis", cmd::Axis, true));
+#endif
 
   return {
+#ifdef VIEWER_ONLY_BUILD
+      MenuPopup(t.file, {MenuCommand(t.newText, cmd::New), MenuCommand(t.open, cmd::Open), MenuSeparator(),
+                         MenuCommand(t.exit, cmd::Exit)}),
+#else
       MenuPopup(t.file, {MenuCommand(t.newText, cmd::New), MenuCommand(t.open, cmd::Open),
                          MenuCommand(t.save, cmd::Save), MenuSeparator(), MenuCommand(t.exit, cmd::Exit)}),
+#endif
       MenuPopup(t.edit, {MenuCommand(t.resetCamera, cmd::ResetCamera)}),
       MenuPopup(t.view,
                 {MenuPopup(t.visibleObjects, std::move(visible)),
@@ -143,6 +151,7 @@ MenuResource BuildMenu(const MenuTexts& t, bool spanish) {
                                      MenuCommand(t.back, cmd::BackFaces, true)}),
                  MenuCommand(t.smoothing, cmd::Smoothing), MenuCommand(t.pitsSmoothing, cmd::PitsSmoothing),
                  MenuCommand(t.antialiased, cmd::Antialiased)}),
+#ifndef VIEWER_ONLY_BUILD
       MenuPopup(t.tools,
                 {MenuPopup(t.mouseMode,
                            {MenuCommand(t.camera, cmd::MouseCamera, true),
@@ -155,6 +164,7 @@ MenuResource BuildMenu(const MenuTexts& t, bool spanish) {
                  MenuCommand(t.toolItems[6], cmd::DeleteTriangles),
                  MenuCommand(t.toolItems[7], cmd::ChangeLinesColour),
                  MenuCommand(t.toolItems[8], cmd::ChangeTrianglesColour)}),
+#endif
       MenuPopup(t.configuration,
                 {MenuPopup(t.language, {MenuCommand(t.spanish, cmd::Spanish, spanish),
                                         MenuCommand(t.english, cmd::English, !spanish)}),

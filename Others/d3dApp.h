@@ -59,7 +59,9 @@ class D3DApp {
   virtual void OnMouseMove(std::uint32_t /*buttons*/, int /*x*/, int /*y*/) {}
   virtual void OnMouseWheel(int /*wheelDelta*/) {}
   virtual void CentreTarget() {}
+#ifndef VIEWER_ONLY_BUILD
   virtual void ClearSelectionCommand() {}
+#endif
   virtual void VisibilityCommand(std::uint32_t /*command*/) {}
   virtual void TransparencyCommand(std::uint32_t /*command*/) {}
   virtual void RebuildObjectMenus() {}
@@ -67,7 +69,9 @@ class D3DApp {
   virtual void ApplyCameraView() {}
   virtual bool New(const std::string& /*path*/) { return true; }
   virtual bool Open(const std::string& /*path*/) { return true; }
+#ifndef VIEWER_ONLY_BUILD
   virtual bool Save() { return true; }
+#endif
   virtual void Smooth(bool /*reapply*/) {}
   virtual void PitsSmooth(bool /*reapply*/) {}
 
@@ -125,7 +129,11 @@ class D3DApp {
   FillMode mFillMode = FillMode::Solid;
   CullMode mCullMode = CullMode::None;
   bool mAntialiasedLines = false;
+#ifdef VIEWER_ONLY_BUILD
+  bool mAxisVisible = true;  // the axis gizmo is drawn (command 40252)
+#else
   MouseMode mMouseMode = MouseMode::Camera;
+#endif
   CameraView mCameraView = CameraView::View3D;
   SmoothingMode mSmoothingMode = SmoothingMode::None;
   FrameTimer mTimer;
@@ -146,7 +154,9 @@ class D3DApp {
  private:
   void HandleCommand(std::uint32_t command);
   void SelectCameraView(std::uint32_t command);
+#ifndef VIEWER_ONLY_BUILD
   void SelectMouseMode(std::uint32_t command);
+#endif
   void SetProjection(bool perspective);
   void ToggleFrontFaces();
   void ToggleBackFaces();
@@ -160,3 +170,8 @@ class D3DApp {
   int mFrameCount = 0;          // frames since the title was last updated
   float mElapsedSeconds = 0.0f;  // whole seconds of frame statistics shown so far
 };
+
+#ifdef VIEWER_ONLY_BUILD
+// The viewer's name of the frame.
+using Direct3DApplication = D3DApp;
+#endif

@@ -1,0 +1,76 @@
+// The viewer's SONNAMES rule: a quoted name goes on over the following tokens
+// until one ends in a double quote, and nothing is read ahead.
+#include "LumoraFixture.h"
+#include "scene/GeometryKind.h"
+#include "scene/ZuDHoles.h"
+
+namespace lumora_test {
+namespace {
+
+struct NamesCase {
+  const char* what;
+  std::vector<std::string> tokens;
+  int count;
+  std::vector<std::string> names;
+};
+
+class LumoraNames : public LumoraApp, public ::testing::WithParamInterface<NamesCase> {};
+
+const ZuGeometryObject* ObjectOfKind(const Model& model, std::uint32_t kind) {
+  for (const ZuGeometryObject* object : model.Objects()) {
+    if (object->Kind() == kind) return object;
+  }
+  return nullptr;
+}
+
+TEST_P(LumoraNames, ReadsTheNamesAndLeavesTheNextRecordWhole) {
+  const NamesCase& c = GetParam();
+  StartUpWith("");
+  const std::string path =
+      WriteFile("holes.KVX", DrillHoleRecords("H1", {"0,0,0,0,0,-50"}, c.tokens, c.count) +
+                                 LinesRecord("Road", {"0,0,0,50,50,0", "50,50,0,60,60,0"}, 65280));
+  ASSERT_TRUE(app->Open(path));
+  const Model& model = *app->Models().back();
+  const auto* holes = dynamic_cast<const ZuDHoles*>(ObjectOfKind(model, KindDHoles));
+  ASSERT_NE(holes, nullptr);
+  std::vector<std::string> names;
+  for (const CollarLabel& label : holes->CollarLabels()) names.push_back(label.name);
+  EXPECT_EQ(names, c.names) << c.what;
+  const ZuGeometryObject* lines = ObjectOfKind(model, KindLines);
+  ASSERT_NE(lines, nullptr) << c.what;
+  EXPECT_EQ(lines->VerticesPC().size(), 4u);
+  EXPECT_EQ(lines->Items().front()->Name(), "Road");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LumoraNames,
+    ::testing::Values(
+        NamesCase{"one blank: two tokens", {"1,2,3,\"Dh one\""}, 1, {"Dh one"}},
+        NamesCase{"two blanks: three tokens", {"1,2,3,\"a b c\"", "4,5,6,\"d\""}, 2, {"a b c", "d"}},
+        NamesCase{"a continuation with commas stays whole", {"1,2,3,\"a", "x,y\""}, 1, {"a x,y"}},
+        NamesCase{"blanks in a row become one", {"1,2,3,\"a    b\""}, 1, {"a b"}},
+        NamesCase{"a comma inside the quotes cuts the first token", {"1,2,3,\"a,b", "c\""}, 1, {"a c"}},
+        NamesCase{"two quotes give the empty name", {"1,2,3,\"\""}, 1, {""}},
+        NamesCase{"a count of 0 reads no label", {}, 0, {}}),
+    [](const ::testing::TestParamInfo<NamesCase>& param) { return "Case" + std::to_string(param.index); });
+
+using LumoraNamesAtEnd = LumoraApp;
+
+TEST_F(LumoraNamesAtEnd, ANameCutOffByTheEndOfTheFileKeepsWhatWasRead) {
+  StartUpWith("");
+  const std::string path = WriteFile("holes.KVX", DrillHoleRecords("H1", {"0,0,0,0,0,-50"},
+                                                                   {"1,2,3,\"first\"", "4,5,6,\"Dh two"}, 3));
+  ASSERT_TRUE(app->Open(path));
+  const auto* holes = dynamic_cast<const ZuDHoles*>(ObjectOfKind(*app->Models().back(), KindDHoles));
+  ASSERT_NE(holes, nullptr);
+  const std::vector<CollarLabel> labels = holes->CollarLabels();
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[0].name, "first");
+  EXPECT_EQ(labels[1].name, "Dh tw");  // "\"Dh two" without its first and last character
+  EXPECT_EQ(labels[1].position.x, 4.0f);
+  EXPECT_EQ(labels[1].position.y, 6.0f);
+  EXPECT_EQ(labels[1].position.z, 5.0f);
+}
+
+}  // namespace
+}  // namespace lumora_test

@@ -1,0 +1,74 @@
+// Lumora::StartUp: its steps in order, the stop at the first failing one, and
+// the resources it leaves behind.
+#include <filesystem>
+
+#include "LumoraFixture.h"
+#include "Others/MenuCommands.h"
+
+namespace lumora_test {
+namespace {
+
+using LumoraStartUp = LumoraApp;
+
+// Runs in a folder without "appconfig.xml"; the run folder is current again afterwards.
+class InFolderWithoutSettings {
+ public:
+  explicit InFolderWithoutSettings(const std::filesystem::path& folder) : mPrevious(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolderWithoutSettings() { std::filesystem::current_path(mPrevious); }
+  InFolderWithoutSettings(const InFolderWithoutSettings&) = delete;
+  InFolderWithoutSettings& operator=(const InFolderWithoutSettings&) = delete;
+
+ private:
+  std::filesystem::path mPrevious;
+};
+
+TEST_F(LumoraStartUp, OpensTheCommandLineFileWithFontsAndTheNamesFormat) {
+  const std::string path = WriteFile("pit.KVX", TrianglesRecord("Pit", {"0,0,0,10,0,0,10,10,0"}, 255));
+  StartUpWith(path);
+  ASSERT_NE(app->GetMainWindow(), nullptr);
+  ASSERT_NE(app->GetDevice(), nullptr);
+  EXPECT_EQ(app->GetMainWindow()->Title(), L"Lumora 2014");
+  EXPECT_EQ(app->Models().size(), 2u);
+  EXPECT_EQ(app->NamedItemCount(), 1);
+  ASSERT_NE(app->mFontWrapper, nullptr);
+  EXPECT_EQ(app->mFontWrapper->FamilyName(), L"Arial");
+  ASSERT_NE(app->mDWriteFactory, nullptr);
+  ASSERT_NE(app->LabelTextFormat, nullptr);
+  EXPECT_EQ(app->LabelTextFormat->FamilyName(), FontFamilyName);
+  EXPECT_EQ(FontFamilyName, L"Arial");
+  EXPECT_FLOAT_EQ(app->LabelTextFormat->FontSize(), 12.5f);
+  EXPECT_EQ(app->LabelTextFormat->Query().weight, 400u);
+  EXPECT_EQ(app->LabelTextFormat->Query().stretch, 5u);
+  EXPECT_TRUE(app->LabelTextFormat->Locale().empty());
+  EXPECT_TRUE(app->GetMenu()->IsChecked(cmd::CollarNames));
+  EXPECT_TRUE(app->GetMenu()->IsChecked(cmd::Axis));
+}
+
+TEST_F(LumoraStartUp, AnEmptyCommandLineOffersTheOpenDialog) {
+  script->Push(win::DialogAnswer::Cancel());
+  ASSERT_TRUE(app->StartUp(""));
+  ASSERT_FALSE(script->Shown().empty());
+  bool opened = false;
+  for (const win::ShownDialog& shown : script->Shown()) opened |= shown.kind == win::DialogKind::OpenFile;
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(app->Models().size(), 1u);  // the empty model of New
+}
+
+TEST_F(LumoraStartUp, StopsAtMissingSettingsBeforeTheWindowAndTheDevice) {
+  const InFolderWithoutSettings scope(folder);
+  EXPECT_FALSE(app->StartUp(WriteFile("pit.KVX", TrianglesRecord("Pit", {"0,0,0,1,0,0,1,1,0"}, 255))));
+  EXPECT_EQ(app->GetMainWindow(), nullptr);
+  EXPECT_EQ(app->GetDevice(), nullptr);
+  EXPECT_TRUE(app->Models().empty());
+}
+
+TEST_F(LumoraStartUp, TheProgramEndsWithZeroWhenStartUpFails) {
+  app.reset();
+  const InFolderWithoutSettings scope(folder);
+  EXPECT_EQ(RunLumora(""), 0);
+}
+
+}  // namespace
+}  // namespace lumora_test
