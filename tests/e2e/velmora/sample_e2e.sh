@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Starts the viewer on a sample project in a private Xvfb display, from a copy
-# of the run folder (the program rewrites its settings at exit): the screenshot
-# must show geometry in the client area, and Escape must end it with exit code 0.
+# Starts the editor or the viewer (the same sources) on a sample project in a
+# private Xvfb display, from a copy of the run folder (the program rewrites its
+# settings at exit): the screenshot must show geometry in the client area, and
+# Escape must end it with exit code 0.
+# Arguments: program, run folder, sample file, work folder, window title.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 run_dir=$2
 sample=$3
 work=$4
+title=$5
+name=$(basename "$program")
 rm -rf "$work"
 mkdir -p "$work/run"
 cp -r "$run_dir/FX" "$work/run/"
@@ -28,14 +32,14 @@ XML
 source "$here/../win/xvfb_common.sh"
 
 cd "$work/run"
-timeout 90 "$program" "$sample" >"$work/lumora.log" 2>&1 &
+timeout 90 "$program" "$sample" >"$work/$name.log" 2>&1 &
 demo_pid=$!
 
-window_up() { xdotool search --name "Lumora 2014" >/dev/null; }
-wait_for 30 window_up || { cat "$work/lumora.log"; fail "the main window did not come up"; }
+window_up() { xdotool search --name "$title" >/dev/null; }
+wait_for 30 window_up || { cat "$work/$name.log"; fail "the main window did not come up"; }
 # Loading and the first frames.
 sleep 4
-kill -0 "$demo_pid" 2>/dev/null || { cat "$work/lumora.log"; fail "lumora ended early"; }
+kill -0 "$demo_pid" 2>/dev/null || { cat "$work/$name.log"; fail "$name ended early"; }
 shot sample
 
 # Share of lit pixels inside the client area (below the menu bar), on the black background.
@@ -49,9 +53,9 @@ xdotool mousemove 450 350
 sleep 0.2
 xdotool key Escape
 for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$demo_pid" 2>/dev/null && fail "lumora did not end after Escape"
+kill -0 "$demo_pid" 2>/dev/null && fail "$name did not end after Escape"
 status=0
 wait "$demo_pid" || status=$?
 demo_pid=
-[ "$status" -eq 0 ] || { cat "$work/lumora.log"; fail "lumora ended with $status"; }
+[ "$status" -eq 0 ] || { cat "$work/$name.log"; fail "$name ended with $status"; }
 echo "PASS"
