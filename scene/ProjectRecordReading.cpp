@@ -1,7 +1,9 @@
 #include "scene/ProjectRecordReading.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace projectfile {
 
@@ -21,6 +23,56 @@ void ReadDigits(const char*& q, const char* end, std::uint64_t& mantissa, int& c
     mantissa = mantissa * 10 + digit;
   }
   count = static_cast<int>(q - start);
+}
+
+constexpr std::uint64_t kIntegerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// The leading run of decimal digits in the 8 bytes at q (at least 8 readable):
+// count receives its length (0..8), the result its value.
+std::uint64_t ReadEightDigits(const char* q, int& count) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, q, sizeof bytes);
+  // A byte's high bit is set when it is no digit; bytes before the first such
+  // byte take no carry or borrow, so the lowest set bit is exact.
+  const std::uint64_t nonDigit =
+      ((bytes + 0x4646464646464646) | (bytes - 0x3030303030303030)) & 0x8080808080808080;
+  count = std::countr_zero(nonDigit) / 8;
+  if (count == 0) return 0;
+  std::uint64_t value = (bytes - 0x3030303030303030) << (8 * (8 - count));
+  value = value * 10 + (value >> 8);
+  return (((value & 0x000000FF000000FF) * 0x000F424000000064) +
+          (((value >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
+         32;
+}
+
+// ReadPlainDecimal for short fields with 8 readable bytes after each digit
+// run's start: both runs under 8 digits, read without per-digit branches.
+// Returns false (p unchanged) when the field does not fit that form.
+bool ReadShortDecimal(const char*& p, const char* end, double& value) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const char* q = p;
+  const bool negative = q != end && *q == '-';
+  if (q != end && (*q == '-' || *q == '+')) ++q;
+  if (end - q < 8) return false;
+  int digits = 0;
+  std::uint64_t mantissa = ReadEightDigits(q, digits);
+  if (digits == 8) return false;
+  q += digits;
+  int fraction = 0;
+  if (*q == '.') {
+    ++q;
+    if (end - q < 8) return false;
+    const std::uint64_t fractionDigits = ReadEightDigits(q, fraction);
+    if (fraction == 8) return false;
+    mantissa = mantissa * kIntegerPowersOfTen[fraction] + fractionDigits;
+    q += fraction;
+  }
+  if (digits + fraction == 0) return false;
+  if (q != end && (*q == 'e' || *q == 'E' || *q == 'x' || *q == 'X')) return false;
+  const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+  value = negative ? -magnitude : magnitude;
+  p = q;
+  return true;
 }
 
 // Plain decimals ([sign] digits [. digits], at most 19 digits, no exponent)
@@ -59,7 +111,7 @@ DataLine::DataLine(std::string_view token) {
     if (p == end || *p == '\0') return;
     const char* const start = p;
     double value = 0.0;
-    const bool plain = ReadPlainDecimal(p, end, value);
+    const bool plain = ReadShortDecimal(p, end, value) || ReadPlainDecimal(p, end, value);
     while (p != end && *p != ',' && *p != '\0') ++p;
     mFields[mCount] = std::string_view(start, static_cast<std::size_t>(p - start));
     mValues[mCount] = plain ? value : ReadDouble(mFields[mCount]);
