@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "legacy/Program.h"
-#include "platform/win/Application.h"
+#include "tests/support/win/OffscreenSession.h"
 #include "platform/win/Menu.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
@@ -15,25 +15,8 @@
 namespace pentaro::testing {
 namespace {
 
-class UiEnvironment final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static char name[] = "pentaro_app_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<win::Application>(1, argv);
-  }
-  void TearDown() override {
-    win::ProcessPendingEvents();
-    app_.reset();
-  }
-
- private:
-  std::unique_ptr<win::Application> app_;
-};
-
 [[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+    ::testing::AddGlobalTestEnvironment(new win::test::OffscreenSession("pentaro_app_tests"));
 
 }  // namespace
 

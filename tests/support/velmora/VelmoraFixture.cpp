@@ -4,32 +4,15 @@
 #include <fstream>
 #include <random>
 
-#include "platform/win/Application.h"
+#include "tests/support/win/OffscreenSession.h"
 #include "platform/win/MessageLoop.h"
 
 namespace velmora_test {
 
 namespace {
 
-class UiEnvironment final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static char name[] = "velmora_app_tests";
-    static char* argv[] = {name, nullptr};
-    session_ = std::make_unique<win::Application>(1, argv);
-  }
-  void TearDown() override {
-    win::ProcessPendingEvents();
-    session_.reset();
-  }
-
- private:
-  std::unique_ptr<win::Application> session_;
-};
-
 [[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+    ::testing::AddGlobalTestEnvironment(new win::test::OffscreenSession("velmora_app_tests"));
 
 }  // namespace
 
