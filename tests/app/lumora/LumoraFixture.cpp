@@ -16,21 +16,6 @@ namespace {
 
 }  // namespace
 
-std::string TrianglesRecord(const std::string& name, const std::vector<std::string>& triangles, int colour) {
-  const std::string c = std::to_string(colour);
-  std::string text = "\"Torvek\",\"T3\",2,4," + std::to_string(triangles.size()) + ",12\n0," + c + "," + c +
-                     ",\"D1\"\n\"" + name + "\",\"TRANS\",\"D4\",#TRUE#\n";
-  for (const std::string& t : triangles) text += t + "," + c + ",0,\"D1\"\n";
-  return text;
-}
-
-std::string LinesRecord(const std::string& name, const std::vector<std::string>& segments, int colour) {
-  std::string text = "\"Torvek\",\"LIN\",3,4," + std::to_string(segments.size()) + ",6\n" + std::to_string(colour) +
-                     ",2,0,#FALSE#\n\"" + name + "\",0,0,\"\"\n#TRUE#,\"NOTRANS\",\"D3\",\"D4\"\n";
-  for (const std::string& s : segments) text += s + "\n";
-  return text;
-}
-
 std::string DrillHoleRecords(const std::string& name, const std::vector<std::string>& segments,
                              const std::vector<std::string>& labelTokens, int count) {
   std::string text = "\"Torvek\",\"SONKVX\",2,4," + std::to_string(segments.size()) + ",7\n\"" + name +

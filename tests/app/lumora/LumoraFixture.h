@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scene/ProjectRecords.h"
 #include "platform/gpu/Context.h"
 #include "platform/win/DialogScript.h"
 #include "viewer_only/Lumora.h"
@@ -41,9 +42,8 @@ class TestLumora final : public Lumora {
   }
 };
 
-// Project-file records; coordinates as in the file (x, y, z up), colours 0x00BBGGRR.
-std::string TrianglesRecord(const std::string& name, const std::vector<std::string>& triangles, int colour);
-std::string LinesRecord(const std::string& name, const std::vector<std::string>& segments, int colour);
+using scene_test::LinesRecord;
+using scene_test::TrianglesRecord;
 // A drill-holes record of the segments and a SONNAMES record of the label lines.
 std::string DrillHoleRecords(const std::string& name, const std::vector<std::string>& segments,
                              const std::vector<std::string>& labelTokens, int count);

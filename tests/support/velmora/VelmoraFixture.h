@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/scene/ProjectRecords.h"
 #include "platform/gpu/Context.h"
 #include "platform/win/DialogScript.h"
 #include "viewer/Velmora.h"
@@ -53,11 +54,8 @@ class TestVelmora final : public Velmora {
   using Velmora::mSelectedTubeVertices;
 };
 
-// A project-file record of one triangles item: each triangle as nine file
-// coordinates (x, y, z up); colour 0x00BBGGRR.
-std::string TrianglesRecord(const std::string& name, const std::vector<std::string>& triangles, int colour);
-// A lines record: each segment as six file coordinates.
-std::string LinesRecord(const std::string& name, const std::vector<std::string>& segments, int colour);
+using scene_test::LinesRecord;
+using scene_test::TrianglesRecord;
 // A drill-holes record with one hole of segments and its names record.
 std::string DrillHoleRecords(const std::string& name, const std::vector<std::string>& segments,
                              const std::string& collar);
