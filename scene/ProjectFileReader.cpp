@@ -6,8 +6,10 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "scene/FieldSplitter.h"
+#include "scene/PageWarmer.h"
 #include "scene/ProjectFileStream.h"
 #include "scene/ProjectNumbers.h"
 #include "scene/ProjectRecordReading.h"
@@ -49,11 +51,19 @@ std::uint32_t KindOfPlainRecord(std::string_view keyword) {
   return 0;
 }
 
+// A page warmer for a file large enough to fill arrays of many pages, when
+// another processor can run it.
+std::unique_ptr<PageWarmer> WarmerFor(const ProjectTokenSource& tokens) {
+  constexpr std::int64_t kLargeFileBytes = std::int64_t{32} << 20;
+  if (tokens.Size() < kLargeFileBytes || std::thread::hardware_concurrency() < 2) return nullptr;
+  return std::make_unique<PageWarmer>();
+}
+
 class RecordLoop {
  public:
   RecordLoop(Model& model, ProjectTokenSource& tokens, const std::string& directory, math::float3& sceneMax,
              math::float3& sceneMin, gpu::Device* device, ProgressWindow* progress)
-      : mModel(model), mTokens(tokens), mCarrier(tokens), mIn(&mCarrier), mDirectory(directory),
+      : mModel(model), mTokens(tokens), mWarmer(WarmerFor(tokens)), mCarrier(tokens, mWarmer.get()), mIn(&mCarrier), mDirectory(directory),
         mSceneMax(sceneMax), mSceneMin(sceneMin), mDevice(device), mProgress(progress),
         mFileSize(static_cast<std::int32_t>(
             std::clamp<std::int64_t>(tokens.Size(), 0, std::numeric_limits<std::int32_t>::max()))) {}
@@ -166,6 +176,7 @@ class RecordLoop {
 
   Model& mModel;
   ProjectTokenSource& mTokens;
+  std::unique_ptr<PageWarmer> mWarmer;
   ProjectStreamBuf mCarrier;
   std::istream mIn;
   const std::string& mDirectory;

@@ -1,30 +1,43 @@
 #pragma once
-// The token stream of a project file: whitespace-delimited tokens read from the
-// file in large blocks, as std::istream >> std::string would deliver them.
+// The token stream of a project file: whitespace-delimited tokens as
+// std::istream >> std::string delivers them, each also read as a data line.
+// Worker threads read, split and parse blocks of the file ahead of the reader;
+// what the reader receives is the same as reading the file in order.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "scene/DataLine.h"
 #include "scene/ProjectTokenSource.h"
+
+class ProjectFileBlocks;
+struct ProjectFileBlock;
 
 class ProjectFileStream final : public ProjectTokenSource {
  public:
   // Longest token kept; the rest of a longer token is consumed and dropped.
   static constexpr std::size_t kMaxTokenBytes = std::size_t{16} << 20;
+  static constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+  // Workers by the machine: none for a file of a few blocks, else one fewer
+  // than the processors, at most kMostWorkers.
+  static constexpr unsigned kMachineWorkers = ~0u;
+  static constexpr unsigned kMostWorkers = 7;
 
-  ProjectFileStream() = default;
+  ProjectFileStream();
   // Opens the file; a file that does not open gives a stream without tokens.
-  explicit ProjectFileStream(const std::string& path, std::size_t blockBytes = std::size_t{1} << 20);
+  explicit ProjectFileStream(const std::string& path, std::size_t blockBytes = kBlockBytes,
+                             unsigned workers = kMachineWorkers);
   // Reads tokens from a copy of the text (tests, fuzzing).
-  static ProjectFileStream FromText(std::string_view text);
+  static ProjectFileStream FromText(std::string_view text, std::size_t blockBytes = kBlockBytes,
+                                    unsigned workers = 0);
 
-  ProjectFileStream(ProjectFileStream&&) noexcept = default;
-  ProjectFileStream& operator=(ProjectFileStream&&) noexcept = default;
+  ProjectFileStream(ProjectFileStream&&) noexcept;
+  ProjectFileStream& operator=(ProjectFileStream&&) noexcept;
   ~ProjectFileStream() override;
 
-  bool IsOpen() const { return mFile != nullptr || mFromText; }
+  bool IsOpen() const { return mBlocks != nullptr; }
   // Size of the file in bytes, taken once when it was opened (0 when not open).
   std::int64_t Size() const override { return mSize; }
 
@@ -32,6 +45,7 @@ class ProjectFileStream final : public ProjectTokenSource {
   // error, a file that did not open); token is then empty. The view stays
   // valid until the next Read.
   bool Read(std::string_view& token) override;
+  const projectfile::DataLine* ReadLine() override;
   // True when the last Read reached the end of the file: no token, or a token
   // that ends at the very end of the file with no white space after it.
   bool ReachedEnd() const override { return mReachedEnd; }
@@ -42,18 +56,22 @@ class ProjectFileStream final : public ProjectTokenSource {
   struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
-  bool Refill(std::size_t keepFrom);
+  // Moves to the next token; false at the end.
+  bool Advance();
+  // Adds bytes to the token that spans blocks.
+  void Join(const char* bytes, std::size_t count);
 
   std::unique_ptr<std::FILE, FileCloser> mFile;
-  std::unique_ptr<char[]> mBuffer;
-  std::size_t mCapacity = 0;
-  std::size_t mBegin = 0;         // next unread byte in the buffer
-  std::size_t mEnd = 0;           // end of the valid bytes in the buffer
-  std::int64_t mBufferOffset = 0;  // file offset of mBuffer[0]
+  std::unique_ptr<ProjectFileBlocks> mBlocks;  // declared after the file: stops before it closes
   std::int64_t mSize = 0;
+  const ProjectFileBlock* mBlock = nullptr;  // the block tokens are taken from
+  std::uint64_t mBlockNumber = 0;
+  std::size_t mNextToken = 0;
+  std::string mJoined;  // a token that spans blocks
+  bool mJoining = false;
+  projectfile::DataLine mJoinedLine;
+  std::string_view mToken;
+  const projectfile::DataLine* mLine = nullptr;
   std::int64_t mPosition = 0;
-  bool mExhausted = true;  // nothing more to read from the file
-  bool mFromText = false;
   bool mReachedEnd = false;
-  std::string mLongToken;  // a token that did not fit the buffer
 };

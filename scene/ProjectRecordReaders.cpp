@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/FieldSplitter.h"
+#include "scene/PageWarmer.h"
 #include "scene/ProjectFileReader.h"
 #include "scene/ProjectRecordReading.h"
 #include "scene/ProjectTokenSource.h"
@@ -32,45 +33,76 @@ std::unique_ptr<GeometryItem> NewItem(std::size_t firstIndex) {
   return item;
 }
 
-// Room for the count elements of a record of an object that has elementsSoFar:
-// at most one per token the rest of the file can hold (each takes at least one
-// character and one separator), likely as many as if the rest of the file went
-// on like the part read so far. None when the size is not known for sure, as
-// for a stream read through operator>>.
-ZuGeometryObject::ElementRoom RoomFor(std::int32_t count, std::size_t elementsSoFar, const ProjectTokenSource& tokens,
-                                      const std::optional<IstreamTokenSource>& fallback) {
-  if (fallback || count < 1 || tokens.Size() <= tokens.Position()) return {};
-  const auto bytesLeft = static_cast<double>(tokens.Size() - tokens.Position());
-  const auto bytesRead = static_cast<double>(std::max<std::int64_t>(tokens.Position(), 1));
-  const auto most = static_cast<std::size_t>(bytesLeft / 2);
-  const double likely = std::min(static_cast<double>(elementsSoFar) * bytesLeft / bytesRead, bytesLeft / 2);
-  return {static_cast<std::size_t>(count), static_cast<std::size_t>(likely), most};
-}
+// What a record reader reads from: the loader's token source, or tokens
+// extracted from any other stream, and the loader's page warmer if any.
+class RecordInput {
+ public:
+  RecordInput(std::istream& in, std::int32_t fileSize)
+      : mTokens(TokenSourceOf(in, fileSize, mFallback)), mWarmer(PageWarmerOf(in)) {}
+  RecordInput(const RecordInput&) = delete;
+  RecordInput& operator=(const RecordInput&) = delete;
+
+  ProjectTokenSource& Tokens() const { return mTokens; }
+
+  // Room for the count elements of a record of an object that has
+  // elementsSoFar: at most one per token the rest of the file can hold (each
+  // takes at least one character and one separator), likely as many as if the
+  // rest of the file went on like the part read so far. None when the size is
+  // not known for sure, as for a stream read through operator>>.
+  ZuGeometryObject::ElementRoom RoomFor(std::int32_t count, std::size_t elementsSoFar) const {
+    if (mFallback || count < 1 || mTokens.Size() <= mTokens.Position()) return {};
+    const auto bytesLeft = static_cast<double>(mTokens.Size() - mTokens.Position());
+    const auto bytesRead = static_cast<double>(std::max<std::int64_t>(mTokens.Position(), 1));
+    const auto most = static_cast<std::size_t>(bytesLeft / 2);
+    const double likely = std::min(static_cast<double>(elementsSoFar) * bytesLeft / bytesRead, bytesLeft / 2);
+    return {static_cast<std::size_t>(count), static_cast<std::size_t>(likely), most};
+  }
+
+  // Warms the pages the arrays are about to fill.
+  template <typename Vertex>
+  void WarmAhead(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) {
+    if (!mWarmer) return;
+    mWarmer->Ahead(mVertexCursor, vertices);
+    mWarmer->Ahead(mIndexCursor, indices);
+  }
+
+ private:
+  std::optional<IstreamTokenSource> mFallback;
+  ProjectTokenSource& mTokens;
+  PageWarmer* mWarmer;
+  PageWarmer::Cursor mVertexCursor;
+  PageWarmer::Cursor mIndexCursor;
+};
 
 // The data lines of one record, each adding one element of verticesPerElement
 // vertices: count tokens (none for a count below 1), the progress moved after
-// lines 0, 100, 200, ...; stops when the file ends.
+// lines 0, 100, 200, ...; stops when the file ends. eachLine receives each
+// line with its number within the element (linesPerElement 1 or 2).
 template <typename Vertex, typename EachLine>
 void ReadDataLines(ZuGeometryObject& object, std::vector<Vertex>& vertices, std::size_t verticesPerElement,
-                   ProjectTokenSource& tokens, const std::optional<IstreamTokenSource>& fallback, std::int32_t count,
+                   RecordInput& input, std::int32_t elements, std::size_t linesPerElement,
                    ProgressWindow* progress, EachLine&& eachLine) {
-  if (count < 1) return;
-  object.ReserveElements(vertices, verticesPerElement,
-                         RoomFor(count, vertices.size() / verticesPerElement, tokens, fallback));
+  if (elements < 1) return;
+  ZuGeometryObject::ElementRoom room = input.RoomFor(elements, vertices.size() / verticesPerElement);
+  room.most /= linesPerElement;
+  object.ReserveElements(vertices, verticesPerElement, room);
   const ZuGeometryObject::AppendingRecord appending(object);
-  std::string_view token;
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (!tokens.Read(token)) return;
-    if (i % 100 == 0) MoveProgress(progress, tokens);
-    eachLine(DataLine(token));
+  ProjectTokenSource& tokens = input.Tokens();
+  for (std::int32_t i = 0; i < elements; ++i) {
+    if (i % 1024 == 0) input.WarmAhead(vertices, object.mIndices);
+    for (std::size_t n = 0; n < linesPerElement; ++n) {
+      const DataLine* const line = tokens.ReadLine();
+      if (!line) return;
+      if (i % 100 == 0) MoveProgress(progress, tokens);
+      eachLine(*line, n);
+    }
   }
 }
 
-// Records of segments in one colour: LIN (with a skipped line) and SUP.
-template <typename Object>
-void ReadSegmentRecord(Object& object, ProjectTokenSource& tokens, const std::optional<IstreamTokenSource>& fallback,
-                       bool skipsLine, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                       math::float3& boundsMin, ProgressWindow* progress, std::size_t firstIndex) {
+// The item of a record whose first line holds its colour, then its name line
+// and, when skipsLine, one more line; added to the object. Returns the colour.
+math::float4 ReadColouredItem(ZuGeometryObject& object, ProjectTokenSource& tokens, std::size_t firstIndex,
+                              bool skipsLine) {
   FieldSplitter splitter;
   auto item = NewItem(firstIndex);
   ReadSplitLine(tokens, splitter);
@@ -79,43 +111,65 @@ void ReadSegmentRecord(Object& object, ProjectTokenSource& tokens, const std::op
   if (skipsLine) ReadSplitLine(tokens, splitter);
   const math::float4 colour = ColourFromPacked(item->colour1);
   object.AddItem(std::move(item));
-  ReadDataLines(object, object.mVertices, 2, tokens, fallback, count, progress, [&](const DataLine& line) {
+  return colour;
+}
+
+// Records of segments in one colour: LIN (with a skipped line) and SUP.
+template <typename Object>
+void ReadSegmentRecord(Object& object, RecordInput& input, bool skipsLine, std::int32_t count, bool boundsFixed,
+                       math::float3& boundsMax, math::float3& boundsMin, ProgressWindow* progress,
+                       std::size_t firstIndex) {
+  const math::float4 colour = ReadColouredItem(object, input.Tokens(), firstIndex, skipsLine);
+  ReadDataLines(object, object.mVertices, 2, input, count, 1, progress, [&](const DataLine& line, std::size_t) {
     object.AddSegment(line.StoredPoint(1), line.StoredPoint(4), colour, boundsFixed, boundsMax, boundsMin);
   });
 }
 
-// Reads one triangle line by the T3 colour rule.
-void AddTriangleLine(ZuTriangles& triangles, const DataLine& line, bool meanColour, math::float4 mean,
-                     bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin) {
-  const math::float4 colour = meanColour ? mean : ColourFromPacked(line.Int(10));
-  triangles.AddTriangle(line.StoredPoint(1), line.StoredPoint(4), line.StoredPoint(7), colour, boundsFixed,
-                        boundsMax, boundsMin);
+// The item of a T3 or T3texture record from its first line (colour mode, two
+// colours) and its name line; added to the object.
+GeometryItem& ReadTriangleItem(ZuTriangles& triangles, std::unique_ptr<GeometryItem> item,
+                               const FieldSplitter& firstLine, ProjectTokenSource& tokens, FieldSplitter& splitter) {
+  item->colourMode = ReadInt(firstLine.Field(1));
+  item->colour1 = ReadInt(firstLine.Field(2));
+  item->colour2 = ReadInt(firstLine.Field(3));
+  item->name = ReadName(tokens, splitter);
+  GeometryItem& added = *item;
+  triangles.AddItem(std::move(item));
+  return added;
 }
 
-math::float4 MeanColour(const GeometryItem& item) {
-  return (ColourFromPacked(item.colour1) + ColourFromPacked(item.colour2)) * 0.5f;
+// Adds the triangles of a record, each line's colour by the T3 colour rule; a
+// second line per triangle gives its texture coordinates.
+void ReadTriangleLines(ZuTriangles& triangles, const GeometryItem& item, RecordInput& input, std::int32_t count,
+                       bool textured, bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin,
+                       ProgressWindow* progress) {
+  const bool meanColour = item.colourMode == 1;
+  const math::float4 mean = (ColourFromPacked(item.colour1) + ColourFromPacked(item.colour2)) * 0.5f;
+  ReadDataLines(triangles, triangles.mVertices, 3, input, count, textured ? 2 : 1, progress,
+                [&](const DataLine& line, std::size_t number) {
+                  if (number == 1) {
+                    triangles.SetLastTriangleUVs({line.Float(1), line.Float(2)}, {line.Float(4), line.Float(5)},
+                                                 {line.Float(7), line.Float(8)});
+                    return;
+                  }
+                  const math::float4 colour = meanColour ? mean : ColourFromPacked(line.Int(10));
+                  triangles.AddTriangle(line.StoredPoint(1), line.StoredPoint(4), line.StoredPoint(7), colour,
+                                        boundsFixed, boundsMax, boundsMin);
+                });
 }
 
 }  // namespace
 
 bool ZuTriangles::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
                              math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  std::optional<IstreamTokenSource> fallback;
-  ProjectTokenSource& tokens = TokenSourceOf(in, fileSize, fallback);
+  RecordInput input(in, fileSize);
+  FieldSplitter firstLine;
   FieldSplitter splitter;
   auto item = NewItem(mIndices.size());
-  ReadSplitLine(tokens, splitter);
-  if (splitter.Field(4) == "\"texture_yes\"") return false;
-  item->colourMode = ReadInt(splitter.Field(1));
-  item->colour1 = ReadInt(splitter.Field(2));
-  item->colour2 = ReadInt(splitter.Field(3));
-  item->name = ReadName(tokens, splitter);
-  const bool meanColour = item->colourMode == 1;
-  const math::float4 mean = MeanColour(*item);
-  AddItem(std::move(item));
-  ReadDataLines(*this, mVertices, 3, tokens, fallback, count, progress, [&](const DataLine& line) {
-    AddTriangleLine(*this, line, meanColour, mean, boundsFixed, boundsMax, boundsMin);
-  });
+  ReadSplitLine(input.Tokens(), firstLine);
+  if (firstLine.Field(4) == "\"texture_yes\"") return false;
+  const GeometryItem& added = ReadTriangleItem(*this, std::move(item), firstLine, input.Tokens(), splitter);
+  ReadTriangleLines(*this, added, input, count, false, boundsFixed, boundsMax, boundsMin, progress);
   return true;
 }
 
@@ -123,41 +177,21 @@ void projectfile::ReadTexturedTriangles(ZuTriangles& triangles, std::istream& in
                                         std::int32_t count, bool boundsFixed, math::float3& boundsMax,
                                         math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize,
                                         gpu::Device* device) {
-  std::optional<IstreamTokenSource> fallback;
-  ProjectTokenSource& tokens = TokenSourceOf(in, fileSize, fallback);
+  RecordInput input(in, fileSize);
+  FieldSplitter firstLine;
   FieldSplitter splitter;
   auto item = NewItem(triangles.mIndices.size());
-  ReadSplitLine(tokens, splitter);
-  item->colourMode = ReadInt(splitter.Field(1));
-  item->colour1 = ReadInt(splitter.Field(2));
-  item->colour2 = ReadInt(splitter.Field(3));
-  const std::string textureName(WithoutEnds(splitter.Field(4)));
+  ReadSplitLine(input.Tokens(), firstLine);
+  const std::string textureName(WithoutEnds(firstLine.Field(4)));
   item->textured = true;
   if (device) {
     std::unique_ptr<gpu::ShaderResourceView> view;
     const auto path = TexturePath(directory, textureName);
     if (gpu::Succeeded(device->CreateShaderResourceViewFromFile(path.string(), view))) item->texture = std::move(view);
   }
-  item->name = ReadName(tokens, splitter);
-  const bool meanColour = item->colourMode == 1;
-  const math::float4 mean = MeanColour(*item);
-  triangles.AddItem(std::move(item));
+  const GeometryItem& added = ReadTriangleItem(triangles, std::move(item), firstLine, input.Tokens(), splitter);
   const std::int32_t pairs = count > 0 ? count / 2 : 0;
-  ZuGeometryObject::ElementRoom room = RoomFor(pairs, triangles.mVertices.size() / 3, tokens, fallback);
-  room.most /= 2;  // a triangle line and a texture line for each
-  triangles.ReserveElements(triangles.mVertices, 3, room);
-  const ZuGeometryObject::AppendingRecord appending(triangles);
-  std::string_view token;
-  for (std::int32_t j = 0; j < pairs; ++j) {
-    if (!tokens.Read(token)) return;
-    if (j % 100 == 0) MoveProgress(progress, tokens);
-    AddTriangleLine(triangles, DataLine(token), meanColour, mean, boundsFixed, boundsMax, boundsMin);
-    if (!tokens.Read(token)) return;
-    if (j % 100 == 0) MoveProgress(progress, tokens);
-    const DataLine uv(token);
-    triangles.SetLastTriangleUVs({uv.Float(1), uv.Float(2)}, {uv.Float(4), uv.Float(5)},
-                                 {uv.Float(7), uv.Float(8)});
-  }
+  ReadTriangleLines(triangles, added, input, pairs, true, boundsFixed, boundsMax, boundsMin, progress);
 }
 
 void ZuTriangles::ReadTexturedRecord(std::istream& in, const std::string& directory, std::int32_t count,
@@ -169,37 +203,33 @@ void ZuTriangles::ReadTexturedRecord(std::istream& in, const std::string& direct
 
 bool ZuLines::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
                          math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  std::optional<IstreamTokenSource> fallback;
-  ProjectTokenSource& tokens = TokenSourceOf(in, fileSize, fallback);
-  ReadSegmentRecord(*this, tokens, fallback, true, count, boundsFixed, boundsMax, boundsMin, progress, mIndices.size());
+  RecordInput input(in, fileSize);
+  ReadSegmentRecord(*this, input, true, count, boundsFixed, boundsMax, boundsMin, progress, mIndices.size());
   return true;
 }
 
 bool ZuSurfaces::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
                             math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  std::optional<IstreamTokenSource> fallback;
-  ProjectTokenSource& tokens = TokenSourceOf(in, fileSize, fallback);
-  ReadSegmentRecord(*this, tokens, fallback, false, count, boundsFixed, boundsMax, boundsMin, progress,
-                    mVertices.size());
+  RecordInput input(in, fileSize);
+  ReadSegmentRecord(*this, input, false, count, boundsFixed, boundsMax, boundsMin, progress, mVertices.size());
   return true;
 }
 
 bool ZuBlocks::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
                           math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  std::optional<IstreamTokenSource> fallback;
-  ProjectTokenSource& tokens = TokenSourceOf(in, fileSize, fallback);
+  RecordInput input(in, fileSize);
   FieldSplitter splitter;
   auto item = NewItem(mVertices.size());
-  ReadSplitLine(tokens, splitter);
+  ReadSplitLine(input.Tokens(), splitter);
   const auto scaled = [&](std::size_t field) {
     return static_cast<float>(projectfile::ReadDouble(splitter.Field(field)) * static_cast<double>(0.92f));
   };
   mBlockSize = {scaled(1), scaled(3), scaled(2)};
-  item->name = ReadName(tokens, splitter);
-  ReadSplitLine(tokens, splitter);
+  item->name = ReadName(input.Tokens(), splitter);
+  ReadSplitLine(input.Tokens(), splitter);
   GeometryItem& added = *item;
   AddItem(std::move(item));
-  ReadDataLines(*this, mVertices, 36, tokens, fallback, count, progress, [&](const DataLine& line) {
+  ReadDataLines(*this, mVertices, 36, input, count, 1, progress, [&](const DataLine& line, std::size_t) {
     added.colour1 = line.Int(4);
     AddBlock(line.StoredPoint(1), ColourFromPacked(added.colour1), boundsFixed, boundsMax, boundsMin);
   });
@@ -208,17 +238,9 @@ bool ZuBlocks::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed
 
 bool ZuPoints::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
                           math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  std::optional<IstreamTokenSource> fallback;
-  ProjectTokenSource& tokens = TokenSourceOf(in, fileSize, fallback);
-  FieldSplitter splitter;
-  auto item = NewItem(mVertices.size());
-  ReadSplitLine(tokens, splitter);
-  item->colour1 = ReadInt(splitter.Field(1));
-  item->name = ReadName(tokens, splitter);
-  ReadSplitLine(tokens, splitter);
-  const math::float4 colour = ColourFromPacked(item->colour1);
-  AddItem(std::move(item));
-  ReadDataLines(*this, mVertices, 1, tokens, fallback, count, progress, [&](const DataLine& line) {
+  RecordInput input(in, fileSize);
+  const math::float4 colour = ReadColouredItem(*this, input.Tokens(), mVertices.size(), true);
+  ReadDataLines(*this, mVertices, 1, input, count, 1, progress, [&](const DataLine& line, std::size_t) {
     AddPoint(line.StoredPoint(1), colour, boundsFixed, boundsMax, boundsMin);
   });
   return true;
@@ -226,15 +248,14 @@ bool ZuPoints::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed
 
 bool ZuDHoles::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
                           math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  std::optional<IstreamTokenSource> fallback;
-  ProjectTokenSource& tokens = TokenSourceOf(in, fileSize, fallback);
+  RecordInput input(in, fileSize);
   FieldSplitter splitter;
   auto item = NewItem(mVertices.size());
-  item->name = ReadName(tokens, splitter);
-  ReadSplitLine(tokens, splitter);
+  item->name = ReadName(input.Tokens(), splitter);
+  ReadSplitLine(input.Tokens(), splitter);
   GeometryItem& added = *item;
   AddItem(std::move(item));
-  ReadDataLines(*this, mVertices, 2, tokens, fallback, count, progress, [&](const DataLine& line) {
+  ReadDataLines(*this, mVertices, 2, input, count, 1, progress, [&](const DataLine& line, std::size_t) {
     added.colour1 = line.Int(7);
     AddSegment(line.StoredPoint(1), line.StoredPoint(4), ColourFromPacked(added.colour1), boundsFixed, boundsMax,
                boundsMin);

@@ -2,6 +2,13 @@
 
 #include "scene/ProgressWindow.h"
 
+const projectfile::DataLine* ProjectTokenSource::ReadLine() {
+  std::string_view token;
+  if (!Read(token)) return nullptr;
+  mLine = projectfile::DataLine(token);
+  return &mLine;
+}
+
 bool IstreamTokenSource::Read(std::string_view& token) {
   if (!(mIn >> mToken)) {
     mReachedEnd = true;
@@ -18,6 +25,11 @@ bool IstreamTokenSource::Read(std::string_view& token) {
 ProjectTokenSource& TokenSourceOf(std::istream& in, std::int64_t size, std::optional<IstreamTokenSource>& fallback) {
   if (auto* carrier = dynamic_cast<ProjectStreamBuf*>(in.rdbuf())) return carrier->Tokens();
   return fallback.emplace(in, size);
+}
+
+PageWarmer* PageWarmerOf(std::istream& in) {
+  const auto* carrier = dynamic_cast<const ProjectStreamBuf*>(in.rdbuf());
+  return carrier ? carrier->Warmer() : nullptr;
 }
 
 void MoveProgress(ProgressWindow* progress, const ProjectTokenSource& tokens) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "scene/DataLine.h"
+
+class PageWarmer;
 class ProgressWindow;
 
 class ProjectTokenSource {
@@ -19,6 +22,9 @@ class ProjectTokenSource {
   // (end of file, read error, a file that did not open). The view stays valid
   // until the next Read.
   virtual bool Read(std::string_view& token) = 0;
+  // Reads the next token as a data line; null when none was delivered. The
+  // line stays valid until the next Read.
+  virtual const projectfile::DataLine* ReadLine();
   // The last Read reached the end of the file: it delivered no token, or a
   // token that ends at the very end with no white space after it.
   virtual bool ReachedEnd() const = 0;
@@ -31,6 +37,9 @@ class ProjectTokenSource {
   ProjectTokenSource() = default;
   ProjectTokenSource(const ProjectTokenSource&) = default;
   ProjectTokenSource& operator=(const ProjectTokenSource&) = default;
+
+ private:
+  projectfile::DataLine mLine;
 };
 
 // Tokens of any istream, extracted one by one with operator>>.
@@ -50,20 +59,27 @@ class IstreamTokenSource final : public ProjectTokenSource {
   std::string mToken;
 };
 
-// A stream buffer that carries a token source to the record readers. It holds
-// no characters of its own: reading characters from it gives the end of file.
+// A stream buffer that carries a token source, and the loader's page warmer
+// when it has one, to the record readers. It holds no characters of its own:
+// reading characters from it gives the end of file.
 class ProjectStreamBuf final : public std::streambuf {
  public:
-  explicit ProjectStreamBuf(ProjectTokenSource& tokens) : mTokens(tokens) {}
+  explicit ProjectStreamBuf(ProjectTokenSource& tokens, PageWarmer* warmer = nullptr)
+      : mTokens(tokens), mWarmer(warmer) {}
   ProjectTokenSource& Tokens() const { return mTokens; }
+  PageWarmer* Warmer() const { return mWarmer; }
 
  private:
   ProjectTokenSource& mTokens;
+  PageWarmer* mWarmer;
 };
 
 // The token source behind the stream: the one its ProjectStreamBuf carries, or
 // else a fallback made in the given slot.
 ProjectTokenSource& TokenSourceOf(std::istream& in, std::int64_t size, std::optional<IstreamTokenSource>& fallback);
+
+// The page warmer the stream's ProjectStreamBuf carries; null when none.
+PageWarmer* PageWarmerOf(std::istream& in);
 
 // Moves the progress bar to position / size * 10000, truncated and held within
 // 0..10000. A null progress window is allowed.

@@ -4,7 +4,8 @@
 //   ReadNumbers  the reading part of Load: tokens, fields and numbers only
 //   SplitTokens reading the file in large blocks and splitting it into tokens
 //   IfstreamAtof std::ifstream >> token, split at commas, atof per field
-// and prints Load's speed relative to the two baselines.
+// and prints Load's speed relative to the two baselines. --project=FILE
+// measures an existing project file instead.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -22,7 +23,7 @@
 #include "scene/Model.h"
 #include "scene/ProjectFileReader.h"
 #include "scene/ProjectFileStream.h"
-#include "scene/ProjectRecordReading.h"
+#include "scene/DataLine.h"
 
 namespace {
 
@@ -52,11 +53,9 @@ void Load(benchmark::State& state) {
 void ReadNumbers(benchmark::State& state) {
   for (auto _ : state) {
     ProjectFileStream tokens(gProjectPath);
-    std::string_view token;
     double sum = 0;
-    while (tokens.Read(token)) {
-      const projectfile::DataLine line(token);
-      sum += line.Float(1) + line.Float(9) + line.Int(10);
+    while (const projectfile::DataLine* line = tokens.ReadLine()) {
+      sum += line->Float(1) + line->Float(9) + line->Int(10);
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -122,6 +121,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--triangles=", 12) == 0) {
       triangles = std::strtoull(argv[i] + 12, nullptr, 10);
+    } else if (std::strncmp(argv[i], "--project=", 10) == 0) {
+      gProjectPath = argv[i] + 10;
     } else {
       args.push_back(argv[i]);
     }
@@ -129,23 +130,32 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
 
-  const auto folder = std::filesystem::temp_directory_path() / ("bench-load-" + std::to_string(triangles));
-  std::filesystem::create_directories(folder);
-  gProjectPath = (folder / "Bench.KVX").string();
-  samples::ProjectOptions options;
-  options.triangles = triangles;
-  samples::GeneratedProject written;
-  if (!samples::WriteProject(gProjectPath, options, &written)) {
-    std::fprintf(stderr, "cannot write %s\n", gProjectPath.c_str());
+  std::filesystem::path folder;
+  if (gProjectPath.empty()) {
+    folder = std::filesystem::temp_directory_path() / ("bench-load-" + std::to_string(triangles));
+    std::filesystem::create_directories(folder);
+    gProjectPath = (folder / "Bench.KVX").string();
+    samples::ProjectOptions options;
+    options.triangles = triangles;
+    samples::GeneratedProject written;
+    if (!samples::WriteProject(gProjectPath, options, &written)) {
+      std::fprintf(stderr, "cannot write %s\n", gProjectPath.c_str());
+      return 1;
+    }
+    std::printf("generated %llu triangles, %llu blocks\n", static_cast<unsigned long long>(written.triangles),
+                static_cast<unsigned long long>(written.blocks));
+  }
+  std::error_code error;
+  gProjectBytes = std::filesystem::file_size(gProjectPath, error);
+  if (error) {
+    std::fprintf(stderr, "cannot read %s\n", gProjectPath.c_str());
     return 1;
   }
-  gProjectBytes = std::filesystem::file_size(gProjectPath);
-  std::printf("project: %s, %.1f MB, %llu triangles, %llu blocks\n", gProjectPath.c_str(), gProjectBytes / 1e6,
-              static_cast<unsigned long long>(written.triangles), static_cast<unsigned long long>(written.blocks));
+  std::printf("project: %s, %.1f MB\n", gProjectPath.c_str(), static_cast<double>(gProjectBytes) / 1e6);
 
-  benchmark::RegisterBenchmark("Load", Load)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-  benchmark::RegisterBenchmark("ReadNumbers", ReadNumbers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-  benchmark::RegisterBenchmark("SplitTokens", SplitTokens)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  benchmark::RegisterBenchmark("Load", Load)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MinWarmUpTime(1.0);
+  benchmark::RegisterBenchmark("ReadNumbers", ReadNumbers)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MinWarmUpTime(1.0);
+  benchmark::RegisterBenchmark("SplitTokens", SplitTokens)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MinWarmUpTime(1.0);
   benchmark::RegisterBenchmark("IfstreamAtof", IfstreamAtof)->Unit(benchmark::kMillisecond)->Iterations(1);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -160,6 +170,6 @@ int main(int argc, char** argv) {
     std::printf("reading part alone: / read+split %.2f, / ifstream+atof %.1f\n",
                 s.at("SplitTokens") / s.at("ReadNumbers"), s.at("IfstreamAtof") / s.at("ReadNumbers"));
   }
-  std::filesystem::remove_all(folder);
+  if (!folder.empty()) std::filesystem::remove_all(folder);
   return 0;
 }

@@ -1,7 +1,7 @@
 // libFuzzer target of the project-file reader: any bytes must load without a
 // crash, a hang or unbounded memory, and leave a consistent model. The same
-// bytes read from memory and from a file with a tiny block size give the same
-// model.
+// bytes read from memory and from a file with a tiny block size, prepared by
+// worker threads, give the same model.
 #include <unistd.h>
 
 #include <cfloat>
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
-    ProjectFileStream fromFile(path, 64);
+    ProjectFileStream fromFile(path, 64, 2);
     if (LoadFrom(fromFile) != fromMemory) std::abort();
   }
   return 0;

@@ -104,6 +104,7 @@ TEST(DataLine, FieldsReadAsReadFloatReadsThem) {
     const projectfile::DataLine line(text);
     for (std::size_t n = 1; n <= projectfile::DataLine::kFields; ++n) {
       ASSERT_EQ(line.Field(n), splitter.Field(n)) << text;
+      ASSERT_EQ(line.Int(n), projectfile::ReadInt(splitter.Field(n))) << text << " field " << n;
       const float expected = projectfile::ReadFloat(splitter.Field(n));
       if (expected != expected) {
         EXPECT_NE(line.Float(n), line.Float(n)) << text;

@@ -10,6 +10,7 @@
 #include "samples/ProjectGenerator.h"
 #include "scene/Model.h"
 #include "scene/ProjectFileReader.h"
+#include "scene/ProjectFileStream.h"
 #include "scene/ZuDHoles.h"
 #include "scene/ZuTriangles.h"
 
@@ -101,6 +102,71 @@ TEST(GeneratedProject, ReadsBackWhatTheGeneratorWrote) {
     return bytes;
   };
   EXPECT_EQ(contents(path), contents(again));
+}
+
+// Everything a load leaves in a model, as bytes.
+std::string Contents(const Model& model, math::float3 sceneMax, math::float3 sceneMin) {
+  std::string bytes;
+  const auto add = [&bytes](const void* data, std::size_t size) {
+    bytes.append(static_cast<const char*>(data), size);
+  };
+  add(&sceneMax, sizeof sceneMax);
+  add(&sceneMin, sizeof sceneMin);
+  add(&model.boundsMax, sizeof model.boundsMax);
+  add(&model.boundsMin, sizeof model.boundsMin);
+  for (const auto& object : model.objects) {
+    add(&object->mKind, sizeof object->mKind);
+    const auto& pc = object->VerticesPC();
+    const auto& pnc = object->VerticesPNC();
+    const auto& pnct = object->VerticesPNCT();
+    add(pc.data(), pc.size() * sizeof(VertexPC));
+    add(pnc.data(), pnc.size() * sizeof(VertexPNC));
+    add(pnct.data(), pnct.size() * sizeof(VertexPNCT));
+    add(object->mIndices.data(), object->mIndices.size() * sizeof(std::uint32_t));
+    for (const auto& item : object->mItems) {
+      bytes += item->name + '\n';
+      add(&item->firstIndex, sizeof item->firstIndex);
+      add(&item->colourMode, sizeof item->colourMode);
+      add(&item->colour1, sizeof item->colour1);
+      add(&item->colour2, sizeof item->colour2);
+    }
+    if (const auto* holes = dynamic_cast<const ZuDHoles*>(object.get())) {
+      for (const auto& label : holes->mCollarLabels) {
+        add(&label.position, sizeof label.position);
+        bytes += label.name + '\n';
+      }
+    }
+  }
+  return bytes;
+}
+
+// The model is the same whether blocks are prepared ahead by workers or not,
+// and the same as reading the file with operator>> token by token.
+TEST(GeneratedProject, SameModelWhoeverReadsTheFile) {
+  ReaderTestFolder folder;
+  const std::string path = (folder.Path() / "Gen.KVX").string();
+  samples::ProjectOptions options;
+  options.seed = 5;
+  options.triangles = 20000;
+  ASSERT_TRUE(samples::WriteProject(path, options));
+  const std::string directory = folder.Path().string() + "/";
+  const auto load = [&](ProjectTokenSource& tokens) {
+    Model model;
+    math::float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
+    projectfile::ReadProjectRecords(model, tokens, directory, sceneMax, sceneMin, nullptr, nullptr);
+    EXPECT_EQ(model.objects.size(), 6u);
+    return Contents(model, sceneMax, sceneMin);
+  };
+  std::ifstream in(path, std::ios::binary);
+  IstreamTokenSource extracted(in, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+  const std::string expected = load(extracted);
+  for (const std::size_t block : {std::size_t{4096}, ProjectFileStream::kBlockBytes}) {
+    for (const unsigned workers : {0u, 3u}) {
+      ProjectFileStream tokens(path, block, workers);
+      EXPECT_TRUE(load(tokens) == expected) << "block " << block << ", workers " << workers;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "ReaderTestFiles.h"
 #include "scene/ProjectFileStream.h"
+#include "scene/ProjectNumbers.h"
 
 namespace {
 
@@ -49,12 +50,76 @@ TEST(ProjectFileStream, DeliversWhatIstreamExtractionDelivers) {
     auto fromText = ProjectFileStream::FromText(text);
     EXPECT_EQ(ReadAll(fromText), expected);
     const std::string path = folder.Write("t.kvx", text);
-    for (const std::size_t block : {64u, 65u, 1000u}) {
-      ProjectFileStream fromFile(path, block);
+    const struct {
+      std::size_t block;
+      unsigned workers;
+    } readings[] = {{1, 0}, {7, 0}, {7, 3}, {64, 0}, {65, 3}, {1000, 0}, {1000, 3}};
+    for (const auto& reading : readings) {
+      ProjectFileStream fromFile(path, reading.block, reading.workers);
       EXPECT_EQ(fromFile.Size(), static_cast<std::int64_t>(text.size()));
-      EXPECT_EQ(ReadAll(fromFile), expected) << "block " << block;
+      EXPECT_EQ(ReadAll(fromFile), expected) << "block " << reading.block << ", workers " << reading.workers;
     }
     if (HasFailure()) return;
+  }
+}
+
+// Every token's line is the token read as a data line, and positions and the
+// end are those of reading in one piece, whoever prepared the blocks.
+TEST(ProjectFileStream, LinesAndPositionsDoNotDependOnBlocksOrWorkers) {
+  std::mt19937 random(11);
+  std::string text;
+  for (int line = 0; line < 3000; ++line) {
+    for (int field = 0; field < 12; ++field) {
+      text += std::to_string(std::uniform_int_distribution<int>(-99999, 99999)(random)) + "." +
+              std::to_string(std::uniform_int_distribution<int>(0, 999)(random)) + ",";
+    }
+    text += line % 7 == 0 ? "\r\n" : "\n";
+  }
+  text += "10,20,30";  // the last token ends the file
+  auto reference = ProjectFileStream::FromText(text, text.size() + 1);
+  std::vector<std::string> tokens;
+  std::vector<std::int64_t> positions;
+  while (const projectfile::DataLine* line = reference.ReadLine()) {
+    tokens.emplace_back(line->Field(1));
+    positions.push_back(reference.Position());
+  }
+  ASSERT_EQ(tokens.size(), 3001u);
+  for (const std::size_t block : {5u, 64u, 4096u}) {
+    for (const unsigned workers : {0u, 2u, 7u}) {
+      auto stream = ProjectFileStream::FromText(text, block, workers);
+      for (std::size_t i = 0; i < tokens.size(); ++i) {
+        std::string_view token;
+        ASSERT_TRUE(stream.Read(token)) << i;
+        const projectfile::DataLine expected(token);
+        ASSERT_EQ(stream.Position(), positions[i]);
+        ASSERT_EQ(stream.ReachedEnd(), i + 1 == tokens.size());
+        ASSERT_EQ(expected.Field(1), tokens[i]);
+      }
+      EXPECT_EQ(stream.ReadLine(), nullptr);
+      EXPECT_TRUE(stream.ReachedEnd());
+      // ReadLine gives the same as parsing the token.
+      auto lines = ProjectFileStream::FromText(text, block, workers);
+      for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const projectfile::DataLine* line = lines.ReadLine();
+        ASSERT_NE(line, nullptr);
+        for (std::size_t n = 1; n <= 12; ++n) {
+          const std::string_view field = line->Field(n);
+          ASSERT_EQ(line->Float(n), projectfile::ReadFloat(field)) << block << " " << workers << " " << i;
+          ASSERT_EQ(line->Int(n), projectfile::ReadInt(field));
+        }
+        ASSERT_EQ(line->Field(1), tokens[i]);
+      }
+    }
+  }
+}
+
+// A reader that stops early leaves workers that were reading ahead.
+TEST(ProjectFileStream, StopsAnywhereWithWorkersReadingAhead) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "1.5,2.5,3.5\n";
+  for (const int stopAfter : {0, 1, 5000}) {
+    auto stream = ProjectFileStream::FromText(text, 512, 5);
+    for (int i = 0; i < stopAfter; ++i) ASSERT_NE(stream.ReadLine(), nullptr);
   }
 }
 

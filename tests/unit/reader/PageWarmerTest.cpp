@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "scene/PageWarmer.h"
+
+namespace {
+
+// Share of the pages of [begin, end) that are resident.
+double ResidentShare(const char* begin, const char* end) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+  if (last <= first) return 0;
+  std::vector<unsigned char> resident((last - first) / page);
+  if (mincore(reinterpret_cast<void*>(first), last - first, resident.data()) != 0) return -1;
+  std::size_t count = 0;
+  for (const unsigned char flags : resident) count += flags & 1;
+  return static_cast<double>(count) / static_cast<double>(resident.size());
+}
+
+TEST(PageWarmer, WarmsAWindowAheadOfTheFilledPartAndChangesNothing) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  std::vector<std::uint32_t> entries;
+  entries.reserve(128 * kMiB / sizeof(std::uint32_t));
+  entries.resize(kMiB / sizeof(std::uint32_t));
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<std::uint32_t>(i * 2654435761u);
+  const char* const data = reinterpret_cast<const char*>(entries.data());
+  const char* const filled = data + entries.size() * sizeof(std::uint32_t);
+  const char* const windowEnd = filled + PageWarmer::kAheadBytes;
+  ASSERT_LT(ResidentShare(filled + 4 * kMiB, windowEnd - 4 * kMiB), 0.5);
+  {
+    PageWarmer warmer;
+    PageWarmer::Cursor cursor;
+    warmer.Ahead(cursor, entries);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ResidentShare(filled + 4 * kMiB, windowEnd - 4 * kMiB) < 1.0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  EXPECT_EQ(ResidentShare(filled + 4 * kMiB, windowEnd - 4 * kMiB), 1.0);
+  // Nothing beyond the window.
+  EXPECT_LT(ResidentShare(windowEnd + 4 * kMiB, data + 128 * kMiB), 0.5);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    ASSERT_EQ(entries[i], static_cast<std::uint32_t>(i * 2654435761u));
+  }
+}
+
+// An array that moved away from the warmed storage is no fault.
+TEST(PageWarmer, StorageFreedWhileWarmingIsHarmless) {
+  PageWarmer warmer;
+  PageWarmer::Cursor cursor;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<double> entries(1000 * (round + 1));
+    warmer.Ahead(cursor, entries);
+    entries.resize(entries.size() * 40);
+    warmer.Ahead(cursor, entries);
+    EXPECT_EQ(entries.front(), 0.0);
+  }
+}
+
+}  // namespace
