@@ -1,7 +1,10 @@
 #pragma once
 // One named item of a geometry object: a project-file record, an imported mesh
 // or a group of drawn elements. Its elements are a consecutive range of the
-// object's index list.
+// object's index list, from its first index to the next item's.
+//
+// The viewer build (VIEWER_ONLY_BUILD) keeps no record of the elements an item
+// holds: the element count and starts belong to the editor's bookkeeping.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,8 +14,14 @@
 
 struct GeometryItem {
   std::int32_t firstIndex = 0;  // index position where the item's range begins
+#ifndef VIEWER_ONLY_BUILD
   std::uint32_t elementCount = 0;  // equals elementStarts.size()
   std::vector<std::uint32_t> elementStarts;  // ascending index positions of the elements' first indices
+
+  // Records one more element starting at the index position; an equal start
+  // goes before the equal one, a larger one at the end.
+  void AddElementStart(std::uint32_t start);
+#endif
   std::string name;
   std::int32_t colourMode = 0;  // 1: mean of the two colours
   std::int32_t colour1 = 0;  // packed 0x00BBGGRR
@@ -30,11 +39,9 @@ struct GeometryItem {
   bool IsVisible() const { return visible; }
   bool IsTransparent() const { return transparent; }
 #endif
-
-  // Records one more element starting at the index position; an equal start
-  // goes before the equal one, a larger one at the end.
-  void AddElementStart(std::uint32_t start);
 };
 
+#ifndef VIEWER_ONLY_BUILD
 // Place of the start in an ascending start list, found by bisection; -1 when absent.
 std::int64_t FindElementStart(const std::vector<std::uint32_t>& starts, std::uint32_t start);
+#endif

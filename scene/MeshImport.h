@@ -57,5 +57,6 @@ void ImportPrimitiveMesh(ZuGeometryObject& object, std::vector<VertexPC>& vertic
                          std::span<aiMaterial* const> materials, unsigned indicesPerFace, math::float3& boundsMax,
                          math::float3& boundsMin);
 
-// Appends one element per fitting face to the object's last item.
+// Appends the indices of every fitting face, each face one element of the
+// object's last item (registered there in the editor build).
 void ImportFaces(ZuGeometryObject& object, const aiMesh& mesh, unsigned indicesPerFace, std::uint32_t base);

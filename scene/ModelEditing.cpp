@@ -1,4 +1,6 @@
-// Drawn elements of model 0 and deletion of picked elements of any model.
+// Drawn elements of model 0, deletion of picked elements of any model, and the
+// removal of objects and widening of the bounds that deletion needs.
+#include <cfloat>
 #include <memory>
 
 #include "scene/Model.h"
@@ -26,6 +28,16 @@ void AddDrawnItem(ZuGeometryObject& object, const DrawnItemKind& drawn, int& nam
   item->colour1 = drawn.colour1;
   object.AddItem(std::move(item));
   ++namedItemCount;
+}
+
+void Widen(const math::float3& p, math::float3& max, math::float3& min) {
+  max = {p.x > max.x ? p.x : max.x, p.y > max.y ? p.y : max.y, p.z > max.z ? p.z : max.z};
+  min = {p.x < min.x ? p.x : min.x, p.y < min.y ? p.y : min.y, p.z < min.z ? p.z : min.z};
+}
+
+template <class Vertex>
+void WidenByVertices(const std::vector<Vertex>& vertices, math::float3& max, math::float3& min) {
+  for (const Vertex& vertex : vertices) Widen(vertex.position, max, min);
 }
 
 // The model's first object of the kind, made with its drawn item when there is none.
@@ -66,6 +78,35 @@ void DeletePickedElement(Model& model, void (ZuGeometryObject::*deleteElement)(c
 }
 
 }  // namespace
+
+void Model::Reset() {
+  for (const auto& object : objects) object->Clear();
+  objects.clear();
+  boundsMin = {FLT_MAX, FLT_MAX, FLT_MAX};
+  boundsMax = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+  centre = {};
+  halfExtent = {};
+}
+
+void Model::RemoveObject(std::uint32_t index) {
+  if (index >= objects.size()) return;
+  objects.erase(objects.begin() + index);
+  objectCount = static_cast<std::uint32_t>(objects.size());
+}
+
+void Model::RecomputeBounds() {
+  math::float3 min = boundsMin;
+  math::float3 max = boundsMax;
+  for (const auto& object : objects) {
+    switch (object->mKind) {
+      case KindTriangles: WidenByVertices(object->VerticesPNCT(), max, min); break;
+      case KindBlocks: WidenByVertices(object->VerticesPNC(), max, min); break;
+      default: WidenByVertices(object->VerticesPC(), max, min); break;
+    }
+  }
+  boundsMin = min;
+  boundsMax = max;
+}
 
 void Model::AddDrawnLine(math::float3 first, math::float3 second, math::float3& sceneMax, math::float3& sceneMin,
                          gpu::Device& device, int& namedItemCount) {

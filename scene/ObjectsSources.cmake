@@ -5,6 +5,7 @@ target_sources(scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RenderStateGlobals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZuGeometryObject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZuGeometryObjectItems.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZuGeometryObjectEditing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZuGeometryObjectBuffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZuTriangles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZuLines.cpp
@@ -14,3 +15,8 @@ target_sources(scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZuDHoles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Model.cpp)
 target_link_libraries(scene PUBLIC platform_gpu platform_fx platform_math)
+# What the viewer build leaves out: the element bookkeeping of the items and the
+# editing operations' base bodies.
+set_property(TARGET scene APPEND PROPERTY EDITOR_ONLY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/GeometryItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZuGeometryObjectEditing.cpp)

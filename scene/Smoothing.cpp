@@ -49,13 +49,7 @@ struct RunEntry {
 class ItemSmoother {
  public:
   ItemSmoother(ZuGeometryObject& object, SmoothingWalk walk)
-      : mObject(object), mVertices(object.VerticesPNCT()), mPits(walk == SmoothingWalk::PitsSmooth),
-        mTaken(mVertices.size(), false) {}
-
-  void Smooth(const GeometryItem& item) {
-    CollectEntries(item);
-    Walk();
-  }
+      : mObject(object), mVertices(object.VerticesPNCT()), mPits(walk == SmoothingWalk::PitsSmooth) {}
 
 #ifdef VIEWER_ONLY_BUILD
   // Every vertex of the object at once, whatever item it belongs to.
@@ -64,6 +58,11 @@ class ItemSmoother {
     for (std::size_t v = 0; v < mVertices.size(); ++v) {
       mEntries.push_back({mVertices[v].position.x, static_cast<std::uint32_t>(v)});
     }
+    Walk();
+  }
+#else
+  void Smooth(const GeometryItem& item) {
+    CollectEntries(item);
     Walk();
   }
 #endif
@@ -88,9 +87,11 @@ class ItemSmoother {
     mRun = {};
   }
 
+#ifndef VIEWER_ONLY_BUILD
   // One entry per distinct vertex the item's triangles name; under the identity
   // rule that is start, start + 1, start + 2 of every element.
   void CollectEntries(const GeometryItem& item) {
+    if (mTaken.empty()) mTaken.assign(mVertices.size(), false);
     const std::vector<std::uint32_t>& indices = mObject.mIndices;
     const std::size_t n = std::size_t{3} * item.elementStarts.size();
     mEntries.reserve(n);
@@ -105,6 +106,7 @@ class ItemSmoother {
       }
     }
   }
+#endif
 
   // The entries a..b of one x. Sorted by x, their vertices lie anywhere in the
   // array: the ones a few entries ahead are asked for early.
@@ -208,7 +210,9 @@ class ItemSmoother {
   };
 
   ZuGeometryObject& mObject;
-  const std::vector<VertexPNCT>& mVertices;
+  // The object's vertices; in the viewer build a copy, so the walk reads the
+  // normals as they stood before this smoothing.
+  VertexArrayResult<VertexPNCT> mVertices;
   bool mPits;
   std::vector<bool> mTaken;  // vertices entered by this or an earlier item: each is smoothed once
   std::vector<KeyedVertex> mEntries;  // x of the vertex and its number

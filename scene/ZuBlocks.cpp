@@ -30,7 +30,7 @@ constexpr std::array<int, 6> kQuadTriangles{0, 1, 2, 0, 2, 3};
 ZuBlocks::ZuBlocks() : ZuGeometryObject(KindBlocks) {}
 ZuBlocks::~ZuBlocks() = default;
 
-const std::vector<VertexPNC>& ZuBlocks::VerticesPNC() const { return mVertices; }
+VertexArrayResult<VertexPNC> ZuBlocks::VerticesPNC() const { return mVertices; }
 void ZuBlocks::SetVerticesPNC(const std::vector<VertexPNC>& vertices) { mVertices = vertices; }
 
 void ZuBlocks::AddBlock(math::float3 centre, math::float4 colour, bool boundsFixed, math::float3& boundsMax,

@@ -9,7 +9,7 @@ class ZuBlocks : public ZuGeometryObject {
   ZuBlocks();
   ~ZuBlocks() override;
 
-  const std::vector<VertexPNC>& VerticesPNC() const override;
+  VertexArrayResult<VertexPNC> VerticesPNC() const override;
   void SetVerticesPNC(const std::vector<VertexPNC>& vertices) override;
   // BLKKVX record; sets the block size.
   bool ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
@@ -18,8 +18,13 @@ class ZuBlocks : public ZuGeometryObject {
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;
   // A box of mBlockSize around the centre, six faces of two triangles.
+#ifdef VIEWER_ONLY_BUILD
+  void AddBlock(math::float3 centre, math::float4 colour, bool boundsFixed, math::float3& boundsMax,
+                math::float3& boundsMin);
+#else
   void AddBlock(math::float3 centre, math::float4 colour, bool boundsFixed, math::float3& boundsMax,
                 math::float3& boundsMin) override;
+#endif
 
   std::vector<VertexPNC> mVertices;
   math::float3 mBlockSize;  // extent of one block along stored x, y, z

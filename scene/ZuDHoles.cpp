@@ -5,7 +5,7 @@
 ZuDHoles::ZuDHoles() : ZuGeometryObject(KindDHoles) {}
 ZuDHoles::~ZuDHoles() = default;
 
-const std::vector<VertexPC>& ZuDHoles::VerticesPC() const { return mVertices; }
+VertexArrayResult<VertexPC> ZuDHoles::VerticesPC() const { return mVertices; }
 void ZuDHoles::SetVerticesPC(const std::vector<VertexPC>& vertices) { mVertices = vertices; }
 
 gpu::HResult ZuDHoles::CreateBuffers(gpu::Device& device) {

@@ -10,7 +10,7 @@ class ZuDHoles : public ZuGeometryObject {
   ZuDHoles();
   ~ZuDHoles() override;
 
-  const std::vector<VertexPC>& VerticesPC() const override;
+  VertexArrayResult<VertexPC> VerticesPC() const override;
   void SetVerticesPC(const std::vector<VertexPC>& vertices) override;
   // SONKVX record.
   bool ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
@@ -21,10 +21,15 @@ class ZuDHoles : public ZuGeometryObject {
   gpu::HResult CreateBuffers(gpu::Device& device) override;
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;
+#ifdef VIEWER_ONLY_BUILD
+  void AddSegment(math::float3 first, math::float3 second, math::float4 colour, bool boundsFixed,
+                  math::float3& boundsMax, math::float3& boundsMin);
+#else
   void AddSegment(math::float3 first, math::float3 second, math::float4 colour, bool boundsFixed,
                   math::float3& boundsMax, math::float3& boundsMin) override;
   void DeleteSegment(const PickRecord& pick, int& counter) override;
   void SetElementColour(const PickRecord& pick, math::float4 colour) override;
+#endif
 
 #ifdef VIEWER_ONLY_BUILD
   std::vector<CollarLabel> CollarLabels() const { return mCollarLabels; }

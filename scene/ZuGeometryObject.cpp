@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <istream>
-#include <ostream>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -47,17 +46,17 @@ ZuGeometryObject::ZuGeometryObject(std::uint32_t kind)
 
 ZuGeometryObject::~ZuGeometryObject() = default;
 
-const std::vector<VertexPC>& ZuGeometryObject::VerticesPC() const {
+VertexArrayResult<VertexPC> ZuGeometryObject::VerticesPC() const {
   static const std::vector<VertexPC> none;
   return none;
 }
 
-const std::vector<VertexPNC>& ZuGeometryObject::VerticesPNC() const {
+VertexArrayResult<VertexPNC> ZuGeometryObject::VerticesPNC() const {
   static const std::vector<VertexPNC> none;
   return none;
 }
 
-const std::vector<VertexPNCT>& ZuGeometryObject::VerticesPNCT() const {
+VertexArrayResult<VertexPNCT> ZuGeometryObject::VerticesPNCT() const {
   static const std::vector<VertexPNCT> none;
   return none;
 }
@@ -80,8 +79,6 @@ void ZuGeometryObject::ImportMesh(const aiMesh& /*mesh*/, std::span<aiMaterial* 
                                   const std::string& /*extension*/, math::float3& /*boundsMax*/,
                                   math::float3& /*boundsMin*/, gpu::Device& /*device*/) {}
 
-void ZuGeometryObject::WriteRecord(std::ostream& /*out*/, ProgressWindow* /*progress*/) {}
-
 void ZuGeometryObject::SetLastTriangleUVs(math::float2 /*first*/, math::float2 /*second*/, math::float2 /*third*/) {}
 
 void ZuGeometryObject::ReadNamesRecord(std::istream& /*in*/, std::int32_t /*tokensToSkip*/, std::int32_t /*count*/,
@@ -101,24 +98,6 @@ void ZuGeometryObject::BeginSmoothing() {}
 void ZuGeometryObject::KeepNormal(std::uint32_t /*vertex*/) {}
 void ZuGeometryObject::SetSmoothedNormal(std::uint32_t /*vertex*/, math::float3 /*normal*/) {}
 void ZuGeometryObject::SwapNormals() {}
-
-void ZuGeometryObject::AddPoint(math::float3 /*position*/, math::float4 /*colour*/, bool /*boundsFixed*/,
-                                math::float3& /*boundsMax*/, math::float3& /*boundsMin*/) {}
-
-void ZuGeometryObject::AddSegment(math::float3 /*first*/, math::float3 /*second*/, math::float4 /*colour*/,
-                                  bool /*boundsFixed*/, math::float3& /*boundsMax*/, math::float3& /*boundsMin*/) {}
-
-void ZuGeometryObject::AddTriangle(math::float3 /*first*/, math::float3 /*second*/, math::float3 /*third*/,
-                                   math::float4 /*colour*/, bool /*boundsFixed*/, math::float3& /*boundsMax*/,
-                                   math::float3& /*boundsMin*/) {}
-
-void ZuGeometryObject::AddBlock(math::float3 /*centre*/, math::float4 /*colour*/, bool /*boundsFixed*/,
-                                math::float3& /*boundsMax*/, math::float3& /*boundsMin*/) {}
-
-void ZuGeometryObject::DeletePoint(const PickRecord& /*pick*/, int& /*counter*/) {}
-void ZuGeometryObject::DeleteTriangle(const PickRecord& /*pick*/, int& /*counter*/) {}
-void ZuGeometryObject::DeleteSegment(const PickRecord& /*pick*/, int& /*counter*/) {}
-void ZuGeometryObject::SetElementColour(const PickRecord& /*pick*/, math::float4 /*colour*/) {}
 
 void WidenBounds(math::float3 point, math::float3& boundsMax, math::float3& boundsMin) {
   if (point.x > boundsMax.x) boundsMax.x = point.x;

@@ -2,6 +2,11 @@
 // The abstract geometry object: one vertex array of one element kind, one index
 // list, and named items that divide the index list into consecutive ranges.
 // The arrays and items are the master copy; the GPU buffers mirror them.
+//
+// The viewer build (VIEWER_ONLY_BUILD) has neither the element bookkeeping nor
+// the writing, adding, deleting and recolouring operations among the virtual
+// ones; each kind's adding operation is a plain member there, and the vertex
+// accessors return copies.
 #include <algorithm>
 #include <cstdint>
 #include <iosfwd>
@@ -24,13 +29,25 @@
 #include "scene/Effects.h"
 #include "scene/GeometryItem.h"
 #include "scene/GeometryKind.h"
-#include "scene/PickRecord.h"
 #include "scene/ProgressWindow.h"
 #include "scene/Vertex.h"
 #include "scene/VertexChunk.h"
 
+#ifndef VIEWER_ONLY_BUILD
+#include "scene/PickRecord.h"
+#endif
+
 struct aiMesh;
 struct aiMaterial;
+
+// What the vertex accessors return: the array itself, or a copy in the viewer build.
+#ifdef VIEWER_ONLY_BUILD
+template <class Vertex>
+using VertexArrayResult = std::vector<Vertex>;
+#else
+template <class Vertex>
+using VertexArrayResult = const std::vector<Vertex>&;
+#endif
 
 class ZuGeometryObject {
  public:
@@ -38,11 +55,12 @@ class ZuGeometryObject {
   ZuGeometryObject(const ZuGeometryObject&) = delete;
   ZuGeometryObject& operator=(const ZuGeometryObject&) = delete;
 
-  // The virtual operations, in their slot order.
+  // The virtual operations, in their slot order; the blocks the viewer build
+  // leaves out sit where the editor build has them.
   virtual ~ZuGeometryObject();
-  virtual const std::vector<VertexPC>& VerticesPC() const;
-  virtual const std::vector<VertexPNC>& VerticesPNC() const;
-  virtual const std::vector<VertexPNCT>& VerticesPNCT() const;
+  virtual VertexArrayResult<VertexPC> VerticesPC() const;
+  virtual VertexArrayResult<VertexPNC> VerticesPNC() const;
+  virtual VertexArrayResult<VertexPNCT> VerticesPNCT() const;
   virtual bool IsSmoothed() const;
   virtual void SetVerticesPNCT(const std::vector<VertexPNCT>& vertices);
   virtual void SetVerticesPNC(const std::vector<VertexPNC>& vertices);
@@ -51,6 +69,7 @@ class ZuGeometryObject {
   virtual void SetAlpha(float alpha);
   // Appends the item; the object owns it from then on.
   virtual void AddItem(std::unique_ptr<GeometryItem> item);
+#ifndef VIEWER_ONLY_BUILD
   // Before the first item with the same first index, else at the end.
   virtual void InsertItem(std::unique_ptr<GeometryItem> item);
   virtual void RemoveItem(std::uint32_t itemIndex);
@@ -68,6 +87,7 @@ class ZuGeometryObject {
   // of every later item. First indices stay.
   virtual void ShiftStarts(std::uint32_t itemIndex, std::uint32_t listPosition, std::int32_t delta);
   virtual GeometryItem* FindItemByName(const std::string& name) const;
+#endif
   virtual GeometryItem* FindItemByMenuId(std::uint32_t id) const;
   // Reads one record body of count data lines (counts below 1 read none); false
   // when the record was refused. The bounds are the model's, widened unless fixed.
@@ -82,7 +102,9 @@ class ZuGeometryObject {
   virtual void ImportMesh(const aiMesh& mesh, std::span<aiMaterial* const> materials,
                           const std::string& extension, math::float3& boundsMax, math::float3& boundsMin,
                           gpu::Device& device);
+#ifndef VIEWER_ONLY_BUILD
   virtual void WriteRecord(std::ostream& out, ProgressWindow* progress);
+#endif
   // Texture coordinates of the last three vertices, in order.
   virtual void SetLastTriangleUVs(math::float2 first, math::float2 second, math::float2 third);
   // Reads drill-hole labels. The token read ahead after the last label is handed
@@ -101,6 +123,7 @@ class ZuGeometryObject {
   virtual void KeepNormal(std::uint32_t vertex);
   virtual void SetSmoothedNormal(std::uint32_t vertex, math::float3 normal);
   virtual void SwapNormals();
+#ifndef VIEWER_ONLY_BUILD
   // The adding operations append fresh vertices with identity indices, register
   // the element in the item that contains its start and widen the bounds unless
   // they are fixed.
@@ -116,6 +139,7 @@ class ZuGeometryObject {
   virtual void DeleteTriangle(const PickRecord& pick, int& counter);
   virtual void DeleteSegment(const PickRecord& pick, int& counter);
   virtual void SetElementColour(const PickRecord& pick, math::float4 colour);
+#endif
 
 #ifdef VIEWER_ONLY_BUILD
   // Copies of the lists; the items stay owned by the object.
@@ -153,16 +177,23 @@ class ZuGeometryObject {
 
   // Held by a record reader while it adds the record's elements: items and
   // their first indices do not change meanwhile, so RegisterElement finds the
-  // item for the end of the index list once instead of once per element.
+  // item for the end of the index list once instead of once per element. The
+  // viewer build registers no elements, so there it holds nothing.
   class AppendingRecord {
    public:
+#ifdef VIEWER_ONLY_BUILD
+    explicit AppendingRecord(ZuGeometryObject& /*object*/) {}
+#else
     explicit AppendingRecord(ZuGeometryObject& object);
     ~AppendingRecord();
+#endif
     AppendingRecord(const AppendingRecord&) = delete;
     AppendingRecord& operator=(const AppendingRecord&) = delete;
 
+#ifndef VIEWER_ONLY_BUILD
    private:
     ZuGeometryObject& mObject;
+#endif
   };
 
  protected:
@@ -173,12 +204,14 @@ class ZuGeometryObject {
                   bool setsTextures);
   void ReleaseBuffers();
 
+#ifndef VIEWER_ONLY_BUILD
   // While an AppendingRecord is held: positions from this one on belong to the last item.
   std::optional<std::int64_t> mLastItemFrom;
+#endif
 
-  // Registers one element at the end of the index list, appends its fresh
-  // vertices each followed by its identity index, and widens the bounds by them
-  // unless they are fixed.
+  // Appends one element at the end of the index list: its fresh vertices, each
+  // followed by its identity index; registers it in the item that contains its
+  // start (editor build only) and widens the bounds by it unless they are fixed.
   template <class Vertex>
   void AppendElement(std::vector<Vertex>& vertices, std::span<const Vertex> added, bool boundsFixed,
                      math::float3& boundsMax, math::float3& boundsMin);
@@ -211,7 +244,9 @@ void ZuGeometryObject::ReserveElements(std::vector<Vertex>& vertices, std::size_
   try {
     grow(vertices, verticesPerElement);
     grow(mIndices, verticesPerElement);
+#ifndef VIEWER_ONLY_BUILD
     mItems.back()->elementStarts.reserve(mItems.back()->elementStarts.size() + room.count);
+#endif
   } catch (const std::bad_alloc&) {
     // Only a hint: the arrays grow as the elements come.
   } catch (const std::length_error&) {
@@ -222,7 +257,9 @@ template <class Vertex>
 void ZuGeometryObject::AppendElement(std::vector<Vertex>& vertices, std::span<const Vertex> added, bool boundsFixed,
                                      math::float3& boundsMax, math::float3& boundsMin) {
   const std::size_t first = mIndices.size();
+#ifndef VIEWER_ONLY_BUILD
   RegisterElement(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(added.size()));
+#endif
   vertices.insert(vertices.end(), added.begin(), added.end());
   mIndices.resize(first + added.size());
   std::iota(mIndices.begin() + static_cast<std::ptrdiff_t>(first), mIndices.end(), static_cast<std::uint32_t>(first));

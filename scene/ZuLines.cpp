@@ -5,7 +5,7 @@
 ZuLines::ZuLines() : ZuGeometryObject(KindLines) {}
 ZuLines::~ZuLines() = default;
 
-const std::vector<VertexPC>& ZuLines::VerticesPC() const { return mVertices; }
+VertexArrayResult<VertexPC> ZuLines::VerticesPC() const { return mVertices; }
 void ZuLines::SetVerticesPC(const std::vector<VertexPC>& vertices) { mVertices = vertices; }
 
 gpu::HResult ZuLines::CreateBuffers(gpu::Device& device) {

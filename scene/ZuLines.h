@@ -9,7 +9,7 @@ class ZuLines : public ZuGeometryObject {
   ZuLines();
   ~ZuLines() override;
 
-  const std::vector<VertexPC>& VerticesPC() const override;
+  VertexArrayResult<VertexPC> VerticesPC() const override;
   void SetVerticesPC(const std::vector<VertexPC>& vertices) override;
   // LIN record.
   bool ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
@@ -19,12 +19,17 @@ class ZuLines : public ZuGeometryObject {
   gpu::HResult CreateBuffers(gpu::Device& device) override;
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;
+#ifdef VIEWER_ONLY_BUILD
+  void AddSegment(math::float3 first, math::float3 second, math::float4 colour, bool boundsFixed,
+                  math::float3& boundsMax, math::float3& boundsMin);
+#else
   void AddSegment(math::float3 first, math::float3 second, math::float4 colour, bool boundsFixed,
                   math::float3& boundsMax, math::float3& boundsMin) override;
   // LIN record of the first item.
   void WriteRecord(std::ostream& out, ProgressWindow* progress) override;
   void DeleteSegment(const PickRecord& pick, int& counter) override;
   void SetElementColour(const PickRecord& pick, math::float4 colour) override;
+#endif
 
   std::vector<VertexPC> mVertices;
 };

@@ -5,7 +5,7 @@
 ZuPoints::ZuPoints() : ZuGeometryObject(KindPoints) {}
 ZuPoints::~ZuPoints() = default;
 
-const std::vector<VertexPC>& ZuPoints::VerticesPC() const { return mVertices; }
+VertexArrayResult<VertexPC> ZuPoints::VerticesPC() const { return mVertices; }
 void ZuPoints::SetVerticesPC(const std::vector<VertexPC>& vertices) { mVertices = vertices; }
 
 gpu::HResult ZuPoints::CreateBuffers(gpu::Device& device) {

@@ -9,7 +9,7 @@ class ZuPoints : public ZuGeometryObject {
   ZuPoints();
   ~ZuPoints() override;
 
-  const std::vector<VertexPC>& VerticesPC() const override;
+  VertexArrayResult<VertexPC> VerticesPC() const override;
   void SetVerticesPC(const std::vector<VertexPC>& vertices) override;
   // PTS record.
   bool ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
@@ -19,9 +19,14 @@ class ZuPoints : public ZuGeometryObject {
   gpu::HResult CreateBuffers(gpu::Device& device) override;
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;
+#ifdef VIEWER_ONLY_BUILD
+  void AddPoint(math::float3 position, math::float4 colour, bool boundsFixed, math::float3& boundsMax,
+                math::float3& boundsMin);
+#else
   void AddPoint(math::float3 position, math::float4 colour, bool boundsFixed, math::float3& boundsMax,
                 math::float3& boundsMin) override;
   void DeletePoint(const PickRecord& pick, int& counter) override;
+#endif
 
   std::vector<VertexPC> mVertices;
 };

@@ -5,7 +5,7 @@
 ZuSurfaces::ZuSurfaces() : ZuGeometryObject(KindSurfaces) {}
 ZuSurfaces::~ZuSurfaces() = default;
 
-const std::vector<VertexPC>& ZuSurfaces::VerticesPC() const { return mVertices; }
+VertexArrayResult<VertexPC> ZuSurfaces::VerticesPC() const { return mVertices; }
 void ZuSurfaces::SetVerticesPC(const std::vector<VertexPC>& vertices) { mVertices = vertices; }
 
 gpu::HResult ZuSurfaces::CreateBuffers(gpu::Device& device) {

@@ -24,7 +24,7 @@ math::float3 FaceNormal(math::float3 first, math::float3 second, math::float3 th
 ZuTriangles::ZuTriangles() : ZuGeometryObject(KindTriangles) {}
 ZuTriangles::~ZuTriangles() = default;
 
-const std::vector<VertexPNCT>& ZuTriangles::VerticesPNCT() const { return mVertices; }
+VertexArrayResult<VertexPNCT> ZuTriangles::VerticesPNCT() const { return mVertices; }
 bool ZuTriangles::IsSmoothed() const { return mSmoothed; }
 void ZuTriangles::SetVerticesPNCT(const std::vector<VertexPNCT>& vertices) { mVertices = vertices; }
 

@@ -10,7 +10,7 @@ class ZuTriangles : public ZuGeometryObject {
   ZuTriangles();
   ~ZuTriangles() override;
 
-  const std::vector<VertexPNCT>& VerticesPNCT() const override;
+  VertexArrayResult<VertexPNCT> VerticesPNCT() const override;
   bool IsSmoothed() const override;
   void SetVerticesPNCT(const std::vector<VertexPNCT>& vertices) override;
   // T3 record; refused (false, nothing changed) when it names a texture.
@@ -31,6 +31,10 @@ class ZuTriangles : public ZuGeometryObject {
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;
   // Flat normal from the corners; a degenerate triangle gets (0, 0, 0).
+#ifdef VIEWER_ONLY_BUILD
+  void AddTriangle(math::float3 first, math::float3 second, math::float3 third, math::float4 colour,
+                   bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin);
+#else
   void AddTriangle(math::float3 first, math::float3 second, math::float3 third, math::float4 colour,
                    bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin) override;
   // T3 record of the first item.
@@ -38,6 +42,7 @@ class ZuTriangles : public ZuGeometryObject {
   // A smoothed object loses the backup entries of the erased vertices too.
   void DeleteTriangle(const PickRecord& pick, int& counter) override;
   void SetElementColour(const PickRecord& pick, math::float4 colour) override;
+#endif
 
   std::vector<VertexPNCT> mVertices;
   bool mSmoothed = false;
