@@ -1,44 +1,20 @@
 #include "viewer/Velmora.h"
 
-#include <filesystem>
 #include <functional>
 #include <iostream>
-#include <optional>
-#include <system_error>
 #include <utility>
 
 #include "platform/win/Dialogs.h"
-#include "scene/FieldSplitter.h"
-#include "scene/ModelImport.h"
 #include "scene/ProjectFileWriter.h"
-#include "scene/RenderStateGlobals.h"
 #include "scene/Smoothing.h"
 #include "viewer/RenderStates.h"
+#include "viewer/SceneViewCamera.h"
+#include "viewer/SceneViewDraw.h"
 
 namespace {
 
-constexpr std::uint32_t SmoothingCommand = 40232;
-constexpr std::uint32_t PitsSmoothingCommand = 40235;
-// Menu bar position of "View", its popups "Visible Objects" and "Transparent Objects",
-// and the six kind popups in each.
-constexpr int ViewMenuPosition = 2;
-constexpr int KindPopupCount = 6;
-
-DirectionalLight MakeLight(math::float3 direction) {
-  DirectionalLight light;
-  light.ambient = {0.3f, 0.3f, 0.3f, 1.0f};
-  light.diffuse = {0.3f, 0.3f, 0.3f, 1.0f};
-  light.specular = {0.5f, 0.5f, 0.5f, 1.0f};
-  light.direction = direction;
-  return light;
-}
-
 Material MakeHighlightMaterial(float r, float g, float b) {
   return Material{{r, g, b, 1.0f}, {r, g, b, 0.5f}, {0.0f, 0.0f, 0.0f, 16.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
-}
-
-void ShowMessage(const std::wstring& text) {
-  win::MessageBox(nullptr, text, std::nullopt, win::MessageBoxButtons::Ok);
 }
 
 // The application's side of saving: its progress bar and its message box.
@@ -49,55 +25,16 @@ class AppSaveHost final : public SaveHost {
   std::unique_ptr<ProgressWindow> CreateProgressWindow(const std::wstring& caption) override {
     return mFactory(caption);
   }
-  void ShowMessage(const std::wstring& text) override { ::ShowMessage(text); }
+  void ShowMessage(const std::wstring& text) override { sceneview::ShowMessage(text); }
 
  private:
   ProgressFactory mFactory;
 };
 
-// The current directory, put back when the dialog is done with it.
-class CurrentDirectoryKeeper {
- public:
-  CurrentDirectoryKeeper() { mDirectory = std::filesystem::current_path(mError); }
-  ~CurrentDirectoryKeeper() {
-    if (!mError) std::filesystem::current_path(mDirectory, mError);
-  }
-  CurrentDirectoryKeeper(const CurrentDirectoryKeeper&) = delete;
-  CurrentDirectoryKeeper& operator=(const CurrentDirectoryKeeper&) = delete;
-
- private:
-  std::filesystem::path mDirectory;
-  std::error_code mError;
-};
-
 }  // namespace
 
-ModelFileName SplitModelFileName(const std::string& path) {
-  ModelFileName result;
-  // Both separators: Windows paths and our own.
-  std::string unified = path;
-  for (char& c : unified) {
-    if (c == '/') c = '\\';
-  }
-  FieldSplitter splitter(unified);
-  const auto& parts = splitter.Split('\\');
-  if (parts.empty()) return result;
-  result.name = std::string(parts.back());
-  const std::size_t dot = result.name.find('.');
-  result.extension = dot == std::string::npos ? result.name : result.name.substr(dot + 1);
-  return result;
-}
-
-bool IsProjectExtension(const std::string& extension) {
-  for (const char* known : {"KVX", "TOT", "T3", "LIN", "SUP", "PTS"}) {
-    if (EqualsIgnoreCase(extension, known)) return true;
-  }
-  return false;
-}
-
 Velmora::Velmora(InstanceHandle instance) : D3DApp(instance) {
-  mDirLights = {MakeLight({0.57735f, -0.57735f, 0.57735f}), MakeLight({-0.57735f, -0.57735f, 0.57735f}),
-                MakeLight({0.0f, -0.707f, -0.707f})};
+  mDirLights = sceneview::SceneLights();
   mSelectedMaterial = MakeHighlightMaterial(5.0f, 5.0f, 0.0f);
   mHoverMaterial = MakeHighlightMaterial(5.0f, 1.8f, 5.4f);
   mCaption = VelmoraCaption;
@@ -119,21 +56,14 @@ Velmora::~Velmora() {
   mRubberBandIB.reset();
   mFontWrapper.reset();
   mFontFactory.reset();
-  MainEffect.reset();
-  InputLayoutPNC.reset();
-  InputLayoutPNCT.reset();
-  InputLayoutPC.reset();
-  SceneRasterizerState.reset();
-  AlphaToCoverageBlendState.reset();
-  TransparentBlendState.reset();
-  LessEqualDepthState.reset();
+  sceneview::ReleaseDrawingResources();
 }
 
 bool Velmora::CreateSceneResources() {
   std::string error;
   if (!CreateBasicEffect(*md3dDevice, &error) || !CreateInputLayouts(*md3dDevice, &error)) {
     std::cerr << error << '\n';
-    ShowMessage(std::wstring(error.begin(), error.end()));
+    sceneview::ShowMessage(std::wstring(error.begin(), error.end()));
     return false;
   }
   CreateRenderStates(*md3dDevice);
@@ -143,34 +73,13 @@ bool Velmora::CreateSceneResources() {
   return true;
 }
 
-void Velmora::RemoveObjectMenuEntries() {
-  if (mMenu == nullptr) return;
-  win::Menu* view = mMenu->SubMenu(ViewMenuPosition);
-  if (view == nullptr) return;
-  for (int group = 0; group < 2; ++group) {
-    win::Menu* objects = view->SubMenu(group);
-    if (objects == nullptr) continue;
-    for (int kind = 0; kind < KindPopupCount; ++kind) {
-      win::Menu* popup = objects->SubMenu(kind);
-      if (popup == nullptr) continue;
-      while (popup->ItemCount() > 2) popup->DeleteByPosition(2);
-    }
-  }
-}
-
 bool Velmora::New(const std::string& path) {
   if (!mModels.empty()) CloseAll();
   mMenuIdRegistry.clear();
-  RemoveObjectMenuEntries();
+  sceneview::ResetDocumentMenus(mMenu);
   mAnyItemTransparent = false;
   ClearSelection();
   mHoverPick = PickRecord{};
-  if (mMenu != nullptr) {
-    for (const std::uint32_t command : {SmoothingCommand, PitsSmoothingCommand}) {
-      mMenu->Enable(command, true);
-      mMenu->Check(command, false);
-    }
-  }
   mSmoothingMode = SmoothingMode::None;
   mModels.push_back(std::make_unique<Model>());
   return Open(path);
@@ -202,63 +111,28 @@ bool Velmora::SaveModel(const std::string& path) {
 }
 
 bool Velmora::LoadModel(const std::string& path) {
-  const ModelFileName file = SplitModelFileName(path);
-  if (path.empty() || file.name.empty()) {
-    ShowMessage(ModelNotFoundMessage);
-    return false;
-  }
-  auto model = std::make_unique<Model>();
-  const bool projectFile = IsProjectExtension(file.extension);
-  if (projectFile) {
-    if (!CreateProgressWindow(LoadingCaption)) return false;
-    model->LoadProjectFile(path, mSceneBoundsMax, mSceneBoundsMin, *md3dDevice, mProgressWindow.get());
-    mModels.push_back(std::move(model));
-  } else {
-    if (!ImportModelFile(*model, path, file.extension, mSceneBoundsMax, mSceneBoundsMin, *md3dDevice)) {
-      return false;
-    }
-    mModels.push_back(std::move(model));
-  }
-  for (const std::uint32_t menuId : AssignMenuIds()) {
-    AppendObjectMenuItems(menuId);
-    SyncAllNoneChecks(menuId);
-  }
-  if (projectFile) DestroyProgressWindow();
+  if (!sceneview::AddModelFile(*this, mProgressWindow, path, mSceneBoundsMax, mSceneBoundsMin, mModels)) return false;
+  sceneview::AppendNewItemMenus(*this);
+  DestroyProgressWindow();
   return true;
 }
 
-namespace {
-
-std::string RunFileDialog(bool save, win::Window* owner) {
-  win::FileDialogRequest request;
-  request.owner = owner;
-  if (save) {
-    request.filters = {{L"*.*", L"*.*"}, {L"Torvek(*.KVX)", L"*.KVX"}};
-    request.filterIndex = 2;
-    request.flags = win::OFN_CREATEPROMPT | win::OFN_PATHMUSTEXIST | win::OFN_OVERWRITEPROMPT;
-  } else {
-    request.filters = {{L"*.*", L"*.*"},
-                       {L"Torvek(*.KVX)", L"*.KVX"},
-                       {L"AutoCad Dxf(*.dxf)", L"*.dxf"},
-                       {L"AutoDesk 3ds(*.3ds)", L"*.3ds"}};
-    request.filterIndex = 1;
-    request.flags = win::OFN_FILEMUSTEXIST | win::OFN_PATHMUSTEXIST;
-  }
-  const CurrentDirectoryKeeper keeper;
-  const win::FileDialogResult result = save ? win::GetSaveFileName(request) : win::GetOpenFileName(request);
-  return result.ok ? result.path : std::string();
+std::string Velmora::OpenFileDialog() {
+  return sceneview::RunFileDialog(sceneview::OpenModelRequest(mMainWindow.get()), false);
 }
 
-}  // namespace
-
-std::string Velmora::OpenFileDialog() { return RunFileDialog(false, mMainWindow.get()); }
-
-std::string Velmora::SaveFileDialog() { return RunFileDialog(true, mMainWindow.get()); }
+std::string Velmora::SaveFileDialog() {
+  win::FileDialogRequest request;
+  request.owner = mMainWindow.get();
+  request.filters = {{L"*.*", L"*.*"}, {L"Torvek(*.KVX)", L"*.KVX"}};
+  request.filterIndex = 2;
+  request.flags = win::OFN_CREATEPROMPT | win::OFN_PATHMUSTEXIST | win::OFN_OVERWRITEPROMPT;
+  return sceneview::RunFileDialog(request, true);
+}
 
 void Velmora::CloseAll() {
   mModels.clear();
-  mSceneBoundsMin = {FLT_MAX, FLT_MAX, FLT_MAX};
-  mSceneBoundsMax = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+  sceneview::EmptyBox(mSceneBoundsMin, mSceneBoundsMax);
   ClearSelection();
   mNamedItemCount = 0;
 }
@@ -275,8 +149,7 @@ void Velmora::DropEmptyModels() {
     }
   }
   if (!removed) return;
-  mSceneBoundsMin = {FLT_MAX, FLT_MAX, FLT_MAX};
-  mSceneBoundsMax = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+  sceneview::EmptyBox(mSceneBoundsMin, mSceneBoundsMax);
   FitCamera(true);
   UpdateProjection();
   BuildAxisGizmo();

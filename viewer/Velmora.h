@@ -19,21 +19,10 @@
 #include "scene/PickRecord.h"
 #include "scene/Vertex.h"
 #include "viewer/OrbitCamera.h"
+#include "viewer/SceneViewDocument.h"
 
 // Caption of the editor's main window.
 inline constexpr wchar_t VelmoraCaption[] = L"Velmora 2014";
-inline constexpr wchar_t LoadingCaption[] = L"Loading model... Please wait.";
-inline constexpr wchar_t ModelNotFoundMessage[] = L"Model's archive not found.";
-
-// The file name (after the last '\' or '/') and its extension: the text after the
-// first dot, or the whole name when it has no dot. Empty for a path of separators.
-struct ModelFileName {
-  std::string name;
-  std::string extension;
-};
-ModelFileName SplitModelFileName(const std::string& path);
-// True for the project-file extensions KVX, TOT, T3, LIN, SUP and PTS in any case.
-bool IsProjectExtension(const std::string& extension);
 
 struct PickCamera;
 
@@ -152,7 +141,6 @@ class Velmora : public D3DApp, public OrbitCamera {
   bool Perspective() const;
   void DrawCollarLabels(const ZuGeometryObject& holes, const math::float4x4& viewProj);
   void DrawHighlight(const PickRecord& pick, bool hover, std::uint32_t& vertexPicks, std::uint32_t& segmentPicks);
-  void RemoveObjectMenuEntries();
   // Picking and tools.
   PickCamera CurrentPickCamera() const;
   math::float3 MousePoint() const;

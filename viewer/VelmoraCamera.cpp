@@ -1,21 +1,14 @@
 #include <algorithm>
 
 #include "platform/win/Input.h"
+#include "viewer/SceneViewCamera.h"
 #include "viewer/Velmora.h"
 
 bool Velmora::Perspective() const { return mSettings.ProjectionType() == "Perspective"; }
 
 void Velmora::OnMouseMove(std::uint32_t buttons, int x, int y) {
-  const bool left = (buttons & win::MK_LBUTTON) != 0;
-  const bool right = (buttons & win::MK_RBUTTON) != 0;
-  if (mCameraView == CameraView::View3D) {
-    if (left) {
-      OrbitTo(x, y);
-    } else if (right) {
-      PanTo(x, y);
-    }
-  }
-  if (!left && !right) {
+  sceneview::DragCamera(*this, mCameraView, buttons, x, y);
+  if ((buttons & (win::MK_LBUTTON | win::MK_RBUTTON)) == 0) {
     const bool space = win::KeyIsDown(win::VK_SPACE);
     switch (mMouseMode) {
       case MouseMode::PickTriangles:
@@ -53,19 +46,10 @@ void Velmora::OnMouseMove(std::uint32_t buttons, int x, int y) {
 }
 
 void Velmora::OnMouseWheel(int wheelDelta) {
-  if (!win::KeyIsDown(win::VK_LSHIFT)) {
-    ZoomWheel(wheelDelta, Perspective());
-    UpdateProjection();
-    return;
-  }
-  if (wheelDelta > 0) mGlobalAlpha -= 0.05f;
-  if (wheelDelta < 0) mGlobalAlpha += 0.05f;
+  if (sceneview::TurnWheel(*this, mGlobalAlpha, wheelDelta, Perspective())) UpdateProjection();
 }
 
-void Velmora::CentreTarget() {
-  mTarget = {(mSceneBoundsMin.x + mSceneBoundsMax.x) * 0.5f, (mSceneBoundsMin.y + mSceneBoundsMax.y) * 0.5f,
-             (mSceneBoundsMin.z + mSceneBoundsMax.z) * 0.5f};
-}
+void Velmora::CentreTarget() { mTarget = sceneview::BoxCentre(mSceneBoundsMin, mSceneBoundsMax); }
 
 void Velmora::UpdateScene(float /*deltaSeconds*/) {
   UpdateEyeAndView();
@@ -99,17 +83,5 @@ void Velmora::LightsFollowCamera() { LightsFollowView(mDirLights); }
 void Velmora::BuildAxisGizmo() {
   mGizmoVertices = camera::GizmoVertices(mTarget, mSceneBoundsMin, mSceneBoundsMax);
   mGizmoIndices = camera::GizmoIndices;
-  mGizmoVB.reset();
-  mGizmoIB.reset();
-  if (!md3dDevice) return;
-  gpu::BufferDesc vertices;
-  vertices.byteWidth = sizeof(VertexPC) * mGizmoVertices.size();
-  vertices.usage = gpu::Usage::Immutable;
-  vertices.bindFlags = gpu::BindVertexBuffer;
-  md3dDevice->CreateBuffer(vertices, mGizmoVertices.data(), mGizmoVB);
-  gpu::BufferDesc indices;
-  indices.byteWidth = sizeof(std::uint32_t) * mGizmoIndices.size();
-  indices.usage = gpu::Usage::Immutable;
-  indices.bindFlags = gpu::BindIndexBuffer;
-  md3dDevice->CreateBuffer(indices, mGizmoIndices.data(), mGizmoIB);
+  sceneview::CreateGizmoBuffers(md3dDevice.get(), mGizmoVertices, mGizmoIndices, mGizmoVB, mGizmoIB);
 }

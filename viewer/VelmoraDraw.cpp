@@ -7,27 +7,14 @@
 #include "scene/RenderStateGlobals.h"
 #include "scene/ZuDHoles.h"
 #include "viewer/RenderStates.h"
+#include "viewer/SceneViewDraw.h"
 #include "viewer/Velmora.h"
 
 namespace {
 
 constexpr float LabelSize = 12.5f;
-constexpr unsigned VertexPCStride = sizeof(VertexPC);
 constexpr unsigned VertexPNCStride = sizeof(VertexPNC);
 constexpr unsigned VertexPNCTStride = sizeof(VertexPNCT);
-
-void SetMatrix(fx::MatrixVariable* variable, const math::float4x4& matrix) {
-  if (variable != nullptr) variable->SetMatrix(&matrix.m[0][0]);
-}
-
-void SetRaw(fx::Variable* variable, const void* data, unsigned bytes) {
-  if (variable != nullptr) variable->SetRawValue(data, 0, bytes);
-}
-
-void ApplyPass0(fx::Technique* technique, gpu::Context& context) {
-  if (technique == nullptr) return;
-  if (fx::Pass* pass = technique->GetPassByIndex(0)) pass->Apply(0, context);
-}
 
 // The inverse transpose of the world matrix for normals, without translation.
 math::float4x4 InverseTranspose(const math::float4x4& world) {
@@ -56,12 +43,9 @@ void Velmora::DrawCollarLabels(const ZuGeometryObject& holes, const math::float4
   const auto* dholes = dynamic_cast<const ZuDHoles*>(&holes);
   if (dholes == nullptr || !mFontWrapper) return;
   for (const CollarLabel& label : dholes->mCollarLabels) {
-    math::float4 p = math::Vector4Transform(math::Point(label.position), viewProj);
-    p = p * (1.0f / p.w);
-    const float screenX = (p.x + 1.0f) * static_cast<float>(mClientWidth) * 0.5f;
-    const float screenY = (p.y - 1.0f) * static_cast<float>(mClientHeight) * -0.5f;
-    mFontWrapper->DrawString(*md3dImmediateContext, text::WidenLatin1(label.name), LabelSize, screenX, screenY,
-                             mTextColour, text::DrawRestoreState);
+    const sceneview::ClientPoint at = sceneview::ProjectToClient(label.position, viewProj, mClientWidth, mClientHeight);
+    mFontWrapper->DrawString(*md3dImmediateContext, text::WidenLatin1(label.name), LabelSize, at.x, at.y, mTextColour,
+                             text::DrawRestoreState);
   }
 }
 
@@ -107,8 +91,8 @@ void Velmora::DrawHighlight(const PickRecord& pick, bool hover, std::uint32_t& v
   }
 
   context.OMSetDepthStencilState(LessEqualDepthState.get(), 0);
-  SetRaw(MainEffect->gMaterial, hover ? &mHoverMaterial : &mSelectedMaterial, sizeof(Material));
-  ApplyPass0(technique, context);
+  sceneview::SetMaterial(hover ? mHoverMaterial : mSelectedMaterial);
+  sceneview::ApplyPass0(technique, context);
 
   if (triangle) {
     // The element is an index position; chunks start at index positions too.
@@ -134,44 +118,27 @@ void Velmora::DrawScene() {
   gpu::Device& device = *md3dDevice;
   gpu::Context& context = *md3dImmediateContext;
 
-  const float clear[4] = {mBackgroundColour.x, mBackgroundColour.y, mBackgroundColour.z, mBackgroundColour.w};
-  context.ClearRenderTargetView(mRenderTargetView.get(), clear);
-  context.ClearDepthStencilView(mDepthStencilView.get(), gpu::ClearDepth | gpu::ClearStencil, 1.0f, 0);
+  sceneview::ClearFrame(context, mRenderTargetView.get(), mDepthStencilView.get(), mBackgroundColour);
 
   const math::float4x4 viewProj = mView * mProj;
-  SetRaw(MainEffect->gDirLights, mDirLights.data(), sizeof(DirectionalLight) * 3);
-  SetRaw(MainEffect->gEyePosW, &mEyePos, sizeof(math::float3));
-  SetMatrix(MainEffect->gWorld, mWorld);
-  SetMatrix(MainEffect->gWorldInvTranspose, InverseTranspose(mWorld));
-  SetMatrix(MainEffect->gWorldViewProj, mWorld * mView * mProj);
-  SetMatrix(MainEffect->gTexTransform, mTexTransform);
+  sceneview::SetFrameVariables(
+      {mDirLights, mEyePos, mWorld, InverseTranspose(mWorld), mWorld * mView * mProj, mTexTransform});
 
   // Axis gizmo, never antialiased.
   if (mAntialiasedLines) ApplyRasterizerState(device, context, mFillMode, mCullMode, false);
-  if (mGizmoVB && mGizmoIB) {
-    ApplyPass0(MainEffect->Light3PC, context);
-    context.IASetPrimitiveTopology(gpu::Topology::LineList);
-    context.IASetInputLayout(InputLayoutPC.get());
-    context.IASetVertexBuffer(0, mGizmoVB.get(), VertexPCStride, 0);
-    context.IASetIndexBuffer(mGizmoIB.get(), gpu::Format::R32_UInt, 0);
-    context.DrawIndexed(static_cast<unsigned>(mGizmoIndices.size()), 0, 0);
-  }
+  sceneview::DrawLineList(context, mGizmoVB.get(), mGizmoIB.get(), static_cast<unsigned>(mGizmoIndices.size()));
   if (mAntialiasedLines) ApplyRasterizerState(device, context, mFillMode, mCullMode, true);
 
   // Rubber band of the drawing tools.
-  if (!mRubberBandVertices.empty() && mRubberBandVB && mRubberBandIB) {
-    ApplyPass0(MainEffect->Light3PC, context);
-    context.IASetPrimitiveTopology(gpu::Topology::LineList);
-    context.IASetInputLayout(InputLayoutPC.get());
-    context.IASetVertexBuffer(0, mRubberBandVB.get(), VertexPCStride, 0);
-    context.IASetIndexBuffer(mRubberBandIB.get(), gpu::Format::R32_UInt, 0);
-    context.DrawIndexed(static_cast<unsigned>(mRubberBandIndices.size()), 0, 0);
+  if (!mRubberBandVertices.empty()) {
+    sceneview::DrawLineList(context, mRubberBandVB.get(), mRubberBandIB.get(),
+                            static_cast<unsigned>(mRubberBandIndices.size()));
   }
 
   // Opaque pass, with the drill-hole names after their holes.
   for (const auto& model : mModels) {
     for (const auto& object : model->objects) {
-      SetRaw(MainEffect->gMaterial, &object->mMaterial, sizeof(Material));
+      sceneview::SetMaterial(object->mMaterial);
       object->Draw(context, false);
       if (object->mKind == KindDHoles && mCollarNamesVisible) DrawCollarLabels(*object, viewProj);
     }
@@ -180,7 +147,7 @@ void Velmora::DrawScene() {
   if (mAnyItemTransparent) {
     for (const auto& model : mModels) {
       for (const auto& object : model->objects) {
-        SetRaw(MainEffect->gMaterial, &object->mMaterial, sizeof(Material));
+        sceneview::SetMaterial(object->mMaterial);
         object->Draw(context, true);
       }
     }

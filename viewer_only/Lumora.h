@@ -106,7 +106,6 @@ class Lumora : public Direct3DApplication, public OrbitCamera {
   std::vector<GeometryItem*> ItemsOfKind(std::uint64_t kind) const;
   // The All/None pair of a kind from the items' flags after a per-item command.
   void SyncPairAfterToggle(std::uint32_t base, std::uint32_t kind, bool transparent, bool newValue);
-  void RemoveObjectMenuEntries();
 };
 
 // The viewer's program: Lumora::StartUp, then the message loop; 0 when start-up failed.

@@ -29,33 +29,19 @@ cat >"$work/run/appconfig.xml" <<'XML'
 </AppConfig>
 XML
 
-source "$here/../win/xvfb_common.sh"
+source "$here/../support/xvfb.sh"
 
 cd "$work/run"
-timeout 90 "$program" "$sample" >"$work/$name.log" 2>&1 &
-demo_pid=$!
-
-window_up() { xdotool search --name "$title" >/dev/null; }
-wait_for 30 window_up || { cat "$work/$name.log"; fail "the main window did not come up"; }
-# Loading and the first frames.
-sleep 4
-kill -0 "$demo_pid" 2>/dev/null || { cat "$work/$name.log"; fail "$name ended early"; }
+log="$work/$name.log"
+start_program "$log" "$program" "$sample"
+expect_main_window "$title" "$name" "$log"
 shot sample
-
-# Share of lit pixels inside the client area (below the menu bar), on the black background.
-lit=$(convert "$work/sample.png" -crop 800x480+100+130 +repage -colorspace gray -threshold 8% \
-        -format "%[fx:mean]" info:)
-echo "lit share of the client area: $lit"
-awk -v v="$lit" 'BEGIN { exit !(v > 0.02) }' || fail "no geometry on the screenshot (lit share $lit)"
+# The client area lies below the menu bar.
+expect_geometry sample 800x480+100+130
 
 # Escape closes the program like Exit.
 xdotool mousemove 450 350
 sleep 0.2
 xdotool key Escape
-for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$demo_pid" 2>/dev/null && fail "$name did not end after Escape"
-status=0
-wait "$demo_pid" || status=$?
-demo_pid=
-[ "$status" -eq 0 ] || { cat "$work/$name.log"; fail "$name ended with $status"; }
+expect_clean_end "$name" Escape "$log"
 echo "PASS"

@@ -4,30 +4,11 @@
 # sub-menu, with a number above 16 bits) reach the program as commands, and
 # keys and buttons reach it as messages.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-demo=$1
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
+source "$(dirname "$0")/menu_demo.sh" "$@"
 
-source "$here/xvfb_common.sh"
-
-timeout 90 "$demo" "$work" >"$work/demo.log" 2>&1 &
-demo_pid=$!
-
-layout_has() { grep -q "$1" "$work/layout.txt"; }
-# field <tag> <name> <column>: a number of a layout line ("tag name x y w h").
-field() { awk -v t="$1" -v n="$2" -v c="$3" '$1 == t && $2 == n { print $c; exit }' "$work/layout.txt"; }
-centre_x() { echo $(( $(field "$1" "$2" 3) + $(field "$1" "$2" 5) / 2 )); }
-centre_y() { echo $(( $(field "$1" "$2" 4) + $(field "$1" "$2" 6) / 2 )); }
-click_at() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; }
 commands_have() { grep -qx "$1" "$work/commands.txt"; }
 # crop <shot> <x> <y> <w> <h> <out>
 crop() { convert "$work/$1.png" -crop "$4x$5+$2+$3" +repage "$work/$6.png"; }
-
-wait_for 20 layout_has "^bar File" || { cat "$work/demo.log" "$work/error.txt" 2>/dev/null; fail "demo window did not come up"; }
-sleep 0.5
 
 # The GL client area shows the clear colour (0, 128, 255), give or take rounding.
 cx=$(centre_x client area); cy=$(centre_y client area)
@@ -84,15 +65,6 @@ wait_for 10 input_has "key 71" || fail "key G did not arrive: $(tr '\n' ' ' <"$w
 
 # File > Exit ends the program with exit code 0.
 sleep 0.3
-click_at "$(centre_x bar File)" "$(centre_y bar File)"
-wait_for 10 layout_has "^item Exit" || fail "File menu did not open for Exit"
-sleep 0.3
-click_at "$(centre_x item Exit)" "$(centre_y item Exit)"
-for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$demo_pid" 2>/dev/null && fail "demo did not end after Exit"
-status=0
-wait "$demo_pid" || status=$?
-demo_pid=
-[ "$status" -eq 0 ] || fail "demo ended with $status"
+choose_exit
 [ "$(cat "$work/commands.txt")" = "$(printf '40001\n70001\n40014')" ] || fail "commands: $(tr '\n' ' ' <"$work/commands.txt")"
 echo "PASS"

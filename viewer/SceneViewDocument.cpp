@@ -1,0 +1,121 @@
+#include "viewer/SceneViewDocument.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "Others/MenuCommands.h"
+#include "scene/FieldSplitter.h"
+#include "scene/ModelImport.h"
+
+namespace {
+
+// Menu bar position of "View"; its popups "Visible Objects" and "Transparent
+// Objects" each hold the six kind popups first.
+constexpr int ViewMenuPosition = 2;
+constexpr int KindPopupCount = 6;
+
+// The current directory, put back when the dialog is done with it.
+class CurrentDirectoryKeeper {
+ public:
+  CurrentDirectoryKeeper() { mDirectory = std::filesystem::current_path(mError); }
+  ~CurrentDirectoryKeeper() {
+    if (!mError) std::filesystem::current_path(mDirectory, mError);
+  }
+  CurrentDirectoryKeeper(const CurrentDirectoryKeeper&) = delete;
+  CurrentDirectoryKeeper& operator=(const CurrentDirectoryKeeper&) = delete;
+
+ private:
+  std::filesystem::path mDirectory;
+  std::error_code mError;
+};
+
+}  // namespace
+
+ModelFileName SplitModelFileName(const std::string& path) {
+  ModelFileName result;
+  // Both separators: Windows paths and our own.
+  std::string unified = path;
+  for (char& c : unified) {
+    if (c == '/') c = '\\';
+  }
+  FieldSplitter splitter(unified);
+  const auto& parts = splitter.Split('\\');
+  if (parts.empty()) return result;
+  result.name = std::string(parts.back());
+  const std::size_t dot = result.name.find('.');
+  result.extension = dot == std::string::npos ? result.name : result.name.substr(dot + 1);
+  return result;
+}
+
+bool IsProjectExtension(const std::string& extension) {
+  for (const char* known : {"KVX", "TOT", "T3", "LIN", "SUP", "PTS"}) {
+    if (EqualsIgnoreCase(extension, known)) return true;
+  }
+  return false;
+}
+
+namespace sceneview {
+
+void ShowMessage(const std::wstring& text) {
+  win::MessageBox(nullptr, text, std::nullopt, win::MessageBoxButtons::Ok);
+}
+
+bool AddModelFile(D3DApp& frame, const std::unique_ptr<ProgressBar>& progressWindow, const std::string& path,
+                  math::float3& sceneMax, math::float3& sceneMin, std::vector<std::unique_ptr<Model>>& models) {
+  const ModelFileName file = SplitModelFileName(path);
+  gpu::Device* device = frame.GetDevice();
+  if (path.empty() || file.name.empty() || device == nullptr) {
+    ShowMessage(ModelNotFoundMessage);
+    return false;
+  }
+  auto model = std::make_unique<Model>();
+  if (IsProjectExtension(file.extension)) {
+    if (!frame.CreateProgressWindow(LoadingCaption)) return false;
+    model->LoadProjectFile(path, sceneMax, sceneMin, *device, progressWindow.get());
+  } else if (!ImportModelFile(*model, path, file.extension, sceneMax, sceneMin, *device)) {
+    return false;
+  }
+  models.push_back(std::move(model));
+  return true;
+}
+
+win::FileDialogRequest OpenModelRequest(win::Window* owner) {
+  win::FileDialogRequest request;
+  request.owner = owner;
+  request.filters = {{L"*.*", L"*.*"},
+                     {L"Torvek(*.KVX)", L"*.KVX"},
+                     {L"AutoCad Dxf(*.dxf)", L"*.dxf"},
+                     {L"AutoDesk 3ds(*.3ds)", L"*.3ds"}};
+  request.filterIndex = 1;
+  request.flags = win::OFN_FILEMUSTEXIST | win::OFN_PATHMUSTEXIST;
+  return request;
+}
+
+std::string RunFileDialog(const win::FileDialogRequest& request, bool save) {
+  const CurrentDirectoryKeeper keeper;
+  const win::FileDialogResult result = save ? win::GetSaveFileName(request) : win::GetOpenFileName(request);
+  return result.ok ? result.path : std::string();
+}
+
+void ResetDocumentMenus(win::Menu* menuBar) {
+  if (menuBar == nullptr) return;
+  if (win::Menu* view = menuBar->SubMenu(ViewMenuPosition)) {
+    for (int group = 0; group < 2; ++group) {
+      win::Menu* objects = view->SubMenu(group);
+      if (objects == nullptr) continue;
+      for (int kind = 0; kind < KindPopupCount; ++kind) {
+        win::Menu* popup = objects->SubMenu(kind);
+        if (popup == nullptr) continue;
+        while (popup->ItemCount() > 2) popup->DeleteByPosition(2);
+      }
+    }
+  }
+  for (const std::uint32_t command : {cmd::Smoothing, cmd::PitsSmoothing}) {
+    menuBar->Enable(command, true);
+    menuBar->Check(command, false);
+  }
+}
+
+}  // namespace sceneview
