@@ -33,13 +33,14 @@ class DataLine {
  private:
   bool Has(std::size_t number) const { return number >= 1 && number <= mCount; }
 
+  // The numbers first: a reader of the numbers touches fewer cache lines.
   const char* mText = nullptr;
-  std::size_t mCount = 0;
+  std::uint32_t mCount = 0;
   // Filled for the first mCount fields only.
-  std::array<std::uint32_t, kFields> mStart;
-  std::array<std::uint32_t, kFields> mLength;
   std::array<float, kFields> mFloat;
   std::array<std::int32_t, kFields> mInt;
+  std::array<std::uint32_t, kFields> mStart;
+  std::array<std::uint32_t, kFields> mLength;
 };
 
 }  // namespace projectfile

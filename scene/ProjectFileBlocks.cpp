@@ -77,14 +77,17 @@ ProjectFileBlocks::~ProjectFileBlocks() {
 
 const ProjectFileBlock& ProjectFileBlocks::Get(std::uint64_t number) {
   std::unique_lock lock(mMutex);
+  // The entry of the block before is free for a worker from now on.
   mInUse = number;
-  mClaimable.notify_all();
+  if (mIdleWorkers > 0) mClaimable.notify_one();
   const std::size_t entry = number % mRing.size();
   while (mHeld[entry] != number || !mReady[entry]) {
     if (mNextClaim <= number) {
       Prepare(lock);
     } else {
+      mReaderWaiting = true;
       mPrepared.wait(lock);
+      mReaderWaiting = false;
     }
   }
   return mRing[entry];
@@ -93,7 +96,9 @@ const ProjectFileBlock& ProjectFileBlocks::Get(std::uint64_t number) {
 void ProjectFileBlocks::Work() {
   std::unique_lock lock(mMutex);
   for (;;) {
+    ++mIdleWorkers;
     mClaimable.wait(lock, [this] { return mStopping || (!mEndSeen && mNextClaim < mInUse + mRing.size()); });
+    --mIdleWorkers;
     if (mStopping) return;
     Prepare(lock);
   }
@@ -113,7 +118,7 @@ void ProjectFileBlocks::Prepare(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   mReady[entry] = true;
   if (block.last) mEndSeen = true;
-  mPrepared.notify_all();
+  if (mReaderWaiting) mPrepared.notify_one();
 }
 
 std::size_t ProjectFileBlocks::ReadAt(std::int64_t offset, char* into) {

@@ -20,7 +20,7 @@
 struct ProjectFileBlock {
   static constexpr std::size_t kNone = ~std::size_t{0};
 
-  struct Token {
+  struct alignas(64) Token {
     Token(const char* text, std::size_t begin, std::size_t end, std::size_t maxBytes);
     std::size_t begin;
     std::size_t end;  // one past its last byte; the token is cut to maxBytes
@@ -74,5 +74,7 @@ class ProjectFileBlocks {
   std::uint64_t mInUse = 0;  // the reader's block; entries of earlier blocks may be reused
   bool mEndSeen = false;  // a prepared block was the last
   bool mStopping = false;
+  unsigned mIdleWorkers = 0;  // waiting for a block to claim
+  bool mReaderWaiting = false;  // waiting for a block being prepared
   std::vector<std::thread> mWorkers;
 };

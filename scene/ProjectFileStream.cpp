@@ -10,8 +10,10 @@ namespace {
 unsigned WorkersFor(std::int64_t size, std::size_t blockBytes, unsigned workers) {
   if (workers != ProjectFileStream::kMachineWorkers) return std::min(workers, ProjectFileStream::kMostWorkers);
   if (size <= static_cast<std::int64_t>(4 * blockBytes)) return 0;
+  // The reader and the loader's page warmer keep a processor each.
   const unsigned processors = std::thread::hardware_concurrency();
-  return processors > 1 ? std::min(processors - 1, ProjectFileStream::kMostWorkers) : 0;
+  if (processors < 2) return 0;
+  return std::clamp(processors - 2, 1u, ProjectFileStream::kMostWorkers);
 }
 
 }  // namespace
@@ -71,6 +73,8 @@ bool ProjectFileStream::Advance() {
     if (mBlock) {
       if (mNextToken < mBlock->tokens.size()) {
         const ProjectFileBlock::Token& token = mBlock->tokens[mNextToken++];
+        // The lines were written on other processors: fetch ahead.
+        if (mNextToken + 3 < mBlock->tokens.size()) __builtin_prefetch(&mBlock->tokens[mNextToken + 3]);
         mToken = std::string_view(mBlock->text.get() + token.begin, std::min(token.end - token.begin, kMaxTokenBytes));
         mLine = &token.line;
         mPosition = mBlock->offset + static_cast<std::int64_t>(token.end);

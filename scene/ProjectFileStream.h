@@ -20,8 +20,9 @@ class ProjectFileStream final : public ProjectTokenSource {
   // Longest token kept; the rest of a longer token is consumed and dropped.
   static constexpr std::size_t kMaxTokenBytes = std::size_t{16} << 20;
   static constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
-  // Workers by the machine: none for a file of a few blocks, else one fewer
-  // than the processors, at most kMostWorkers.
+  // Workers by the machine: none for a file of a few blocks or on one
+  // processor, else two fewer than the processors, at least one and at most
+  // kMostWorkers.
   static constexpr unsigned kMachineWorkers = ~0u;
   static constexpr unsigned kMostWorkers = 7;
 

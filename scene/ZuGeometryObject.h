@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iosfwd>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -229,8 +230,13 @@ void AdviseHugePages(const void* data, std::size_t bytes);
 template <class T>
 void GrowFor(std::vector<T>& entries, std::size_t needed, std::size_t wanted, std::size_t limit) {
   if (needed <= entries.capacity()) return;
-  entries.reserve(std::clamp(std::max(entries.capacity() * 2, wanted), needed, std::max(needed, limit)));
-  AdviseHugePages(entries.data(), entries.capacity() * sizeof(T));
+  // The new storage is advised before the entries move in, so that the move
+  // already fills huge pages.
+  std::vector<T> grown;
+  grown.reserve(std::clamp(std::max(entries.capacity() * 2, wanted), needed, std::max(needed, limit)));
+  AdviseHugePages(grown.data(), grown.capacity() * sizeof(T));
+  grown.insert(grown.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+  entries.swap(grown);
 }
 
 template <class Vertex>
@@ -245,7 +251,7 @@ void ZuGeometryObject::ReserveElements(std::vector<Vertex>& vertices, std::size_
     grow(vertices, verticesPerElement);
     grow(mIndices, verticesPerElement);
 #ifndef VIEWER_ONLY_BUILD
-    mItems.back()->elementStarts.reserve(mItems.back()->elementStarts.size() + room.count);
+    grow(mItems.back()->elementStarts, 1);
 #endif
   } catch (const std::bad_alloc&) {
     // Only a hint: the arrays grow as the elements come.
