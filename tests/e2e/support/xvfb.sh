@@ -26,9 +26,10 @@ wait_for() {
 }
 
 # A free display: Xvfb picks it and writes its number. It ends by itself after
-# a while, also when this script is killed without its trap running.
+# a while, also when this script is killed without its trap running. No reset
+# when the last client leaves: a program connecting then would be refused.
 exec 3>"$work/display.txt"
-timeout 100 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+timeout 100 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 wait_for 10 test -s "$work/display.txt" || fail "Xvfb did not start"
