@@ -6,10 +6,10 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "scene/FieldSplitter.h"
 #include "scene/PageWarmer.h"
+#include "scene/Processors.h"
 #include "scene/ProjectFileStream.h"
 #include "scene/ProjectNumbers.h"
 #include "scene/ProjectRecordReading.h"
@@ -52,10 +52,10 @@ std::uint32_t KindOfPlainRecord(std::string_view keyword) {
 }
 
 // A page warmer for a file large enough to fill arrays of many pages, when
-// another processor can run it.
+// there are processors enough for it besides the reader and its workers.
 std::unique_ptr<PageWarmer> WarmerFor(const ProjectTokenSource& tokens) {
   constexpr std::int64_t kLargeFileBytes = std::int64_t{32} << 20;
-  if (tokens.Size() < kLargeFileBytes || std::thread::hardware_concurrency() < 2) return nullptr;
+  if (tokens.Size() < kLargeFileBytes || UsableProcessors() < kWarmerProcessors) return nullptr;
   return std::make_unique<PageWarmer>();
 }
 

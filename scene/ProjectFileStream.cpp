@@ -1,19 +1,20 @@
 #include "scene/ProjectFileStream.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "scene/ProjectFileBlocks.h"
+#include "scene/Processors.h"
 
 namespace {
 
 unsigned WorkersFor(std::int64_t size, std::size_t blockBytes, unsigned workers) {
   if (workers != ProjectFileStream::kMachineWorkers) return std::min(workers, ProjectFileStream::kMostWorkers);
   if (size <= static_cast<std::int64_t>(4 * blockBytes)) return 0;
-  // The reader and the loader's page warmer keep a processor each.
-  const unsigned processors = std::thread::hardware_concurrency();
-  if (processors < 2) return 0;
-  return std::clamp(processors - 2, 1u, ProjectFileStream::kMostWorkers);
+  // The reader keeps a processor, and so does the loader's page warmer where
+  // there is one.
+  const unsigned processors = UsableProcessors();
+  const unsigned others = processors >= kWarmerProcessors ? 2 : 1;
+  return std::min(processors - std::min(processors, others), ProjectFileStream::kMostWorkers);
 }
 
 }  // namespace

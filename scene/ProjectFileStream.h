@@ -21,8 +21,8 @@ class ProjectFileStream final : public ProjectTokenSource {
   static constexpr std::size_t kMaxTokenBytes = std::size_t{16} << 20;
   static constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
   // Workers by the machine: none for a file of a few blocks or on one
-  // processor, else two fewer than the processors, at least one and at most
-  // kMostWorkers.
+  // processor, else one for each processor that neither the reader nor the
+  // loader's page warmer keeps, at most kMostWorkers.
   static constexpr unsigned kMachineWorkers = ~0u;
   static constexpr unsigned kMostWorkers = 7;
 
