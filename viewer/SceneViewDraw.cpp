@@ -1,9 +1,13 @@
 #include "viewer/SceneViewDraw.h"
 
+#include <iostream>
+#include <string>
+
 #include "Others/RasterizerState.h"
 #include "scene/RenderStateGlobals.h"
 #include "scene/Vertex.h"
 #include "viewer/RenderStates.h"
+#include "viewer/SceneViewDocument.h"
 
 namespace sceneview {
 
@@ -72,6 +76,19 @@ ClientPoint ProjectToClient(math::float3 position, const math::float4x4& viewPro
   p = p * (1.0f / p.w);
   return {(p.x + 1.0f) * static_cast<float>(clientWidth) * 0.5f,
           (p.y - 1.0f) * static_cast<float>(clientHeight) * -0.5f};
+}
+
+bool CreateDrawingResources(gpu::Device& device, gpu::Context& context) {
+  std::string error;
+  if (!CreateBasicEffect(device, &error) || !CreateInputLayouts(device, &error)) {
+    // Without the effect nothing can be drawn: say why.
+    std::cerr << error << '\n';
+    ShowMessage(std::wstring(error.begin(), error.end()));
+    return false;
+  }
+  CreateRenderStates(device);
+  context.RSSetState(SceneRasterizerState.get());
+  return true;
 }
 
 void ReleaseDrawingResources() {

@@ -1,12 +1,13 @@
 #pragma once
 // Drawing steps that the editor and the viewer run alike on MainEffect: the
 // lights, clearing the frame, the per-frame variables, coloured line lists,
-// materials, where a label lands on the screen, and the release of what
-// start-up made for the drawing.
+// materials, where a label lands on the screen, and what start-up makes for
+// the drawing and the end releases.
 #include <array>
 
 #include "platform/fx/Effect.h"
 #include "platform/gpu/Context.h"
+#include "platform/gpu/Device.h"
 #include "platform/gpu/Resources.h"
 #include "platform/math/Matrix.h"
 #include "platform/math/Vector.h"
@@ -53,6 +54,10 @@ struct ClientPoint {
 };
 ClientPoint ProjectToClient(math::float3 position, const math::float4x4& viewProj, int clientWidth, int clientHeight);
 
+// Creates MainEffect, the three input layouts and the four render states and
+// sets the scene rasterizer state. False when the effect cannot be made: the
+// reason is then on stderr and in a message box.
+bool CreateDrawingResources(gpu::Device& device, gpu::Context& context);
 // Resets MainEffect, the three input layouts and the four render states, in that order.
 void ReleaseDrawingResources();
 

@@ -1,13 +1,11 @@
 #include "viewer/Velmora.h"
 
 #include <functional>
-#include <iostream>
 #include <utility>
 
 #include "platform/win/Dialogs.h"
 #include "scene/ProjectFileWriter.h"
 #include "scene/Smoothing.h"
-#include "viewer/RenderStates.h"
 #include "viewer/SceneViewCamera.h"
 #include "viewer/SceneViewDraw.h"
 
@@ -60,14 +58,7 @@ Velmora::~Velmora() {
 }
 
 bool Velmora::CreateSceneResources() {
-  std::string error;
-  if (!CreateBasicEffect(*md3dDevice, &error) || !CreateInputLayouts(*md3dDevice, &error)) {
-    std::cerr << error << '\n';
-    sceneview::ShowMessage(std::wstring(error.begin(), error.end()));
-    return false;
-  }
-  CreateRenderStates(*md3dDevice);
-  md3dImmediateContext->RSSetState(SceneRasterizerState.get());
+  if (!sceneview::CreateDrawingResources(*md3dDevice, *md3dImmediateContext)) return false;
   mFontFactory = text::FontFactory::Create(text::FontWrapperVersion);
   if (mFontFactory) mFontWrapper = mFontFactory->CreateFontWrapper(*md3dDevice, L"Arial");
   return true;

@@ -1,9 +1,4 @@
-#include <iostream>
-#include <optional>
-
-#include "platform/win/Dialogs.h"
-#include "scene/RenderStateGlobals.h"
-#include "viewer/RenderStates.h"
+#include "viewer/SceneViewDraw.h"
 #include "viewer_only/Lumora.h"
 
 const std::wstring FontFamilyName = L"Arial";
@@ -17,15 +12,7 @@ constexpr unsigned LabelFontStretch = 5;
 
 bool Lumora::StartUp(const std::string& commandLine) {
   if (!LoadSettings() || !CreateMainWindow() || !InitDevice()) return false;
-  std::string error;
-  if (!CreateBasicEffect(*md3dDevice, &error) || !CreateInputLayouts(*md3dDevice, &error)) {
-    // Without the effect nothing can be drawn: say why and stop.
-    std::cerr << error << '\n';
-    win::MessageBox(nullptr, std::wstring(error.begin(), error.end()), std::nullopt, win::MessageBoxButtons::Ok);
-    return false;
-  }
-  CreateRenderStates(*md3dDevice);
-  md3dImmediateContext->RSSetState(SceneRasterizerState.get());
+  if (!sceneview::CreateDrawingResources(*md3dDevice, *md3dImmediateContext)) return false;
   mFontFactory = text::FontFactory::Create(text::FontWrapperVersion);
   if (mFontFactory) mFontWrapper = mFontFactory->CreateFontWrapper(*md3dDevice, FontFamilyName);
   if (mFontWrapper) mDWriteFactory = mFontWrapper->GetLayoutFactory();
