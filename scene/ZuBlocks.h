@@ -18,13 +18,8 @@ class ZuBlocks : public ZuGeometryObject {
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;
   // A box of mBlockSize around the centre, six faces of two triangles.
-#ifdef VIEWER_ONLY_BUILD
   void AddBlock(math::float3 centre, math::float4 colour, bool boundsFixed, math::float3& boundsMax,
-                math::float3& boundsMin);
-#else
-  void AddBlock(math::float3 centre, math::float4 colour, bool boundsFixed, math::float3& boundsMax,
-                math::float3& boundsMin) override;
-#endif
+                math::float3& boundsMin) ADDING_OPERATION_OVERRIDE;
 
   std::vector<VertexPNC> mVertices;
   math::float3 mBlockSize;  // extent of one block along stored x, y, z

@@ -21,12 +21,9 @@ class ZuDHoles : public ZuGeometryObject {
   gpu::HResult CreateBuffers(gpu::Device& device) override;
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;
-#ifdef VIEWER_ONLY_BUILD
   void AddSegment(math::float3 first, math::float3 second, math::float4 colour, bool boundsFixed,
-                  math::float3& boundsMax, math::float3& boundsMin);
-#else
-  void AddSegment(math::float3 first, math::float3 second, math::float4 colour, bool boundsFixed,
-                  math::float3& boundsMax, math::float3& boundsMin) override;
+                  math::float3& boundsMax, math::float3& boundsMin) ADDING_OPERATION_OVERRIDE;
+#ifndef VIEWER_ONLY_BUILD
   void DeleteSegment(const PickRecord& pick, int& counter) override;
   void SetElementColour(const PickRecord& pick, math::float4 colour) override;
 #endif

@@ -50,6 +50,14 @@ template <class Vertex>
 using VertexArrayResult = const std::vector<Vertex>&;
 #endif
 
+// The adding operations override the base's in the editor build; in the viewer
+// build they are plain members of the kinds.
+#ifdef VIEWER_ONLY_BUILD
+#define ADDING_OPERATION_OVERRIDE
+#else
+#define ADDING_OPERATION_OVERRIDE override
+#endif
+
 class ZuGeometryObject {
  public:
   explicit ZuGeometryObject(std::uint32_t kind);

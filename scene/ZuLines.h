@@ -19,12 +19,9 @@ class ZuLines : public ZuGeometryObject {
   gpu::HResult CreateBuffers(gpu::Device& device) override;
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;
-#ifdef VIEWER_ONLY_BUILD
   void AddSegment(math::float3 first, math::float3 second, math::float4 colour, bool boundsFixed,
-                  math::float3& boundsMax, math::float3& boundsMin);
-#else
-  void AddSegment(math::float3 first, math::float3 second, math::float4 colour, bool boundsFixed,
-                  math::float3& boundsMax, math::float3& boundsMin) override;
+                  math::float3& boundsMax, math::float3& boundsMin) ADDING_OPERATION_OVERRIDE;
+#ifndef VIEWER_ONLY_BUILD
   // LIN record of the first item.
   void WriteRecord(std::ostream& out, ProgressWindow* progress) override;
   void DeleteSegment(const PickRecord& pick, int& counter) override;

@@ -19,12 +19,9 @@ class ZuPoints : public ZuGeometryObject {
   gpu::HResult CreateBuffers(gpu::Device& device) override;
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;
-#ifdef VIEWER_ONLY_BUILD
   void AddPoint(math::float3 position, math::float4 colour, bool boundsFixed, math::float3& boundsMax,
-                math::float3& boundsMin);
-#else
-  void AddPoint(math::float3 position, math::float4 colour, bool boundsFixed, math::float3& boundsMax,
-                math::float3& boundsMin) override;
+                math::float3& boundsMin) ADDING_OPERATION_OVERRIDE;
+#ifndef VIEWER_ONLY_BUILD
   void DeletePoint(const PickRecord& pick, int& counter) override;
 #endif
 

@@ -31,12 +31,9 @@ class ZuTriangles : public ZuGeometryObject {
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;
   // Flat normal from the corners; a degenerate triangle gets (0, 0, 0).
-#ifdef VIEWER_ONLY_BUILD
   void AddTriangle(math::float3 first, math::float3 second, math::float3 third, math::float4 colour,
-                   bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin);
-#else
-  void AddTriangle(math::float3 first, math::float3 second, math::float3 third, math::float4 colour,
-                   bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin) override;
+                   bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin) ADDING_OPERATION_OVERRIDE;
+#ifndef VIEWER_ONLY_BUILD
   // T3 record of the first item.
   void WriteRecord(std::ostream& out, ProgressWindow* progress) override;
   // A smoothed object loses the backup entries of the erased vertices too.
