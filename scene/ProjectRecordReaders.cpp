@@ -128,11 +128,12 @@ void ReadSegmentRecord(Object& object, RecordInput& input, bool skipsLine, std::
 // The item of a T3 or T3texture record from its first line (colour mode, two
 // colours) and its name line; added to the object.
 GeometryItem& ReadTriangleItem(ZuTriangles& triangles, std::unique_ptr<GeometryItem> item,
-                               const FieldSplitter& firstLine, ProjectTokenSource& tokens, FieldSplitter& splitter) {
+                               const FieldSplitter& firstLine, ProjectTokenSource& tokens) {
   item->colourMode = ReadInt(firstLine.Field(1));
   item->colour1 = ReadInt(firstLine.Field(2));
   item->colour2 = ReadInt(firstLine.Field(3));
-  item->name = ReadName(tokens, splitter);
+  FieldSplitter nameLine;
+  item->name = ReadName(tokens, nameLine);
   GeometryItem& added = *item;
   triangles.AddItem(std::move(item));
   return added;
@@ -164,11 +165,10 @@ bool ZuTriangles::ReadRecord(std::istream& in, std::int32_t count, bool boundsFi
                              math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
   RecordInput input(in, fileSize);
   FieldSplitter firstLine;
-  FieldSplitter splitter;
   auto item = NewItem(mIndices.size());
   ReadSplitLine(input.Tokens(), firstLine);
   if (firstLine.Field(4) == "\"texture_yes\"") return false;
-  const GeometryItem& added = ReadTriangleItem(*this, std::move(item), firstLine, input.Tokens(), splitter);
+  const GeometryItem& added = ReadTriangleItem(*this, std::move(item), firstLine, input.Tokens());
   ReadTriangleLines(*this, added, input, count, false, boundsFixed, boundsMax, boundsMin, progress);
   return true;
 }
@@ -179,7 +179,6 @@ void projectfile::ReadTexturedTriangles(ZuTriangles& triangles, std::istream& in
                                         gpu::Device* device) {
   RecordInput input(in, fileSize);
   FieldSplitter firstLine;
-  FieldSplitter splitter;
   auto item = NewItem(triangles.mIndices.size());
   ReadSplitLine(input.Tokens(), firstLine);
   const std::string textureName(WithoutEnds(firstLine.Field(4)));
@@ -189,7 +188,7 @@ void projectfile::ReadTexturedTriangles(ZuTriangles& triangles, std::istream& in
     const auto path = TexturePath(directory, textureName);
     if (gpu::Succeeded(device->CreateShaderResourceViewFromFile(path.string(), view))) item->texture = std::move(view);
   }
-  const GeometryItem& added = ReadTriangleItem(triangles, std::move(item), firstLine, input.Tokens(), splitter);
+  const GeometryItem& added = ReadTriangleItem(triangles, std::move(item), firstLine, input.Tokens());
   const std::int32_t pairs = count > 0 ? count / 2 : 0;
   ReadTriangleLines(triangles, added, input, pairs, true, boundsFixed, boundsMax, boundsMin, progress);
 }
