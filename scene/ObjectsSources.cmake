@@ -6,6 +6,7 @@ target_sources(scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZuGeometryObject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZuGeometryObjectItems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZuGeometryObjectEditing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImmutableBuffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZuGeometryObjectBuffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZuTriangles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZuLines.cpp

@@ -4,19 +4,11 @@
 #include <cstring>
 #include <limits>
 
+#include "scene/ImmutableBuffer.h"
 #include "scene/RenderStateGlobals.h"
 #include "scene/ZuGeometryObject.h"
 
 namespace {
-
-gpu::HResult CreateImmutableBuffer(gpu::Device& device, unsigned bindFlags, const void* data, std::uint64_t bytes,
-                                   std::unique_ptr<gpu::Buffer>& out) {
-  gpu::BufferDesc desc;
-  desc.byteWidth = bytes;
-  desc.usage = gpu::Usage::Immutable;
-  desc.bindFlags = bindFlags;
-  return device.CreateBuffer(desc, data, out);
-}
 
 // True when index position k holds vertex number k for every position and no
 // position lies beyond the vertices.

@@ -4,6 +4,7 @@
 
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "scene/ImmutableBuffer.h"
 
 namespace sceneview {
 
@@ -38,19 +39,8 @@ void EmptyBox(math::float3& boundsMin, math::float3& boundsMax) {
 void CreateGizmoBuffers(gpu::Device* device, const std::array<VertexPC, 4>& vertices,
                         const std::array<std::uint32_t, 6>& indices, std::unique_ptr<gpu::Buffer>& vertexBuffer,
                         std::unique_ptr<gpu::Buffer>& indexBuffer) {
-  vertexBuffer.reset();
-  indexBuffer.reset();
-  if (device == nullptr) return;
-  gpu::BufferDesc vertexDesc;
-  vertexDesc.byteWidth = sizeof(VertexPC) * vertices.size();
-  vertexDesc.usage = gpu::Usage::Immutable;
-  vertexDesc.bindFlags = gpu::BindVertexBuffer;
-  device->CreateBuffer(vertexDesc, vertices.data(), vertexBuffer);
-  gpu::BufferDesc indexDesc;
-  indexDesc.byteWidth = sizeof(std::uint32_t) * indices.size();
-  indexDesc.usage = gpu::Usage::Immutable;
-  indexDesc.bindFlags = gpu::BindIndexBuffer;
-  device->CreateBuffer(indexDesc, indices.data(), indexBuffer);
+  RemakeImmutableBuffer<VertexPC>(device, gpu::BindVertexBuffer, vertices, vertexBuffer);
+  RemakeImmutableBuffer<std::uint32_t>(device, gpu::BindIndexBuffer, indices, indexBuffer);
 }
 
 }  // namespace sceneview

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "scene/ImmutableBuffer.h"
 #include "viewer/HighlightMeshes.h"
 #include "viewer/PickMath.h"
 #include "viewer/ScenePicks.h"
@@ -10,22 +11,11 @@
 
 namespace {
 
-void MakeImmutable(gpu::Device* device, unsigned bindFlags, const void* data, std::uint64_t bytes,
-                   std::unique_ptr<gpu::Buffer>& out) {
-  out.reset();
-  if (device == nullptr || bytes == 0) return;
-  gpu::BufferDesc desc;
-  desc.byteWidth = bytes;
-  desc.usage = gpu::Usage::Immutable;
-  desc.bindFlags = bindFlags;
-  device->CreateBuffer(desc, data, out);
-}
-
 void MakeHighlightBuffers(gpu::Device* device, const std::vector<VertexPNC>& vertices,
                           const std::vector<std::uint32_t>& indices, std::unique_ptr<gpu::Buffer>& vb,
                           std::unique_ptr<gpu::Buffer>& ib) {
-  MakeImmutable(device, gpu::BindVertexBuffer, vertices.data(), vertices.size() * sizeof(VertexPNC), vb);
-  MakeImmutable(device, gpu::BindIndexBuffer, indices.data(), indices.size() * sizeof(std::uint32_t), ib);
+  RemakeImmutableBuffer<VertexPNC>(device, gpu::BindVertexBuffer, vertices, vb);
+  RemakeImmutableBuffer<std::uint32_t>(device, gpu::BindIndexBuffer, indices, ib);
 }
 
 // Appends the mesh to the selection lists, its indices offset by the vertices already there.

@@ -7,6 +7,7 @@
 #include "Others/ColourDialog.h"
 #include "platform/win/Input.h"
 #include "scene/GeometryKind.h"
+#include "scene/ImmutableBuffer.h"
 #include "viewer/PickMath.h"
 #include "viewer/ScenePicks.h"
 #include "viewer/Velmora.h"
@@ -15,18 +16,6 @@ namespace {
 
 constexpr math::float4 RubberBandColour{0.0f, 2.8f, 2.4f, 1.0f};
 constexpr math::float4 RubberBandEndColour{255.0f, 255.0f, 0.0f, 1.0f};
-
-template <class T>
-void MakeImmutable(gpu::Device* device, unsigned bindFlags, const std::vector<T>& data,
-                   std::unique_ptr<gpu::Buffer>& out) {
-  out.reset();
-  if (device == nullptr || data.empty()) return;
-  gpu::BufferDesc desc;
-  desc.byteWidth = data.size() * sizeof(T);
-  desc.usage = gpu::Usage::Immutable;
-  desc.bindFlags = bindFlags;
-  device->CreateBuffer(desc, data.data(), out);
-}
 
 }  // namespace
 
@@ -144,14 +133,14 @@ void Velmora::RebuildRubberBand(const std::vector<PickRecord>& picks) {
   }
   mRubberBandIndices.push_back(static_cast<std::uint32_t>(mRubberBandVertices.size()));
   mRubberBandVertices.push_back({MousePoint(), RubberBandColour});
-  MakeImmutable(md3dDevice.get(), gpu::BindVertexBuffer, mRubberBandVertices, mRubberBandVB);
-  MakeImmutable(md3dDevice.get(), gpu::BindIndexBuffer, mRubberBandIndices, mRubberBandIB);
+  RemakeImmutableBuffer<VertexPC>(md3dDevice.get(), gpu::BindVertexBuffer, mRubberBandVertices, mRubberBandVB);
+  RemakeImmutableBuffer<std::uint32_t>(md3dDevice.get(), gpu::BindIndexBuffer, mRubberBandIndices, mRubberBandIB);
 }
 
 void Velmora::RubberBandFollowMouse() {
   if (mRubberBandVertices.empty()) return;
   mRubberBandVertices.back() = {MousePoint(), RubberBandEndColour};
-  MakeImmutable(md3dDevice.get(), gpu::BindVertexBuffer, mRubberBandVertices, mRubberBandVB);
+  RemakeImmutableBuffer<VertexPC>(md3dDevice.get(), gpu::BindVertexBuffer, mRubberBandVertices, mRubberBandVB);
 }
 
 void Velmora::AppendDrawnItemMenus(const char* itemName, std::uint32_t kind) {
