@@ -17,6 +17,7 @@ Application::Application(int argc, char** argv) : argc_(argc) {
 
 Application::~Application() {
   detail::State().registeredClasses.clear();
+  detail::DeleteRetired();
   app_.reset();
 }
 
