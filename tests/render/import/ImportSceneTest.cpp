@@ -213,6 +213,24 @@ TEST_F(ImportTextureTest, OtherExtensionsLookDirectlyInTheModelsFolder) {
   ASSERT_NE(Item().texture, nullptr);
 }
 
+TEST_F(ImportTextureTest, NameInOtherLetterCaseFindsTheFileAndTheExactNameWins) {
+  WriteTga(folder.Path() / "Models" / "3ds" / "maps" / "wall.tga", 4, 2);
+  WriteTga(folder.Path() / "Models" / "3ds" / "maps" / "WALL2.TGA", 2, 2);
+  WriteTga(folder.Path() / "Models" / "3ds" / "maps" / "wall2.tga", 8, 1);
+  const CurrentDirectory current(folder.Path());
+  const struct {
+    const char* name;
+    unsigned width;
+  } cases[] = {{"MAPS\\WALL.TGA", 4}, {"Maps/Wall.tga", 4}, {"maps\\wall2.tga", 8}, {"maps\\WALL2.TGA", 2}};
+  for (const auto& c : cases) Import(*TexturedScene(c.name), "3ds");  // one item each
+  ASSERT_EQ(model.objects[0]->mItems.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const GeometryItem& item = *model.objects[0]->mItems[i];
+    ASSERT_NE(item.texture, nullptr) << cases[i].name;
+    EXPECT_EQ(item.texture->Texture().Desc().width, cases[i].width) << cases[i].name;
+  }
+}
+
 TEST_F(ImportTextureTest, TextureThatCannotBeLoadedLeavesTheItemTexturedWithoutAView) {
   WriteTga(folder.Path() / "Models" / "wall.tga", 2, 2);  // not in the "obj" folder
   const CurrentDirectory current(folder.Path());
