@@ -92,6 +92,7 @@ void ImportFaces(ZuGeometryObject& object, const aiMesh& mesh, unsigned indicesP
 #ifndef VIEWER_ONLY_BUILD
   // The item was just added, so it is the one that contains the end of the index list.
   const auto item = static_cast<std::uint32_t>(object.mItems.size() - 1);
+  object.mItems.back()->elementStarts.reserve(object.mItems.back()->elementStarts.size() + mesh.mNumFaces);
 #endif
   for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
     const aiFace& face = mesh.mFaces[f];
