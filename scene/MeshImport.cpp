@@ -42,17 +42,49 @@ bool MeshFits(std::size_t vertexCount, const aiMesh& mesh) {
   return vertexCount + MeshVertexCount(mesh) <= std::numeric_limits<std::uint32_t>::max();
 }
 
+namespace {
+
+// The entry of the folder named like the name ignoring letter case; empty when none is.
+std::string EntryIgnoringCase(const std::filesystem::path& folder, std::string_view name) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder.empty() ? std::filesystem::path(".") : folder, error);
+  std::string found;
+  for (const std::filesystem::directory_iterator end; !error && entries != end; entries.increment(error)) {
+    std::string entry = entries->path().filename().string();
+    if (EqualsIgnoreCase(entry, name) && (found.empty() || entry < found)) found = std::move(entry);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::filesystem::path FindIgnoringCase(const std::filesystem::path& folder, std::string_view relativeName) {
+  std::filesystem::path path = folder;
+  std::size_t begin = 0;
+  while (begin <= relativeName.size()) {
+    std::size_t end = relativeName.find_first_of("\\/", begin);
+    if (end == std::string_view::npos) end = relativeName.size();
+    const std::string_view part = relativeName.substr(begin, end - begin);
+    begin = end + 1;
+    if (part.empty()) continue;
+    std::error_code error;
+    if (part == "." || part == ".." || std::filesystem::exists(std::filesystem::symlink_status(path / part, error))) {
+      path /= part;
+      continue;
+    }
+    const std::string match = EntryIgnoringCase(path, part);
+    path /= match.empty() ? std::string(part) : match;
+  }
+  return path;
+}
+
 std::filesystem::path ImportedTexturePath(const std::filesystem::path& currentDirectory, std::string_view extension,
                                           std::string_view textureName) {
   std::filesystem::path folder = currentDirectory / "Models";
   for (const char* known : {"3ds", "dxf", "obj"}) {
     if (EqualsIgnoreCase(extension, known)) folder /= known;
   }
-  std::string name(textureName);
-  std::replace(name.begin(), name.end(), '\\', '/');
-  folder /= "";  // the name is appended as it stands, never as a path of its own
-  folder += name;
-  return folder;
+  return FindIgnoringCase(folder, textureName);
 }
 
 void ImportFaces(ZuGeometryObject& object, const aiMesh& mesh, unsigned indicesPerFace, std::uint32_t base) {
@@ -60,6 +92,7 @@ void ImportFaces(ZuGeometryObject& object, const aiMesh& mesh, unsigned indicesP
 #ifndef VIEWER_ONLY_BUILD
   // The item was just added, so it is the one that contains the end of the index list.
   const auto item = static_cast<std::uint32_t>(object.mItems.size() - 1);
+  object.mItems.back()->elementStarts.reserve(object.mItems.back()->elementStarts.size() + mesh.mNumFaces);
 #endif
   for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
     const aiFace& face = mesh.mFaces[f];

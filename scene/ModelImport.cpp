@@ -5,8 +5,10 @@
 #include <assimp/mesh.h>
 #include <assimp/scene.h>
 
+#include <array>
 #include <span>
 
+#include "scene/MeshImport.h"
 #include "scene/ZuLines.h"
 #include "scene/ZuPoints.h"
 #include "scene/ZuTriangles.h"
@@ -34,6 +36,36 @@ std::unique_ptr<ZuGeometryObject> MakeObject(std::uint32_t kind) {
   }
 }
 
+// What the meshes of one kind add to its object, counted before any is imported
+// so that the arrays are allocated once.
+struct MeshTotals {
+  std::size_t vertices = 0;
+  std::size_t indices = 0;
+  bool reserved = false;
+};
+
+unsigned IndicesPerFace(std::uint32_t kind) {
+  switch (kind) {
+    case KindPoints: return 1;
+    case KindLines: return 2;
+    default: return 3;
+  }
+}
+
+template <class Vertex>
+void ReserveMore(std::vector<Vertex>& entries, std::size_t more) {
+  entries.reserve(entries.size() + more);
+}
+
+void ReserveForMeshes(ZuGeometryObject& object, const MeshTotals& totals) {
+  switch (object.mKind) {
+    case KindPoints: ReserveMore(static_cast<ZuPoints&>(object).mVertices, totals.vertices); break;
+    case KindLines: ReserveMore(static_cast<ZuLines&>(object).mVertices, totals.vertices); break;
+    default: ReserveMore(static_cast<ZuTriangles&>(object).mVertices, totals.vertices); break;
+  }
+  ReserveMore(object.mIndices, totals.indices);
+}
+
 ZuGeometryObject* FirstObjectOfKind(const Model& model, std::uint32_t kind) {
   for (const auto& object : model.objects) {
     if (object->mKind == kind) return object.get();
@@ -46,18 +78,36 @@ ZuGeometryObject* FirstObjectOfKind(const Model& model, std::uint32_t kind) {
 void Model::ImportScene(const aiScene& scene, const std::string& extension, math::float3& runningMax,
                         math::float3& runningMin, gpu::Device& device) {
   const std::span<aiMaterial* const> materials(scene.mMaterials, scene.mMaterials ? scene.mNumMaterials : 0);
-  for (unsigned m = 0; scene.mMeshes != nullptr && m < scene.mNumMeshes; ++m) {
-    const aiMesh* mesh = scene.mMeshes[m];
-    if (mesh == nullptr || !mesh->HasFaces()) continue;
-    const std::uint32_t kind = KindOfMesh(*mesh);
+  const std::span<aiMesh* const> meshes(scene.mMeshes, scene.mMeshes ? scene.mNumMeshes : 0);
+  const auto kindOf = [](const aiMesh* mesh) { return mesh != nullptr && mesh->HasFaces() ? KindOfMesh(*mesh) : 0; };
+
+  std::array<MeshTotals, KindPoints + 1> totals;
+  for (const aiMesh* mesh : meshes) {
+    const std::uint32_t kind = kindOf(mesh);
     if (kind == 0) continue;
-    if (ZuGeometryObject* object = FirstObjectOfKind(*this, kind)) {
-      object->ImportMesh(*mesh, materials, extension, boundsMax, boundsMin, device);
-    } else {
-      std::unique_ptr<ZuGeometryObject> created = MakeObject(kind);
-      created->ImportMesh(*mesh, materials, extension, boundsMax, boundsMin, device);
-      AddObject(std::move(created));
+    const unsigned perFace = IndicesPerFace(kind);
+    const unsigned vertexCount = MeshVertexCount(*mesh);
+    totals[kind].vertices += vertexCount;
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+      if (FaceFits(mesh->mFaces[f], perFace, vertexCount)) totals[kind].indices += perFace;
     }
+  }
+
+  for (const aiMesh* mesh : meshes) {
+    const std::uint32_t kind = kindOf(mesh);
+    if (kind == 0) continue;
+    ZuGeometryObject* object = FirstObjectOfKind(*this, kind);
+    std::unique_ptr<ZuGeometryObject> created;
+    if (object == nullptr) {
+      created = MakeObject(kind);
+      object = created.get();
+    }
+    if (!totals[kind].reserved) {
+      ReserveForMeshes(*object, totals[kind]);
+      totals[kind].reserved = true;
+    }
+    object->ImportMesh(*mesh, materials, extension, boundsMax, boundsMin, device);
+    if (created) AddObject(std::move(created));
   }
   UpdateCentreAndExtent(runningMax, runningMin);
   for (const auto& object : objects) object->CreateBuffers(device);

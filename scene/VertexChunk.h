@@ -15,4 +15,11 @@ struct VertexChunk {
   std::int32_t endVertex = 0;
   std::unique_ptr<gpu::Buffer> vertexBuffer;  // none for an empty chunk or a failed creation
   std::unique_ptr<gpu::Buffer> localIndexBuffer;  // only for chunks of shared-vertex meshes
+  bool ownIndices = false;  // a run of a shared-vertex mesh: draws read localIndexBuffer only
+
+  // The index buffer this chunk's draws read: its own (none when its creation
+  // failed) or the object's.
+  const gpu::Buffer* IndexBuffer(const gpu::Buffer* objectIndices) const {
+    return ownIndices ? localIndexBuffer.get() : objectIndices;
+  }
 };

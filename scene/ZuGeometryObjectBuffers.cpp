@@ -70,6 +70,7 @@ gpu::HResult ZuGeometryObject::BuildBuffers(gpu::Device& device, const void* ver
       VertexChunk& chunk = mChunks.emplace_back();
       chunk.firstVertex = static_cast<std::int32_t>(range.first);
       chunk.endVertex = static_cast<std::int32_t>(range.end);
+      chunk.ownIndices = true;
       if (range.end == range.first) continue;
       gathered.clear();
       localIndices.clear();
@@ -135,12 +136,13 @@ void ZuGeometryObject::DrawChunks(gpu::Context& context, bool transparentPass, g
     for (const VertexChunk& chunk : mChunks) {
       if (b >= d) break;
       if (chunk.endVertex <= b) continue;
+      const gpu::Buffer* indices = chunk.IndexBuffer(mIndexBuffer.get());
       context.IASetVertexBuffer(0, chunk.vertexBuffer.get(), stride, 0);
       if (chunk.localIndexBuffer) context.IASetIndexBuffer(chunk.localIndexBuffer.get(), gpu::Format::R32_UInt, 0);
       const std::int64_t end = std::min<std::int64_t>(chunk.endVertex, d);
       const auto count = static_cast<unsigned>(end - b);
       const auto start = static_cast<unsigned>(b - chunk.firstVertex);
-      const bool drawable = chunk.vertexBuffer && (chunk.localIndexBuffer || mIndexBuffer);
+      const bool drawable = chunk.vertexBuffer && indices;
       if (drawable) {
         if (transparentPass) context.OMSetBlendState(TransparentBlendState.get(), noBlendFactor, 0xffffffffu);
         context.DrawIndexed(count, start, 0);

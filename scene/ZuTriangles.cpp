@@ -16,7 +16,8 @@ math::float3 FaceNormal(math::float3 first, math::float3 second, math::float3 th
     const float nan = std::numeric_limits<float>::quiet_NaN();
     return {nan, nan, nan};
   }
-  return n * (1.0f / std::sqrt(lengthSquared));
+  const float length = std::sqrt(lengthSquared);
+  return {n.x / length, n.y / length, n.z / length};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <assimp/material.h>
 #include <assimp/mesh.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -21,16 +22,12 @@ bool FindDiffuseTexture(const aiMesh& mesh, std::span<aiMaterial* const> materia
 }
 
 #ifdef VIEWER_ONLY_BUILD
-// The model file's folder (up to and including its last '\\' or '/'; empty
-// without one) followed by the texture name as the material gives it.
-std::string TexturePathBesideModel(const std::string& modelPath, const char* textureName) {
-  const std::size_t slash = modelPath.find_last_of("\\/");
-  std::string path = slash == std::string::npos ? std::string() : modelPath.substr(0, slash + 1);
-  path += textureName;
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
+// The model file's folder (up to its last '\\' or '/'; the current one without
+// one) and in it the texture name as the material gives it.
+std::filesystem::path TexturePathBesideModel(const std::string& modelPath, const char* textureName) {
+  std::string folder = modelPath.substr(0, modelPath.find_last_of("\\/") + 1);
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  return FindIgnoringCase(folder, textureName);
 }
 #endif
 
@@ -67,8 +64,8 @@ void ZuTriangles::ImportMesh(const aiMesh& mesh, std::span<aiMaterial* const> ma
   if (vertexCount > 0 && FindDiffuseTexture(mesh, materials, textureName)) {
 #ifdef VIEWER_ONLY_BUILD
     // Here "extension" carries the model file's path.
-    const std::string path = TexturePathBesideModel(extension, textureName.C_Str());
-    device.CreateShaderResourceViewFromFile(path, item->texture);
+    const std::filesystem::path path = TexturePathBesideModel(extension, textureName.C_Str());
+    device.CreateShaderResourceViewFromFile(path.string(), item->texture);
 #else
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);

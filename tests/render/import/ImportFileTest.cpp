@@ -161,5 +161,18 @@ TEST_F(ImportFileTest, TexturedSampleModelNamesItsTextureUnderModels3ds) {
   EXPECT_NE(again.objects[0]->mItems[0]->texture, nullptr);
 }
 
+TEST_F(ImportFileTest, UpperCaseTextureNameOfA3dsFileFindsTheLowerCaseFile) {
+  // The cube's material names TEST.PNG; the file beside it is test.png.
+  std::filesystem::create_directories(folder.Path() / "Models" / "3ds");
+  std::filesystem::copy_file(TestModels / "3DS/test.png", folder.Path() / "Models" / "3ds" / "test.png");
+  const CurrentDirectory current(folder.Path());
+  ASSERT_TRUE(Import(TestModels / "3DS/cube_with_diffuse_texture.3DS", "3DS"));
+  ASSERT_EQ(model.objectCount, 1u);
+  const GeometryItem& item = *model.objects[0]->mItems[0];
+  EXPECT_TRUE(item.textured);
+  ASSERT_NE(item.texture, nullptr);
+  EXPECT_GT(item.texture->Texture().Desc().width, 0u);
+}
+
 }  // namespace
 }  // namespace import_test

@@ -84,6 +84,32 @@ TEST_F(ImportSceneTest, MeshesGoToTheFirstObjectOfTheirKindInTheOrderOfTheScene)
   }
 }
 
+TEST_F(ImportSceneTest, ArraysAreAllocatedOnceForAllMeshesOfAKind) {
+  // Five triangle meshes of five vertices and three lines meshes of three: grown
+  // one append at a time the arrays would hold room for 32 and 16 vertices.
+  std::vector<aiMesh*> meshes;
+  for (int m = 0; m < 5; ++m) {
+    meshes.push_back(MakeMesh("t", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 2, 0}},
+                              Faces{{0, 1, 2}, {1, 3, 2}, {2, 3, 4}}));
+    if (m < 3) meshes.push_back(MakeMesh("l", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, Faces{{0, 1}, {1, 2}}));
+  }
+  meshes.push_back(MakeMesh("mixed", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, Faces{{0, 1}, {0, 1, 2}},
+                            aiPrimitiveType_LINE | aiPrimitiveType_TRIANGLE));  // skipped: not counted
+  const auto scene = MakeScene(meshes);
+  Import(*scene);
+  ASSERT_EQ(model.objectCount, 2u);
+  const auto& triangles = dynamic_cast<const ZuTriangles&>(*model.objects[0]);
+  const auto& lines = dynamic_cast<const ZuLines&>(*model.objects[1]);
+  ASSERT_EQ(triangles.mVertices.size(), 25u);
+  EXPECT_EQ(triangles.mVertices.capacity(), 25u);
+  ASSERT_EQ(triangles.mIndices.size(), 45u);
+  EXPECT_EQ(triangles.mIndices.capacity(), 45u);
+  ASSERT_EQ(lines.mVertices.size(), 9u);
+  EXPECT_EQ(lines.mVertices.capacity(), 9u);
+  EXPECT_EQ(lines.mIndices.capacity(), lines.mIndices.size());
+  for (const auto& item : triangles.mItems) EXPECT_EQ(item->elementStarts.capacity(), 3u);
+}
+
 TEST_F(ImportSceneTest, MixedFaceTypesEmptyMeshesAndPolygonsAreSkipped) {
   const auto scene = MakeScene({
       MakeMesh("mixed", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, Faces{{0, 1}, {0, 1, 2}},
@@ -211,6 +237,24 @@ TEST_F(ImportTextureTest, OtherExtensionsLookDirectlyInTheModelsFolder) {
   const auto scene = TexturedScene("textures\\wall.tga");
   Import(*scene, "fbx");
   ASSERT_NE(Item().texture, nullptr);
+}
+
+TEST_F(ImportTextureTest, NameInOtherLetterCaseFindsTheFileAndTheExactNameWins) {
+  WriteTga(folder.Path() / "Models" / "3ds" / "maps" / "wall.tga", 4, 2);
+  WriteTga(folder.Path() / "Models" / "3ds" / "maps" / "WALL2.TGA", 2, 2);
+  WriteTga(folder.Path() / "Models" / "3ds" / "maps" / "wall2.tga", 8, 1);
+  const CurrentDirectory current(folder.Path());
+  const struct {
+    const char* name;
+    unsigned width;
+  } cases[] = {{"MAPS\\WALL.TGA", 4}, {"Maps/Wall.tga", 4}, {"maps\\wall2.tga", 8}, {"maps\\WALL2.TGA", 2}};
+  for (const auto& c : cases) Import(*TexturedScene(c.name), "3ds");  // one item each
+  ASSERT_EQ(model.objects[0]->mItems.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const GeometryItem& item = *model.objects[0]->mItems[i];
+    ASSERT_NE(item.texture, nullptr) << cases[i].name;
+    EXPECT_EQ(item.texture->Texture().Desc().width, cases[i].width) << cases[i].name;
+  }
 }
 
 TEST_F(ImportTextureTest, TextureThatCannotBeLoadedLeavesTheItemTexturedWithoutAView) {

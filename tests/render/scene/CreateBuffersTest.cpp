@@ -1,6 +1,8 @@
 // Chunk plans of the real sizes, through CreateBuffers on the headless device.
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <memory>
 
 #include "tests/support/scene/SceneRenderFixture.h"
@@ -183,6 +185,69 @@ TEST_F(CreateBuffersTest, SharedVerticesBeyondOneBufferAreCutIntoRunsOfIndices) 
   }
   ASSERT_NE(mesh.mIndexBuffer, nullptr);
   EXPECT_EQ(mesh.mIndexBuffer->Desc().byteWidth, 4u * indexCount);
+}
+
+// The contents of a buffer, read back from the device.
+template <class T>
+std::vector<T> ReadBack(const gpu::Buffer& buffer) {
+  std::vector<T> contents(buffer.Desc().byteWidth / sizeof(T));
+  glBindBuffer(GL_COPY_READ_BUFFER, buffer.GlName());
+  glGetBufferSubData(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(contents.size() * sizeof(T)), contents.data());
+  glBindBuffer(GL_COPY_READ_BUFFER, 0);
+  return contents;
+}
+
+TEST_F(CreateBuffersTest, EveryIndexPositionOfASplitSharedVertexMeshReachesItsVertex) {
+  // Each vertex carries its own number in x; most vertices are used by both runs.
+  const std::size_t vertexCount = 2'600'000;
+  std::vector<VertexPNCT> vertices(vertexCount);
+  for (std::size_t v = 0; v < vertexCount; ++v) vertices[v].position.x = static_cast<float>(v);
+  ZuTriangles mesh;
+  mesh.SetVerticesPNCT(vertices);
+  mesh.mIndices.resize(5'000'000);
+  for (std::size_t p = 0; p < mesh.mIndices.size(); ++p) {
+    mesh.mIndices[p] = static_cast<std::uint32_t>(p * 7919 % vertexCount);
+  }
+  mesh.CreateBuffers(GetDevice());
+  ASSERT_EQ(mesh.mChunks.size(), 3u);
+  std::size_t wrong = 0;
+  for (const VertexChunk& chunk : mesh.mChunks) {
+    ASSERT_TRUE(chunk.ownIndices);
+    ASSERT_NE(chunk.vertexBuffer, nullptr);
+    ASSERT_NE(chunk.localIndexBuffer, nullptr);
+    const std::vector<VertexPNCT> local = ReadBack<VertexPNCT>(*chunk.vertexBuffer);
+    const std::vector<std::uint32_t> localIndices = ReadBack<std::uint32_t>(*chunk.localIndexBuffer);
+    ASSERT_EQ(localIndices.size(), static_cast<std::size_t>(chunk.endVertex - chunk.firstVertex));
+    for (std::size_t k = 0; k < localIndices.size(); ++k) {
+      const std::uint32_t vertex = mesh.mIndices[static_cast<std::size_t>(chunk.firstVertex) + k];
+      if (localIndices[k] >= local.size() || local[localIndices[k]].position.x != static_cast<float>(vertex)) {
+        ++wrong;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+TEST_F(CreateBuffersTest, SharedVerticesSplitFromTwoAndAHalfMillionVertices) {
+  // The most vertices one buffer holds make one chunk over the indices; one more splits.
+  const struct {
+    std::size_t vertices;
+    bool split;
+  } cases[] = {{2'499'999, false}, {2'500'000, true}};
+  for (const auto& c : cases) {
+    ZuTriangles mesh;
+    mesh.SetVerticesPNCT(std::vector<VertexPNCT>(c.vertices));
+    const auto last = static_cast<std::uint32_t>(c.vertices - 1);
+    mesh.mIndices = {last, 0, 1, 1, 0, last};
+    mesh.CreateBuffers(GetDevice());
+    ASSERT_EQ(mesh.mChunks.size(), 1u) << c.vertices;
+    const VertexChunk& chunk = mesh.mChunks[0];
+    EXPECT_EQ(chunk.ownIndices, c.split) << c.vertices;
+    EXPECT_EQ(chunk.localIndexBuffer != nullptr, c.split) << c.vertices;
+    ASSERT_NE(chunk.vertexBuffer, nullptr);
+    // One buffer of every vertex, or only the three vertices the run refers to.
+    EXPECT_EQ(chunk.vertexBuffer->Desc().byteWidth, (c.split ? 3 : c.vertices) * sizeof(VertexPNCT)) << c.vertices;
+  }
 }
 
 }  // namespace

@@ -189,6 +189,27 @@ TEST_F(DrawWalkTest, SharedVertexMeshBeyondOneBufferDrawsFromChunkLocalIndices) 
   }
 }
 
+TEST_F(DrawWalkTest, SharedVertexRunWithoutItsIndexBufferDrawsNothing) {
+  const std::size_t vertexCount = 2'600'000;
+  ZuTriangles mesh;
+  mesh.SetVerticesPNCT(std::vector<VertexPNCT>(vertexCount));
+  mesh.mIndices.resize(3'000'000);
+  for (std::size_t p = 0; p < mesh.mIndices.size(); ++p) {
+    mesh.mIndices[p] = static_cast<std::uint32_t>((p * 31) % vertexCount);
+  }
+  mesh.AddItem(std::make_unique<GeometryItem>());
+  mesh.CreateBuffers(GetDevice());
+  ASSERT_EQ(mesh.mChunks.size(), 2u);
+  ASSERT_NE(mesh.mIndexBuffer, nullptr);
+  // As if the second run's index buffer could not be created.
+  mesh.mChunks[1].localIndexBuffer.reset();
+  const auto calls = RecordDraw(mesh, false);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].vertexBuffer, mesh.mChunks[0].vertexBuffer.get());
+  EXPECT_EQ(calls[0].indexBuffer, mesh.mChunks[0].localIndexBuffer.get());
+  EXPECT_EQ(calls[0].count, 2'499'999u);
+}
+
 TEST_F(DrawWalkTest, TexturedItemsBindTheirOwnTexture) {
   const std::uint8_t red[4] = {255, 0, 0, 255};
   gpu::Texture2DDesc desc;

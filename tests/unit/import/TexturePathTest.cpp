@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
 #include "scene/MeshImport.h"
 
 namespace {
@@ -27,6 +32,56 @@ TEST(TexturePathTest, NameIsAppendedAsTheMaterialGivesItWithBackslashesAsSeparat
   EXPECT_EQ(ImportedTexturePath("/work", "fbx", "/etc/wall.jpg").lexically_normal(),
             std::filesystem::path("/work/Models/etc/wall.jpg"));
   EXPECT_EQ(ImportedTexturePath("", "fbx", "wall.jpg"), std::filesystem::path("Models/wall.jpg"));
+}
+
+// A fresh folder holding empty files at the given relative paths.
+class NamedFiles {
+ public:
+  explicit NamedFiles(std::initializer_list<const char*> files)
+      : mPath(std::filesystem::temp_directory_path() / ("texture-case-" + std::to_string(std::random_device{}()))) {
+    for (const char* file : files) {
+      std::filesystem::create_directories((mPath / file).parent_path());
+      std::ofstream(mPath / file) << file;
+    }
+  }
+  ~NamedFiles() {
+    std::error_code ignored;
+    std::filesystem::remove_all(mPath, ignored);
+  }
+  NamedFiles(const NamedFiles&) = delete;
+  NamedFiles& operator=(const NamedFiles&) = delete;
+  const std::filesystem::path& Path() const { return mPath; }
+
+ private:
+  std::filesystem::path mPath;
+};
+
+TEST(FindIgnoringCaseTest, EachPartThatDoesNotExistAsWrittenTakesTheNameOnDisk) {
+  const NamedFiles files{"test.png", "Tex/Wall.jpg", "both/WALL.TGA", "both/wall.tga", "both/Wall.Tga"};
+  const struct {
+    const char* name;
+    const char* found;  // relative to the folder
+  } cases[] = {
+      {"TEST.PNG", "test.png"},
+      {"test.png", "test.png"},
+      {"TEX\\WALL.JPG", "Tex/Wall.jpg"},
+      {".\\tex/wall.JPG", "./Tex/Wall.jpg"},
+      {"/tex/wall.jpg", "Tex/Wall.jpg"},          // a leading separator stays below the folder
+      {"both/wall.tga", "both/wall.tga"},         // the exact name wins
+      {"both/WALL.TGA", "both/WALL.TGA"},
+      {"both/wALL.tga", "both/WALL.TGA"},         // else the first match in byte order
+      {"none/TEST.PNG", "none/TEST.PNG"},         // nothing matches: kept as written
+      {"TEST.PNG.bak", "TEST.PNG.bak"},
+      {"TEX/absent.jpg", "Tex/absent.jpg"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindIgnoringCase(files.Path(), c.name), files.Path() / c.found) << c.name;
+  }
+}
+
+TEST(FindIgnoringCaseTest, ModelsFolderOfTheExtensionIsSearchedThatWay) {
+  const NamedFiles files{"Models/3ds/test.png"};
+  EXPECT_EQ(ImportedTexturePath(files.Path(), "3DS", "TEST.PNG"), files.Path() / "Models/3ds/test.png");
 }
 
 }  // namespace

@@ -205,6 +205,23 @@ TEST(MaxRecord, FixesTheBoundsWhereverItStands) {
   EXPECT_EQ(only.sceneMax, (float3{100, 30, 200}));
 }
 
+TEST(MaxRecord, LeavesCentreAndExtentToTheOtherRecords) {
+  // Bounds that are not symmetric about the origin, so that a recomputation shows.
+  const std::string max = "\"Torvek\",\"MAX\"\n100,20\n200,40\n30,10\n";
+  const Loaded only = Load(max + "end\n");
+  EXPECT_EQ(only.model->centre, (float3{0, 0, 0}));
+  EXPECT_EQ(only.model->halfExtent, (float3{0, 0, 0}));
+  const Loaded after = Load(LinRecord(1, "l", {"10,10,10,30,50,70"}) + max);
+  EXPECT_EQ(after.model->boundsMax, (float3{100, 30, 200}));
+  // Still those of the LIN record's bounds: min (10, 10, 10), max (30, 70, 50).
+  EXPECT_EQ(after.model->centre, (float3{20, 40, 30}));
+  EXPECT_EQ(after.model->halfExtent, (float3{10, 30, 20}));
+  // A record after MAX recomputes them from the fixed bounds.
+  const Loaded before = Load(max + LinRecord(1, "l", {"1,1,1,2,2,2"}));
+  EXPECT_EQ(before.model->centre, (float3{60, 20, 120}));
+  EXPECT_EQ(before.model->halfExtent, (float3{40, 10, 80}));
+}
+
 TEST(T3Record, ColoursAndTheMeanColourMode) {
   const Loaded perTriangle = Load(T3Record(1, "0,255,65280,\"D1\"", "t", {kTriangle}));
   const auto& triangles = perTriangle.Object<ZuTriangles>();
@@ -217,6 +234,24 @@ TEST(T3Record, ColoursAndTheMeanColourMode) {
   EXPECT_EQ(triangles.mItems[0]->colour2, 65280);
   const Loaded mean = Load(T3Record(2, "1,255,65280,\"D1\"", "t", {kTriangle, "0,0,0,1,0,0,0,1,0,16711680"}));
   for (const auto& v : mean.Object<ZuTriangles>().mVertices) EXPECT_EQ(v.colour, (float4{0.5f, 0.5f, 0, 1}));
+}
+
+TEST(T3Record, ColourModesOtherThanOneTakeEachTrianglesOwnColour) {
+  for (const char* mode : {"0", "2", "-1", "257", "x"}) {
+    const Loaded loaded = Load(T3Record(1, std::string(mode) + ",255,65280,\"D1\"", "t", {kTriangle}));
+    const auto& triangles = loaded.Object<ZuTriangles>();
+    ASSERT_EQ(triangles.mVertices.size(), 3u) << mode;
+    for (const auto& v : triangles.mVertices) EXPECT_EQ(v.colour, (float4{0, 1, 0, 1})) << mode;
+  }
+}
+
+TEST(T3Record, OnlyTheExactTextureFlagIsRefused) {
+  // The flag is compared exactly: other letter cases or without quotes read as plain T3.
+  for (const char* flag : {"\"TEXTURE_YES\"", "\"Texture_yes\"", "texture_yes"}) {
+    const Loaded loaded = Load(T3Record(1, std::string("0,255,0,") + flag, "kept", {kTriangle}));
+    ASSERT_EQ(loaded.Kinds(), std::vector<std::uint32_t>{KindTriangles}) << flag;
+    EXPECT_EQ(loaded.Object<ZuTriangles>().mVertices.size(), 3u) << flag;
+  }
 }
 
 TEST(T3Record, TexturedFirstRecordIsRefused) {
@@ -275,6 +310,18 @@ TEST(BlockRecord, SizeAndColours) {
   EXPECT_EQ(blocks.mVertices[36].colour, (float4{0, 1, 0, 1}));
 }
 
+TEST(BlockRecord, SizeIsTheDoubleTimesTheSinglePrecisionFactorRoundedOnce) {
+  // Sizes where 0.92 in double, or a product in single precision, gives another float.
+  const Loaded loaded = Load("\"Torvek\",\"BLKKVX\",3,4,1,4\n25.3,26.3,26.9\n\"b\",0\nskip\n0,0,0,255\n");
+  const auto& blocks = loaded.Object<ZuBlocks>();
+  const auto scaled = [](double v) { return static_cast<float>(v * static_cast<double>(0.92f)); };
+  EXPECT_EQ(blocks.mBlockSize, (float3{scaled(25.3), scaled(26.9), scaled(26.3)}));
+  for (const double v : {25.3, 26.3, 26.9}) {
+    EXPECT_NE(scaled(v), static_cast<float>(v * 0.92)) << v;
+    EXPECT_NE(scaled(v), static_cast<float>(v) * 0.92f) << v;
+  }
+}
+
 TEST(PointAndSurfaceRecords, LinesBeforeTheData) {
   const Loaded loaded = Load("\"Torvek\",\"SUP\",2,4,1,6\n65280,1,0\n\"contour 10\",\"D2\"\n0,0,10,5,0,10\n"
                              "\"Torvek\",\"PTS\",3,4,2,3\n255\n\"survey\",0\nskip\n1,2,3\n4,5,6\n");
@@ -319,6 +366,18 @@ TEST(DrillHoles, NamesBeforeHolesAndCountZero) {
   const Loaded atEnd = Load(kHoles + "\"Torvek\",\"SONNAMES\",0,4,1,4\n1,2,3,\"N\"\n\"Torvek\",\"LIN\",3,4,1,6");
   EXPECT_EQ(atEnd.Object<ZuDHoles>().mCollarLabels.size(), 1u);
   EXPECT_EQ(atEnd.Kinds(), std::vector<std::uint32_t>{KindDHoles});
+}
+
+TEST(DrillHoles, ATokenOfCommasOnlyEndsAName) {
+  // ",,," has no field: it is the next label's data line, not part of the name before it.
+  const Loaded loaded = Load(kHoles + "\"Torvek\",\"SONNAMES\",0,4,2,4\n1,2,3,\"AB\n,,,\n" +
+                             LinRecord(1, "after", {"1,1,1,2,2,2"}));
+  const auto& holes = loaded.Object<ZuDHoles>();
+  ASSERT_EQ(holes.mCollarLabels.size(), 2u);
+  EXPECT_EQ(holes.mCollarLabels[0].name, "A");
+  EXPECT_EQ(holes.mCollarLabels[1].name, "");
+  EXPECT_EQ(holes.mCollarLabels[1].position, (float3{0, 0, 0}));
+  EXPECT_EQ(loaded.Kinds(), (std::vector<std::uint32_t>{KindDHoles, KindLines}));
 }
 
 TEST(Progress, EveryHundredthLineAndAfterMax) {

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "scene/ZuBlocks.h"
@@ -161,6 +162,22 @@ TEST(AddingTest, TriangleNormals) {
       EXPECT_EQ(vertex.colour, kRed);
     }
     EXPECT_EQ(triangles->mVertices[1].position, c.b);
+  }
+}
+
+TEST(AddingTest, TriangleNormalIsTheCrossProductDividedByItsLength) {
+  // Edges whose cross products are (9, 4, 1), (9, 2, 1) and (9, 1, 1): dividing by
+  // the length and multiplying by its reciprocal differ in the last bit of x.
+  const math::float3 secondCorners[] = {{1, 0, -9}, {1, 0, -9}, {1, 0, -9}};
+  const math::float3 thirdCorners[] = {{0, 1, -4}, {0, 1, -2}, {0, 1, -1}};
+  for (std::size_t i = 0; i < std::size(secondCorners); ++i) {
+    math::float3 max = kEmptyMax, min = kEmptyMin;
+    auto triangles = WithOneItem<ZuTriangles>();
+    triangles->AddTriangle({0, 0, 0}, secondCorners[i], thirdCorners[i], kRed, false, max, min);
+    const math::float3 n = math::Cross(secondCorners[i], thirdCorners[i]);
+    const float length = std::sqrt(math::Dot(n, n));
+    EXPECT_EQ(triangles->mVertices[0].normal, (math::float3{n.x / length, n.y / length, n.z / length})) << i;
+    EXPECT_NE(triangles->mVertices[0].normal.x, n.x * (1.0f / length)) << i;  // the case tells the two apart
   }
 }
 
