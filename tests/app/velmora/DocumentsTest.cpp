@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cfloat>
 #include <cmath>
 #include <fstream>
@@ -154,6 +156,36 @@ TEST_F(VelmoraApp, AFailedImportChangesNothingAndSaysNothing) {
   EXPECT_EQ(app->mRadius, radius);
   EXPECT_EQ(app->mTarget, target);
   EXPECT_TRUE(script->Shown().empty());
+}
+
+TEST_F(VelmoraApp, AProjectPathThatIsNoRegularFileSaysSoAndChangesNothing) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  const float radius = app->mRadius;
+  const math::float3 target = app->mTarget;
+  const std::size_t entries = app->mMenuIdRegistry.size();
+
+  std::filesystem::create_directory(folder / "folder.kvx");
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.kvx");
+  ASSERT_EQ(::mkfifo((folder / "pipe.lin").c_str(), 0600), 0);
+  for (const char* name : {"gone.kvx", "folder.kvx", "zero.kvx", "pipe.lin"}) {
+    SCOPED_TRACE(name);
+    script->ClearShown();
+    EXPECT_FALSE(app->Open((folder / name).string()));
+    ASSERT_EQ(script->Shown().size(), 1u);  // no progress bar
+    EXPECT_EQ(script->Shown()[0].kind, DialogKind::MessageBox);
+    EXPECT_EQ(script->Shown()[0].text, L"Model's archive not found.");
+    EXPECT_EQ(app->Models().size(), 2u);
+    EXPECT_EQ(app->mMenuIdRegistry.size(), entries);
+    EXPECT_EQ(app->mRadius, radius);
+    EXPECT_EQ(app->mTarget, target);
+  }
+
+  // An empty regular file opens: it becomes a model without objects, with no word.
+  script->ClearShown();
+  EXPECT_TRUE(app->Open(WriteFile("empty.kvx", "")));
+  EXPECT_EQ(app->Models().size(), 3u);
+  EXPECT_EQ(app->Models()[2]->objectCount, 0u);
+  EXPECT_TRUE(ShownOf(*script, DialogKind::MessageBox).empty());
 }
 
 TEST_F(VelmoraApp, AFileNamedWithoutADotIsReadAsAProjectFileWhenItsNameIsAKind) {
