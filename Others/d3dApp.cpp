@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "Others/MenuCommands.h"
 #include "Others/MenuResources.h"
+#include "platform/text/Utf8.h"
 #include "platform/win/Application.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/MessageLoop.h"
@@ -40,6 +42,12 @@ std::uint32_t ChannelByte(float channel) {
 }
 
 }  // namespace
+
+math::float4 BackgroundFromSetting(std::int32_t c) {
+  // The channels come from the signed value: the divisions truncate towards zero.
+  const auto channel = [](std::int32_t shifted) { return static_cast<float>(shifted & 0xFF) / 255.0f; };
+  return math::float4{channel(c), channel(c / 256), channel(c / 65536), 1.0f};
+}
 
 win::MessageResult MainWindowProc(const win::Message& message) {
   if (ActiveApp == nullptr) return win::DefaultHandling(message);
@@ -71,10 +79,14 @@ bool D3DApp::Initialize() { return LoadSettings() && CreateMainWindow() && InitD
 
 bool D3DApp::LoadSettings() {
   if (mSettings.Load()) return true;
+  // The file is looked for in the current folder: say which one that was.
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
   const std::string text = std::string("The settings file \"") + AppSettings::FileName +
-                           "\" is missing or cannot be read; the program cannot start.";
+                           "\" is missing or cannot be read; the program cannot start.\nFolder searched: " +
+                           (error ? std::string("(unknown)") : folder.string());
   std::cerr << text << '\n';
-  ShowError(std::wstring(text.begin(), text.end()).c_str());
+  ShowError(text::WidenUtf8(text).c_str());
   return false;
 }
 
@@ -107,10 +119,7 @@ bool D3DApp::CreateMainWindow() {
     menu->Check(cmd::Orthogonal, !perspective);
   }
 
-  const std::uint32_t c = static_cast<std::uint32_t>(mSettings.BackGroundColour);
-  mBackgroundColour = math::float4{static_cast<float>(c & 0xFFu) / 255.0f,
-                                   static_cast<float>((c / 256) & 0xFFu) / 255.0f,
-                                   static_cast<float>((c / 65536) & 0xFFu) / 255.0f, 1.0f};
+  mBackgroundColour = BackgroundFromSetting(mSettings.BackGroundColour);
   UpdateTextColour();
 
   win::WindowDesc desc;
@@ -140,6 +149,9 @@ bool D3DApp::InitDevice() {
 
 bool D3DApp::UseDevice(gpu::DeviceCreation creation) {
   if (creation.status == gpu::CreateStatus::TooOld) {
+    // The box keeps its fixed text; the log says what was found and what is needed.
+    std::cerr << "GPU device: found " << (creation.detail.empty() ? std::string("an older OpenGL") : creation.detail)
+              << "; needed: OpenGL 3.3 core profile\n";
     ShowError(L"Direct3D Feature Level 11 unsupported.");
     return false;
   }

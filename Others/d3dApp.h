@@ -33,6 +33,10 @@ class D3DApp;
 // The one application object; set by its constructor.
 extern D3DApp* ActiveApp;
 
+// The clear colour of the BackGroundColour setting, packed 0x00BBGGRR; a negative
+// value keeps its sign through the divisions that take green and blue.
+math::float4 BackgroundFromSetting(std::int32_t packed);
+
 // Window procedure of the class "mainWindow": forwards to ActiveApp's HandleMessage.
 win::MessageResult MainWindowProc(const win::Message& message);
 

@@ -1,5 +1,9 @@
 #include "viewer/SceneViewDocument.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -30,6 +34,17 @@ class CurrentDirectoryKeeper {
   std::filesystem::path mDirectory;
   std::error_code mError;
 };
+
+// True when the path opens for reading as a regular file. Opening does not wait
+// (a pipe without a writer), so devices, pipes and folders are told apart at once.
+bool OpensAsRegularFile(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat info {};
+  const bool regular = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+  ::close(descriptor);
+  return regular;
+}
 
 }  // namespace
 
@@ -72,6 +87,11 @@ bool AddModelFile(D3DApp& frame, const std::unique_ptr<ProgressBar>& progressWin
   }
   auto model = std::make_unique<Model>();
   if (IsProjectExtension(file.extension)) {
+    // The reader takes what does not open as an empty file, and a device as an endless one.
+    if (!OpensAsRegularFile(path)) {
+      ShowMessage(ModelNotFoundMessage);
+      return false;
+    }
     if (!frame.CreateProgressWindow(LoadingCaption)) return false;
     model->LoadProjectFile(path, sceneMax, sceneMin, *device, progressWindow.get());
   } else if (!ImportModelFile(*model, path, file.extension, sceneMax, sceneMin, *device)) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Others/RasterizerState.h"
+#include "platform/text/Utf8.h"
 #include "scene/RenderStateGlobals.h"
 #include "scene/Vertex.h"
 #include "viewer/RenderStates.h"
@@ -83,7 +84,7 @@ bool CreateDrawingResources(gpu::Device& device, gpu::Context& context) {
   if (!CreateBasicEffect(device, &error) || !CreateInputLayouts(device, &error)) {
     // Without the effect nothing can be drawn: say why.
     std::cerr << error << '\n';
-    ShowMessage(std::wstring(error.begin(), error.end()));
+    ShowMessage(text::WidenUtf8(error));
     return false;
   }
   CreateRenderStates(device);

@@ -42,7 +42,14 @@ TEST(StartUp, UnreadableSettingsStopTheProgramWithAMessageAndAFailureCode) {
     ASSERT_EQ(script.Shown().size(), 1u);
     const win::ShownDialog& box = script.Shown()[0];
     EXPECT_EQ(box.kind, win::DialogKind::MessageBox);
-    EXPECT_NE(box.text.find(L"\"appconfig.xml\""), std::wstring::npos);
+    EXPECT_EQ(box.text.rfind(L"The settings file \"appconfig.xml\" is missing or cannot be read; the program "
+                             L"cannot start.",
+                             0),
+              0u);
+    // The folder it looked in is named, in the box and in the log.
+    const std::string searched = folder.Path().string();
+    EXPECT_NE(box.text.find(std::wstring(searched.begin(), searched.end())), std::wstring::npos);
+    EXPECT_NE(stderrText.find(searched), std::string::npos) << stderrText;
     EXPECT_FALSE(box.hasOwner);
     EXPECT_FALSE(box.caption.has_value());
     EXPECT_EQ(app.GetMainWindow(), nullptr);
@@ -140,6 +147,37 @@ TEST(StartUp, WindowTakesTheStoredGeometryCaptionAndColours) {
   EXPECT_EQ(app.mTextColour, 0xFFCC9966u);  // the inverse of the background, alpha 0xFF
 }
 
+TEST(StartUp, BackgroundChannelsAreTakenFromTheSignedSetting) {
+  // Green and blue are the value divided by 256 and by 65536, truncated towards
+  // zero, so a negative value keeps its sign through both divisions.
+  struct Case {
+    int setting;
+    std::uint8_t red, green, blue;
+  };
+  for (const Case c : {Case{0x336699, 0x99, 0x66, 0x33}, Case{-256, 0, 255, 0}, Case{-1, 255, 0, 0},
+                       Case{-65536, 0, 0, 255}, Case{-257, 255, 255, 0}}) {
+    SCOPED_TRACE(c.setting);
+    SettingsFile settings;
+    settings.colour = c.setting;
+    TempRunFolder folder(settings.Xml());
+    win::DialogScript script;
+    RecordingApp app;
+    ASSERT_TRUE(StartUp(app));
+    EXPECT_FLOAT_EQ(app.mBackgroundColour.x, c.red / 255.0f);
+    EXPECT_FLOAT_EQ(app.mBackgroundColour.y, c.green / 255.0f);
+    EXPECT_FLOAT_EQ(app.mBackgroundColour.z, c.blue / 255.0f);
+    EXPECT_EQ(app.mTextColour, ~(c.red | c.green << 8 | static_cast<std::uint32_t>(c.blue) << 16));
+
+    // The back buffer cleared to it reads back in those channels.
+    app.GetImmediateContext()->ClearRenderTargetView(app.mRenderTargetView.get(), &app.mBackgroundColour.x);
+    const gpu::Image image = app.GetImmediateContext()->ReadPixels(*app.mRenderTargetView);
+    const std::uint8_t* pixel = image.Pixel(image.width / 2, image.height / 2);
+    EXPECT_EQ(pixel[0], c.red);
+    EXPECT_EQ(pixel[1], c.green);
+    EXPECT_EQ(pixel[2], c.blue);
+  }
+}
+
 TEST(StartUp, ProjectionChecksFollowTheSetting) {
   struct Case {
     const char* projection;
@@ -197,18 +235,26 @@ TEST(StartUp, DeviceFailuresAreReportedAndStopTheStartUp) {
   struct Case {
     gpu::CreateStatus status;
     const wchar_t* text;
+    const char* detail;  // as the device layer reports it
   };
-  for (const Case c : {Case{gpu::CreateStatus::Failed, L"D3D11CreateDevice Failed."},
-                       Case{gpu::CreateStatus::TooOld, L"Direct3D Feature Level 11 unsupported."}}) {
+  for (const Case c : {Case{gpu::CreateStatus::Failed, L"D3D11CreateDevice Failed.", "no OpenGL context could be made"},
+                       Case{gpu::CreateStatus::TooOld, L"Direct3D Feature Level 11 unsupported.",
+                            "OpenGL 3.1 without the 3.3 core profile"}}) {
     TempRunFolder folder(SettingsFile{}.Xml());
     win::DialogScript script;
     RecordingApp app;
     ASSERT_TRUE(app.LoadSettings() && app.CreateMainWindow());
     gpu::DeviceCreation creation;
     creation.status = c.status;
+    creation.detail = c.detail;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(app.UseDevice(std::move(creation)));
-    testing::internal::GetCapturedStderr();
+    const std::string log = testing::internal::GetCapturedStderr();
+    // The log says what the device layer found and what the program needs.
+    EXPECT_NE(log.find(c.detail), std::string::npos) << log;
+    if (c.status == gpu::CreateStatus::TooOld) {
+      EXPECT_NE(log.find("needed: OpenGL 3.3 core"), std::string::npos) << log;
+    }
     EXPECT_EQ(app.GetDevice(), nullptr);
     EXPECT_TRUE(app.calls.empty());
     ASSERT_EQ(script.Shown().size(), 1u);

@@ -25,6 +25,7 @@ class TestLumora final : public Lumora {
   using Direct3DApplication::mClientHeight;
   using Direct3DApplication::mClientWidth;
   using Direct3DApplication::mCollarNamesVisible;
+  using Direct3DApplication::mGlobalAlpha;
   using Direct3DApplication::mSettings;
   using Direct3DApplication::mSmoothingMode;
   using Direct3DApplication::mTextColour;

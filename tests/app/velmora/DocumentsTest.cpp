@@ -1,7 +1,12 @@
+#include <sys/stat.h>
+
 #include <cfloat>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include <QApplication>
+#include <QWidget>
 
 #include "VelmoraFixture.h"
 #include "scene/GeometryKind.h"
@@ -22,6 +27,15 @@ std::string SquareProject() {
 // A quad of two triangles in the OBJ format.
 constexpr const char* kQuadObj =
     "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nf 1 2 3\nf 1 3 4\n";
+
+// Top-level windows on the screen with that title.
+int VisibleWindowsTitled(const std::wstring& title) {
+  int count = 0;
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && widget->windowTitle() == QString::fromStdWString(title)) ++count;
+  }
+  return count;
+}
 
 std::vector<win::ShownDialog> ShownOf(const win::DialogScript& script, DialogKind kind) {
   std::vector<win::ShownDialog> result;
@@ -88,6 +102,8 @@ TEST_F(VelmoraApp, NewWithAProjectFileAddsItAfterTheEmptyModelZero) {
   ASSERT_EQ(progress.size(), 1u);
   EXPECT_EQ(progress[0].caption, std::wstring(L"Loading model... Please wait."));
   EXPECT_TRUE(ShownOf(*script, DialogKind::MessageBox).empty());
+  // The popup closed when the load was done.
+  EXPECT_EQ(VisibleWindowsTitled(L"Loading model... Please wait."), 0);
 }
 
 TEST_F(VelmoraApp, CancelInTheOpenDialogLeavesAnEmptyScene) {
@@ -154,6 +170,36 @@ TEST_F(VelmoraApp, AFailedImportChangesNothingAndSaysNothing) {
   EXPECT_EQ(app->mRadius, radius);
   EXPECT_EQ(app->mTarget, target);
   EXPECT_TRUE(script->Shown().empty());
+}
+
+TEST_F(VelmoraApp, AProjectPathThatIsNoRegularFileSaysSoAndChangesNothing) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  const float radius = app->mRadius;
+  const math::float3 target = app->mTarget;
+  const std::size_t entries = app->mMenuIdRegistry.size();
+
+  std::filesystem::create_directory(folder / "folder.kvx");
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.kvx");
+  ASSERT_EQ(::mkfifo((folder / "pipe.lin").c_str(), 0600), 0);
+  for (const char* name : {"gone.kvx", "folder.kvx", "zero.kvx", "pipe.lin"}) {
+    SCOPED_TRACE(name);
+    script->ClearShown();
+    EXPECT_FALSE(app->Open((folder / name).string()));
+    ASSERT_EQ(script->Shown().size(), 1u);  // no progress bar
+    EXPECT_EQ(script->Shown()[0].kind, DialogKind::MessageBox);
+    EXPECT_EQ(script->Shown()[0].text, L"Model's archive not found.");
+    EXPECT_EQ(app->Models().size(), 2u);
+    EXPECT_EQ(app->mMenuIdRegistry.size(), entries);
+    EXPECT_EQ(app->mRadius, radius);
+    EXPECT_EQ(app->mTarget, target);
+  }
+
+  // An empty regular file opens: it becomes a model without objects, with no word.
+  script->ClearShown();
+  EXPECT_TRUE(app->Open(WriteFile("empty.kvx", "")));
+  EXPECT_EQ(app->Models().size(), 3u);
+  EXPECT_EQ(app->Models()[2]->objectCount, 0u);
+  EXPECT_TRUE(ShownOf(*script, DialogKind::MessageBox).empty());
 }
 
 TEST_F(VelmoraApp, AFileNamedWithoutADotIsReadAsAProjectFileWhenItsNameIsAKind) {
@@ -236,6 +282,22 @@ TEST_F(VelmoraApp, DropEmptyModelsRemovesEmptiedModelsAfterModelZero) {
   EXPECT_EQ(app->Models().size(), 1u);
   EXPECT_EQ(app->mRadius, radius);
   EXPECT_EQ(app->mTarget, (math::float3{250, 250, 250}));
+}
+
+TEST_F(VelmoraApp, DropEmptyModelsShrinksTheSceneBoxToTheModelsLeft) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  ASSERT_TRUE(app->Open(WriteFile("far.lin", LinesRecord("Far", {"-900,-900,-900,900,900,900"}, 255))));
+  ASSERT_EQ(app->SceneBoundsMax(), (math::float3{900, 900, 900}));
+  app->mModels[2]->objects.clear();
+  app->mModels[2]->objectCount = 0;
+  app->DropEmptyModels();
+  ASSERT_EQ(app->Models().size(), 2u);
+  // The box, the camera and the gizmo are those of the square alone.
+  EXPECT_EQ(app->SceneBoundsMin(), (math::float3{0, 10, 0}));
+  EXPECT_EQ(app->SceneBoundsMax(), (math::float3{100, 30, 50}));
+  EXPECT_EQ(app->mTarget, (math::float3{50, 20, 25}));
+  EXPECT_FLOAT_EQ(app->mOrthoHeight, 100);
+  EXPECT_EQ(app->mGizmoVertices[1].position, (math::float3{100, 20, 25}));
 }
 
 TEST_F(VelmoraApp, NewEmptiesTheObjectMenusAndResetsSmoothing) {

@@ -13,9 +13,10 @@ namespace {
 // whatever the test copies into it from the run folder.
 class RunFolderCopy {
  public:
-  RunFolderCopy() : previous_(std::filesystem::current_path()) {
+  // suffix: UTF-8 text that ends the folder's name.
+  explicit RunFolderCopy(const std::string& suffix = "") : previous_(std::filesystem::current_path()) {
     std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("velmora_start_" + std::to_string(random()));
+    path_ = std::filesystem::temp_directory_path() / ("velmora_start_" + std::to_string(random()) + suffix);
     std::filesystem::create_directories(path_);
     std::filesystem::current_path(path_);
   }
@@ -59,6 +60,39 @@ TEST(StartUp, AMissingSettingsFileEndsWithAMessageAndAFailureCode) {
   ASSERT_EQ(script.Shown().size(), 1u);
   EXPECT_EQ(script.Shown()[0].kind, win::DialogKind::MessageBox);
   EXPECT_NE(script.Shown()[0].text.find(L"appconfig.xml"), std::wstring::npos);
+}
+
+// A folder name with blanks and letters beyond ASCII, and the same name widened.
+constexpr char kSpanishFolder[] = " A\xC3\xB1o \xC3\xB1" "and\xC3\xBA \xE2\x82\xAC";
+constexpr wchar_t kSpanishFolderWide[] = L" A\u00F1o \u00F1and\u00FA \u20AC";
+
+// The folder's path as the message boxes must show it.
+std::wstring WideFolder(const RunFolderCopy& folder) {
+  const std::string path = folder.Path().string();
+  const std::string ascii = path.substr(0, path.size() - std::string(kSpanishFolder).size());
+  return std::wstring(ascii.begin(), ascii.end()) + kSpanishFolderWide;
+}
+
+TEST(StartUp, MessagesNameAFolderOfNonAsciiLettersAsItIsWritten) {
+  {
+    RunFolderCopy folder(kSpanishFolder);
+    folder.Take("FX");
+    win::DialogScript script;
+    EXPECT_EQ(RunVelmora(""), StartUpFailureExitCode);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_NE(script.Shown()[0].text.find(L"Folder searched: " + WideFolder(folder)), std::wstring::npos);
+  }
+  {
+    RunFolderCopy folder(kSpanishFolder);
+    folder.Take("appconfig.xml");
+    win::DialogScript script;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunVelmora(""), StartUpFailureExitCode);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_NE(script.Shown()[0].text.find(L"(current folder: " + WideFolder(folder) + L")"), std::wstring::npos);
+    win::ProcessPendingEvents();
+  }
 }
 
 TEST(StartUp, AMissingOrBrokenEffectFileIsNamedAndEndsWithAFailureCode) {

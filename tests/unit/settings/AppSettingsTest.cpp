@@ -1,8 +1,10 @@
 #include "Others/AppSettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +233,44 @@ TEST_F(SettingsFile, SaveLeavesUnreadableFilesAlone) {
     EXPECT_FALSE(settings.Save());
     EXPECT_EQ(Read(), text);
   }
+}
+
+// Limits the size of the files this process writes, for the object's life; a write
+// past the limit fails (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &mPrevious);
+    mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = mPrevious;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &mPrevious);
+    std::signal(SIGXFSZ, mPreviousHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit mPrevious{};
+  void (*mPreviousHandler)(int) = SIG_DFL;
+};
+
+TEST_F(SettingsFile, ASaveThatCannotBeWrittenWholeKeepsTheOldFile) {
+  const std::string old = "<r><AppLanguage value=\"SP\"/><WindowWidth value=\"800\"/></r>";
+  Write(old);
+  AppSettings settings;
+  ASSERT_TRUE(settings.Load());
+  // The new text outgrows what the process may write: the write breaks off.
+  settings.SetLanguage(std::string(4096, 'E'));
+  {
+    const FileSizeLimit limit(1024);
+    EXPECT_FALSE(settings.Save());
+  }
+  EXPECT_EQ(Read(), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 1);  // nothing left beside it
 }
 
 TEST_F(SettingsFile, SaveKeepsSignatureModeAndLink) {
