@@ -113,10 +113,10 @@ PickRecord PickVertexAlong(const ModelList& models, math::float3 origin, math::f
       });
 }
 
-PickRecord PickSegmentAlong(const ModelList& models, math::float3 origin, math::float3 direction) {
+PickRecord PickSegmentAlong(const ModelList& models, math::float3 origin, math::float3 direction, float tolerance) {
   const math::float3 line[2] = {origin, origin + direction};
   return Walk(
-      models, origin, direction, PickSegment, 0.0f,
+      models, origin, direction, PickSegment, tolerance,
       [](std::uint32_t kind) { return kind == KindLines || kind == KindSurfaces || kind == KindDHoles; },
       [&](const auto& reader, std::uint32_t start, std::uint32_t, float& best, std::uint32_t& element) {
         math::float3 segment[2];

@@ -61,7 +61,7 @@ void Velmora::HoverPickSegments(int x, int y) {
   mHoverPick = PickRecord{};
   math::float4 origin, direction;
   PickRay(x, y, origin, direction);
-  mHoverPick = PickSegmentAlong(mModels, math::XYZ(origin), math::XYZ(direction));
+  mHoverPick = PickSegmentAlong(mModels, math::XYZ(origin), math::XYZ(direction), mPickTolerance);
 }
 
 void Velmora::BuildHoverVertexSphere(const PickRecord& pick, float radius) {

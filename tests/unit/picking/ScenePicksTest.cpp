@@ -166,12 +166,63 @@ TEST(ScenePicks, SegmentsArePickedWhereTheirNearestPointLiesWithinThem) {
   Model& model = scene.NewModel();
   scene.Lines(model, {{Segment{{{-5, 0, 10}, {5, 0, 10}}}}, {Segment{{{-5, 3, 10}, {5, 3, 10}}}}});
   scene.Finish();
-  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 2, -50}, kDown), (PickRecord{0, 0, 1, 2, KindLines, PickSegment}));
-  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 1, -50}, kDown), (PickRecord{0, 0, 0, 0, KindLines, PickSegment}));
+  const float tolerance = 0.5f;
+  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 2, -50}, kDown, tolerance),
+            (PickRecord{0, 0, 1, 2, KindLines, PickSegment}));
+  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 1, -50}, kDown, tolerance),
+            (PickRecord{0, 0, 0, 0, KindLines, PickSegment}));
   // Far from both, but within their length: still the nearer one.
-  EXPECT_EQ(PickSegmentAlong(scene.models, {0, -1.5f, -50}, kDown).element, 0u);
-  // Beyond their ends neither is hovered.
-  EXPECT_EQ(PickSegmentAlong(scene.models, {5.5f, 1, -50}, kDown), PickRecord{});
+  EXPECT_EQ(PickSegmentAlong(scene.models, {0, 1.4f, -50}, kDown, 0.1f), (PickRecord{0, 0, 0, 0, KindLines, PickSegment}));
+  EXPECT_EQ(PickSegmentAlong(scene.models, {0, -0.4f, -50}, kDown, tolerance),
+            (PickRecord{0, 0, 0, 0, KindLines, PickSegment}));
+  // Beyond their ends neither is hovered, nor outside the widened box.
+  EXPECT_EQ(PickSegmentAlong(scene.models, {5.5f, 1, -50}, kDown, tolerance), PickRecord{});
+  EXPECT_EQ(PickSegmentAlong(scene.models, {0, -0.6f, -50}, kDown, tolerance), PickRecord{});
+}
+
+// One straight line along an axis has a box flat in two axes: only the widened
+// box lets a ray beside it reach the line, from above and from the side.
+TEST(ScenePicks, AnAxisAlignedSingleLineIsPickedFromOutsideItsFlatBox) {
+  SceneBuilder scene;
+  Model& model = scene.NewModel();
+  scene.Lines(model, {{Segment{{{0, 0, 10}, {10, 0, 10}}}}});
+  scene.Finish();
+  ASSERT_EQ(model.halfExtent.y, 0.0f);
+  ASSERT_EQ(model.halfExtent.z, 0.0f);
+  const PickRecord line{0, 0, 0, 0, KindLines, PickSegment};
+  const float tolerance = 0.5f;
+  EXPECT_EQ(PickSegmentAlong(scene.models, {3, 0.3f, -50}, kDown, tolerance), line);
+  EXPECT_EQ(PickSegmentAlong(scene.models, {3, -0.3f, -50}, kDown, tolerance), line);
+  EXPECT_EQ(PickSegmentAlong(scene.models, {7, -50, 10.2f}, {0, 1, 0}, tolerance), line);
+  EXPECT_EQ(PickSegmentAlong(scene.models, {3, 0.7f, -50}, kDown, tolerance), PickRecord{});
+}
+
+// Equal distances stay with the element met first: the earlier element of an
+// item, the earlier item, the earlier model.
+TEST(ScenePicks, SegmentTiesStayWithTheFirstMet) {
+  SceneBuilder scene;
+  Model& first = scene.NewModel();
+  const Segment across{{{-5, 0, 10}, {5, 0, 10}}};
+  scene.Lines(first, {{across, across}, {across}});
+  Model& second = scene.NewModel();
+  scene.Lines(second, {{across}});
+  scene.Finish();
+  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 0.2f, -50}, kDown, 0.5f), (PickRecord{0, 0, 0, 0, KindLines, PickSegment}));
+  first.objects[0]->mItems[0]->visible = false;
+  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 0.2f, -50}, kDown, 0.5f), (PickRecord{0, 0, 1, 4, KindLines, PickSegment}));
+  first.objects[0]->mItems[1]->visible = false;
+  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 0.2f, -50}, kDown, 0.5f), (PickRecord{1, 0, 0, 0, KindLines, PickSegment}));
+}
+
+TEST(ScenePicks, TiesAcrossModelsStayWithTheLowerModel) {
+  SceneBuilder scene;
+  for (int m = 0; m < 3; ++m) scene.Triangles(scene.NewModel(), {{TriangleAt(0, 0, 10)}});
+  scene.Finish();
+  EXPECT_EQ(PickTriangleAlong(scene.models, {0, 0, -50}, kDown), (PickRecord{0, 0, 0, 0, KindTriangles, PickTriangle}));
+  // The shared corner (-1, -1, 10) of the three models.
+  EXPECT_EQ(PickVertexAlong(scene.models, {-1, -1, -50}, kDown, 0.5f), (PickRecord{0, 0, 0, 0, KindTriangles, PickVertex}));
+  scene.models[0]->objects[0]->mItems[0]->visible = false;
+  EXPECT_EQ(PickTriangleAlong(scene.models, {0, 0, -50}, kDown), (PickRecord{1, 0, 0, 0, KindTriangles, PickTriangle}));
 }
 
 TEST(ScenePicks, PicksOnASharedVertexMeshReadThroughTheIndicesAndStayInsideTheArrays) {
