@@ -3,9 +3,9 @@
 // the window delivers them.
 #include <QWidget>
 
-#include "VelmoraFixture.h"
 #include <vector>
 
+#include "VelmoraFixture.h"
 #include "platform/gpu/Context.h"
 #include "scene/GeometryKind.h"
 
