@@ -16,12 +16,21 @@
 
 using ModelList = std::vector<std::unique_ptr<Model>>;
 
-// All zero when nothing is met.
-PickRecord PickTriangleAlong(const ModelList& models, math::float3 origin, math::float3 direction);
+class ScenePickWorkers;
+
+// All zero when nothing is met. With workers the elements are scanned on their
+// threads, with the same record as without.
+PickRecord PickTriangleAlong(const ModelList& models, math::float3 origin, math::float3 direction,
+                             ScenePickWorkers* workers = nullptr);
 // Vertices are spheres of the radius; the model boxes are widened by it, so a
 // vertex on a box face is met from every side.
-PickRecord PickVertexAlong(const ModelList& models, math::float3 origin, math::float3 direction, float radius);
-PickRecord PickSegmentAlong(const ModelList& models, math::float3 origin, math::float3 direction);
+PickRecord PickVertexAlong(const ModelList& models, math::float3 origin, math::float3 direction, float radius,
+                           ScenePickWorkers* workers = nullptr);
+// The model boxes are widened by the tolerance, so a model whose box is flat
+// (one line along an axis) is searched and a line on a box face is met from
+// outside it.
+PickRecord PickSegmentAlong(const ModelList& models, math::float3 origin, math::float3 direction, float tolerance,
+                            ScenePickWorkers* workers = nullptr);
 
 // Position of the vertex at index position element + corner of the record's
 // object, read from the vertex array of its geometryKind; none when the record

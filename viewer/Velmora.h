@@ -19,6 +19,7 @@
 #include "scene/PickRecord.h"
 #include "scene/Vertex.h"
 #include "viewer/OrbitCamera.h"
+#include "viewer/ScenePickWorkers.h"
 #include "viewer/SceneViewDocument.h"
 
 // Caption of the editor's main window.
@@ -115,6 +116,7 @@ class Velmora : public D3DApp, public OrbitCamera {
   std::vector<std::unique_ptr<Model>> mModels;
   PickRecord mHoverPick;
   std::vector<PickRecord> mClickedPicks;
+  std::unique_ptr<ScenePickWorkers> mPickWorkers;
   math::float3 mSceneBoundsMin{FLT_MAX, FLT_MAX, FLT_MAX};
   math::float3 mSceneBoundsMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
   std::unique_ptr<gpu::Buffer> mGizmoVB;
@@ -143,6 +145,8 @@ class Velmora : public D3DApp, public OrbitCamera {
   void DrawHighlight(const PickRecord& pick, bool hover, std::uint32_t& vertexPicks, std::uint32_t& segmentPicks);
   // Picking and tools.
   PickCamera CurrentPickCamera() const;
+  // The threads of the hover picks, made at the first pick.
+  ScenePickWorkers& PickWorkers();
   math::float3 MousePoint() const;
   void LeftClickTool();
   void ClickDrawingTool();

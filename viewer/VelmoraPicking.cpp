@@ -6,6 +6,7 @@
 #include "scene/ImmutableBuffer.h"
 #include "viewer/HighlightMeshes.h"
 #include "viewer/PickMath.h"
+#include "viewer/ScenePickWorkers.h"
 #include "viewer/ScenePicks.h"
 #include "viewer/Velmora.h"
 
@@ -39,6 +40,11 @@ PickCamera Velmora::CurrentPickCamera() const {
   return camera;
 }
 
+ScenePickWorkers& Velmora::PickWorkers() {
+  if (!mPickWorkers) mPickWorkers = std::make_unique<ScenePickWorkers>();
+  return *mPickWorkers;
+}
+
 void Velmora::PickRay(int x, int y, math::float4& origin, math::float4& direction) const {
   ComputePickRay(CurrentPickCamera(), x, y, origin, direction);
 }
@@ -47,21 +53,22 @@ void Velmora::HoverPickTriangles(int x, int y) {
   mHoverPick = PickRecord{};
   math::float4 origin, direction;
   PickRay(x, y, origin, direction);
-  mHoverPick = PickTriangleAlong(mModels, math::XYZ(origin), math::XYZ(direction));
+  mHoverPick = PickTriangleAlong(mModels, math::XYZ(origin), math::XYZ(direction), &PickWorkers());
 }
 
 void Velmora::HoverPickVertices(int x, int y) {
   mHoverPick = PickRecord{};
   math::float4 origin, direction;
   PickRay(x, y, origin, direction);
-  mHoverPick = PickVertexAlong(mModels, math::XYZ(origin), math::XYZ(direction), mPickTolerance);
+  mHoverPick = PickVertexAlong(mModels, math::XYZ(origin), math::XYZ(direction), mPickTolerance, &PickWorkers());
 }
 
 void Velmora::HoverPickSegments(int x, int y) {
   mHoverPick = PickRecord{};
   math::float4 origin, direction;
   PickRay(x, y, origin, direction);
-  mHoverPick = PickSegmentAlong(mModels, math::XYZ(origin), math::XYZ(direction));
+  mHoverPick = PickSegmentAlong(mModels, math::XYZ(origin), math::XYZ(direction), mPickTolerance,
+                                 &PickWorkers());
 }
 
 void Velmora::BuildHoverVertexSphere(const PickRecord& pick, float radius) {

@@ -43,11 +43,16 @@ TEST_F(EditingTools, DeleteTrianglesRemovesTheClickedTriangleAndAtLastItsItem) {
   EXPECT_TRUE(app->mClickedPicks.empty());
   EXPECT_EQ(app->NamedItemCount(), items);
 
-  // The last triangle: the item and its object go, the lines stay.
+  // The last triangle: the item, its object and its two menu entries go, the lines stay.
+  const std::uint32_t pitMenu = Triangles().mItems.at(0)->menuId;
+  ASSERT_NE(app->GetMenu()->FindCommand(pitMenu), nullptr);
+  ASSERT_NE(app->GetMenu()->FindCommand(pitMenu + 10000), nullptr);
   MoveAndClick(kept);
   EXPECT_EQ(ObjectOfKind(1, KindTriangles), nullptr);
   EXPECT_EQ(app->NamedItemCount(), items - 1);
   for (const auto& [id, entry] : app->mMenuIdRegistry) EXPECT_NE(entry.name, "Pit");
+  EXPECT_EQ(app->GetMenu()->FindCommand(pitMenu), nullptr);
+  EXPECT_EQ(app->GetMenu()->FindCommand(pitMenu + 10000), nullptr);
   ASSERT_NE(ObjectOfKind(1, KindLines), nullptr);
   // Clicking empty space deletes nothing.
   MoveAndClick({-1000, 0, -1000});
@@ -84,6 +89,19 @@ TEST_F(EditingTools, RecolourTrianglesTakesTheScriptedColourOnSpace) {
   }
   EXPECT_EQ(Triangles().VerticesPNCT().at(Triangles().mIndices.at(4)).colour, before);
   EXPECT_TRUE(app->mClickedPicks.empty());
+  // The drawn frame shows the new colour on the recoloured triangle only.
+  MoveTo({3, 3});
+  ASSERT_EQ(app->mHoverPick, PickRecord{});
+  const gpu::Image frame = DrawFrame();
+  const auto pixelAt = [&](math::float3 point) {
+    const ScreenPoint at = ScreenOf(point);
+    return frame.Pixel(static_cast<unsigned>(at.x), static_cast<unsigned>(at.y));
+  };
+  const std::uint8_t* recoloured = pixelAt(Centroid(Triangles(), 0));
+  EXPECT_GT(recoloured[2], recoloured[0] + 40);
+  EXPECT_GT(recoloured[2], recoloured[1] + 40);
+  const std::uint8_t* kept = pixelAt(Centroid(Triangles(), 3));
+  EXPECT_LT(std::abs(kept[2] - kept[0]), 10);
   // SPACE with nothing selected opens no dialog.
   SpaceMove(ScreenOf(Centroid(Triangles(), 0)));
   EXPECT_EQ(ColourDialogsShown(), 1);
@@ -131,9 +149,7 @@ TEST_F(EditingTools, AnImportedSharedVertexMeshIsPickedHighlightedAndDeletedInsi
     MoveTo(ScreenOf(Centroid(*mesh, start)));
     EXPECT_EQ(app->mHoverPick, (PickRecord{1, 0, 0, start, KindTriangles, PickTriangle}));
     std::vector<gpu::DrawCall> calls;
-    app->GetImmediateContext()->SetDrawObserver([&](const gpu::DrawCall& call) { calls.push_back(call); });
-    const gpu::Image hovered = DrawFrame();
-    app->GetImmediateContext()->SetDrawObserver(nullptr);
+    const gpu::Image hovered = DrawFrameRecording(calls);
     // The last draw is the hovered triangle, from the mesh's own buffers.
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().count, 3u);

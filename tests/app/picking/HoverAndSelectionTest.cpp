@@ -1,6 +1,8 @@
 #include "Others/MenuCommands.h"
 #include "PickingSupport.h"
 #include "platform/win/Input.h"
+#include "scene/ChunkPlan.h"
+#include "scene/ZuTriangles.h"
 
 namespace velmora_test {
 namespace {
@@ -50,6 +52,15 @@ TEST_F(HoverAndSelection, TrianglesAreHoveredUnderThePointerAndClicksSelectThemS
   Click(ScreenOf(Centroid(0)));
   Key(Qt::Key_Shift, false, Qt::NoModifier, 0xffe1);
   EXPECT_EQ(app->mClickedPicks, (std::vector<PickRecord>{second, first}));
+
+  // The right Shift does not add: the click starts a new selection.
+  Key(Qt::Key_Shift, true, Qt::ShiftModifier, 0xffe2);
+  ASSERT_TRUE(win::KeyIsDown(win::VK_RSHIFT));
+  ASSERT_FALSE(win::KeyIsDown(win::VK_LSHIFT));
+  MoveTo(ScreenOf(Centroid(3)));
+  Click(ScreenOf(Centroid(3)));
+  Key(Qt::Key_Shift, false, Qt::NoModifier, 0xffe2);
+  EXPECT_EQ(app->mClickedPicks, std::vector<PickRecord>{second});
 
   // Empty space: nothing hovered, and a click without Shift clears the selection.
   MoveTo(nowhere);
@@ -128,6 +139,52 @@ TEST_F(HoverAndSelection, HoverAndSelectionHighlightsShowInTheDrawnFrame) {
   Command(cmd::PickTriangles);
   MoveTo(ScreenOf(Centroid(0)));
   EXPECT_GT(CountDifferent(plain, DrawFrame()), 1000);
+}
+
+// A triangle object past one vertex buffer: the hovered triangle of its second
+// chunk is drawn again from that chunk.
+TEST_F(HoverAndSelection, AHoveredTriangleBeyondTheFirstChunkIsDrawnFromItsOwnChunk) {
+  Model& model = *app->mModels.at(1);
+  auto big = std::make_unique<ZuTriangles>();
+  // A hidden item fills the first chunk; the visible one starts the second.
+  auto filler = std::make_unique<GeometryItem>();
+  filler->visible = false;
+  big->AddItem(std::move(filler));
+  const math::float4 grey{0.5f, 0.5f, 0.5f, 1.0f};
+  const std::uint32_t degenerate = TriangleChunkPlan.perChunk / 3 + 1;
+  for (std::uint32_t t = 0; t < degenerate; ++t) {
+    big->AddTriangle({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, grey, true, model.boundsMax, model.boundsMin);
+  }
+  auto shown = std::make_unique<GeometryItem>();
+  shown->firstIndex = static_cast<std::int32_t>(big->mIndices.size());
+  big->AddItem(std::move(shown));
+  // Beside the square, inside the model box (stored axes: file y is z).
+  const math::float3 a{130, 0, 30}, b{150, 0, 30}, c{140, 0, 60};
+  big->AddTriangle(a, b, c, grey, true, model.boundsMax, model.boundsMin);
+  big->CreateBuffers(*app->GetDevice());
+  ZuGeometryObject& object = *big;
+  model.AddObject(std::move(big));
+  ASSERT_EQ(object.mChunks.size(), 2u);
+  const std::uint32_t element = degenerate * 3;
+  const std::uint32_t objectIndex = static_cast<std::uint32_t>(model.objects.size() - 1);
+
+  app->mGizmoVB.reset();
+  Command(cmd::PickTriangles);
+  MoveTo(nowhere);
+  const gpu::Image plain = DrawFrame();
+  const ScreenPoint centre = ScreenOf((a + b + c) * (1.0f / 3.0f));
+  MoveTo(centre);
+  ASSERT_EQ(app->mHoverPick, (PickRecord{1, objectIndex, 1, element, KindTriangles, PickTriangle}));
+  std::vector<gpu::DrawCall> calls;
+  const gpu::Image hovered = DrawFrameRecording(calls);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().count, 3u);
+  EXPECT_EQ(calls.back().vertexBuffer, object.mChunks[1].vertexBuffer.get());
+  EXPECT_EQ(calls.back().start, element - static_cast<std::uint32_t>(object.mChunks[1].firstVertex));
+  EXPECT_GT(CountDifferent(plain, hovered), 100);
+  const std::uint8_t* now = hovered.Pixel(static_cast<unsigned>(centre.x), static_cast<unsigned>(centre.y));
+  const std::uint8_t* before = plain.Pixel(static_cast<unsigned>(centre.x), static_cast<unsigned>(centre.y));
+  EXPECT_GT(std::abs(now[0] - before[0]) + std::abs(now[1] - before[1]) + std::abs(now[2] - before[2]), 30);
 }
 
 TEST_F(HoverAndSelection, TheCameraModeCapturesTheMouseForAnyButtonAndToolsIgnoreOtherButtons) {

@@ -81,6 +81,14 @@ void PickingApp::MoveAndClick(math::float3 point) {
   Click(ScreenOf(point));
 }
 
+gpu::Image PickingApp::DrawFrameRecording(std::vector<gpu::DrawCall>& calls) {
+  calls.clear();
+  app->GetImmediateContext()->SetDrawObserver([&](const gpu::DrawCall& call) { calls.push_back(call); });
+  const gpu::Image image = DrawFrame();
+  app->GetImmediateContext()->SetDrawObserver(nullptr);
+  return image;
+}
+
 void PickingApp::Key(int qtKey, bool down, Qt::KeyboardModifiers modifiers, unsigned nativeKey) {
   QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, modifiers, 0, nativeKey, 0);
   QCoreApplication::sendEvent(app->GetMainWindow()->ClientWidget(), &event);

@@ -3,7 +3,10 @@
 // the window delivers them.
 #include <QWidget>
 
+#include <vector>
+
 #include "VelmoraFixture.h"
+#include "platform/gpu/Context.h"
 #include "scene/GeometryKind.h"
 
 namespace velmora_test {
@@ -28,6 +31,8 @@ class PickingApp : public VelmoraApp {
   void MoveTo(ScreenPoint point, std::uint32_t buttons = 0);
   void Click(ScreenPoint point, std::uint32_t buttons = win::MK_LBUTTON);
   void MoveAndClick(math::float3 point);
+  // A frame drawn as DrawFrame draws it, with every draw call it made.
+  gpu::Image DrawFrameRecording(std::vector<gpu::DrawCall>& calls);
   void Key(int qtKey, bool down, Qt::KeyboardModifiers modifiers = Qt::NoModifier, unsigned nativeKey = 0);
 
   static constexpr std::uint32_t TrianglesObject = 0;

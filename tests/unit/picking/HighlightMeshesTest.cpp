@@ -28,13 +28,17 @@ TEST(HighlightMeshes, TheSphereHasItsPolesRingsAndOutwardNormalsWhereverItLies) 
   }
   // The seam vertex of a ring repeats its first.
   EXPECT_NEAR(math::Length(mesh.vertices[1].position - mesh.vertices[21].position), 0.0f, 1e-4f);
-  // Every triangle is a real one.
-  for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+  // Every triangle is a real one, and all of them (caps and bands) wind the same
+  // way seen from outside, as the north cap does.
+  const auto outwardWinding = [&](std::size_t t) {
     const math::float3 a = mesh.vertices[mesh.indices[t]].position;
     const math::float3 b = mesh.vertices[mesh.indices[t + 1]].position;
     const math::float3 c = mesh.vertices[mesh.indices[t + 2]].position;
     EXPECT_GT(math::Length(math::Cross(b - a, c - a)), 0.0f) << "triangle " << t / 3;
-  }
+    return math::Dot(math::Cross(b - a, c - a), (a + b + c) * (1.0f / 3.0f) - centre) > 0.0f;
+  };
+  const bool north = outwardWinding(0);
+  for (std::size_t t = 0; t < mesh.indices.size(); t += 3) EXPECT_EQ(outwardWinding(t), north) << "triangle " << t / 3;
 }
 
 TEST(HighlightMeshes, TheTubeSurroundsTheSegmentInEveryDirection) {

@@ -1,13 +1,16 @@
 // The hover picks over models of objects built in memory, looking down the z axis.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfloat>
 #include <limits>
+#include <list>
 
 #include "scene/ZuBlocks.h"
 #include "scene/ZuLines.h"
 #include "scene/ZuPoints.h"
 #include "scene/ZuTriangles.h"
+#include "viewer/ScenePickWorkers.h"
 #include "viewer/ScenePicks.h"
 
 namespace {
@@ -166,12 +169,63 @@ TEST(ScenePicks, SegmentsArePickedWhereTheirNearestPointLiesWithinThem) {
   Model& model = scene.NewModel();
   scene.Lines(model, {{Segment{{{-5, 0, 10}, {5, 0, 10}}}}, {Segment{{{-5, 3, 10}, {5, 3, 10}}}}});
   scene.Finish();
-  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 2, -50}, kDown), (PickRecord{0, 0, 1, 2, KindLines, PickSegment}));
-  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 1, -50}, kDown), (PickRecord{0, 0, 0, 0, KindLines, PickSegment}));
+  const float tolerance = 0.5f;
+  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 2, -50}, kDown, tolerance),
+            (PickRecord{0, 0, 1, 2, KindLines, PickSegment}));
+  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 1, -50}, kDown, tolerance),
+            (PickRecord{0, 0, 0, 0, KindLines, PickSegment}));
   // Far from both, but within their length: still the nearer one.
-  EXPECT_EQ(PickSegmentAlong(scene.models, {0, -1.5f, -50}, kDown).element, 0u);
-  // Beyond their ends neither is hovered.
-  EXPECT_EQ(PickSegmentAlong(scene.models, {5.5f, 1, -50}, kDown), PickRecord{});
+  EXPECT_EQ(PickSegmentAlong(scene.models, {0, 1.4f, -50}, kDown, 0.1f), (PickRecord{0, 0, 0, 0, KindLines, PickSegment}));
+  EXPECT_EQ(PickSegmentAlong(scene.models, {0, -0.4f, -50}, kDown, tolerance),
+            (PickRecord{0, 0, 0, 0, KindLines, PickSegment}));
+  // Beyond their ends neither is hovered, nor outside the widened box.
+  EXPECT_EQ(PickSegmentAlong(scene.models, {5.5f, 1, -50}, kDown, tolerance), PickRecord{});
+  EXPECT_EQ(PickSegmentAlong(scene.models, {0, -0.6f, -50}, kDown, tolerance), PickRecord{});
+}
+
+// One straight line along an axis has a box flat in two axes: only the widened
+// box lets a ray beside it reach the line, from above and from the side.
+TEST(ScenePicks, AnAxisAlignedSingleLineIsPickedFromOutsideItsFlatBox) {
+  SceneBuilder scene;
+  Model& model = scene.NewModel();
+  scene.Lines(model, {{Segment{{{0, 0, 10}, {10, 0, 10}}}}});
+  scene.Finish();
+  ASSERT_EQ(model.halfExtent.y, 0.0f);
+  ASSERT_EQ(model.halfExtent.z, 0.0f);
+  const PickRecord line{0, 0, 0, 0, KindLines, PickSegment};
+  const float tolerance = 0.5f;
+  EXPECT_EQ(PickSegmentAlong(scene.models, {3, 0.3f, -50}, kDown, tolerance), line);
+  EXPECT_EQ(PickSegmentAlong(scene.models, {3, -0.3f, -50}, kDown, tolerance), line);
+  EXPECT_EQ(PickSegmentAlong(scene.models, {7, -50, 10.2f}, {0, 1, 0}, tolerance), line);
+  EXPECT_EQ(PickSegmentAlong(scene.models, {3, 0.7f, -50}, kDown, tolerance), PickRecord{});
+}
+
+// Equal distances stay with the element met first: the earlier element of an
+// item, the earlier item, the earlier model.
+TEST(ScenePicks, SegmentTiesStayWithTheFirstMet) {
+  SceneBuilder scene;
+  Model& first = scene.NewModel();
+  const Segment across{{{-5, 0, 10}, {5, 0, 10}}};
+  scene.Lines(first, {{across, across}, {across}});
+  Model& second = scene.NewModel();
+  scene.Lines(second, {{across}});
+  scene.Finish();
+  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 0.2f, -50}, kDown, 0.5f), (PickRecord{0, 0, 0, 0, KindLines, PickSegment}));
+  first.objects[0]->mItems[0]->visible = false;
+  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 0.2f, -50}, kDown, 0.5f), (PickRecord{0, 0, 1, 4, KindLines, PickSegment}));
+  first.objects[0]->mItems[1]->visible = false;
+  EXPECT_EQ(PickSegmentAlong(scene.models, {1, 0.2f, -50}, kDown, 0.5f), (PickRecord{1, 0, 0, 0, KindLines, PickSegment}));
+}
+
+TEST(ScenePicks, TiesAcrossModelsStayWithTheLowerModel) {
+  SceneBuilder scene;
+  for (int m = 0; m < 3; ++m) scene.Triangles(scene.NewModel(), {{TriangleAt(0, 0, 10)}});
+  scene.Finish();
+  EXPECT_EQ(PickTriangleAlong(scene.models, {0, 0, -50}, kDown), (PickRecord{0, 0, 0, 0, KindTriangles, PickTriangle}));
+  // The shared corner (-1, -1, 10) of the three models.
+  EXPECT_EQ(PickVertexAlong(scene.models, {-1, -1, -50}, kDown, 0.5f), (PickRecord{0, 0, 0, 0, KindTriangles, PickVertex}));
+  scene.models[0]->objects[0]->mItems[0]->visible = false;
+  EXPECT_EQ(PickTriangleAlong(scene.models, {0, 0, -50}, kDown), (PickRecord{1, 0, 0, 0, KindTriangles, PickTriangle}));
 }
 
 TEST(ScenePicks, PicksOnASharedVertexMeshReadThroughTheIndicesAndStayInsideTheArrays) {
@@ -213,6 +267,88 @@ TEST(ScenePicks, PicksOnASharedVertexMeshReadThroughTheIndicesAndStayInsideTheAr
   outside.objectIndex = 3;
   EXPECT_FALSE(PickedVertexPosition(scene.models, outside).has_value());
   EXPECT_EQ(object.mIndices.size(), 9u);
+}
+
+TEST(ScenePickWorkers, EveryTaskRunsOnceInEveryRunAndShortWalksStayWhole) {
+  for (const unsigned threads : {1u, 2u, 5u}) {
+    ScenePickWorkers workers(threads, 10);
+    EXPECT_EQ(workers.Threads(), threads);
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{97}}) {
+      std::vector<std::atomic<int>> calls(count);
+      workers.Run(count, [&](std::size_t k) { calls[k].fetch_add(1); });
+      for (std::size_t k = 0; k < count; ++k) EXPECT_EQ(calls[k].load(), 1) << threads << " " << count << " " << k;
+    }
+    EXPECT_EQ(workers.RangeCount(9), 1u);
+    EXPECT_EQ(workers.RangeCount(1'000'000), threads == 1 ? 1u : threads * 4);
+    if (threads > 1) {
+      EXPECT_EQ(workers.RangeCount(35), 3u);
+    }
+  }
+}
+
+// A grid of cells at two depths in two items of two models, as triangles, as
+// their edges and as points: rays at shared corners, shared edges and centres
+// meet exact ties across elements, items and models. The scans cut into ranges
+// of every length find what one scan finds.
+TEST(ScenePicks, ScansCutIntoRangesFindTheRecordsOfOneScan) {
+  SceneBuilder scene;
+  constexpr int Cells = 5;
+  std::vector<Triangle> cells;
+  std::vector<Segment> edges;
+  for (int i = 0; i < Cells; ++i) {
+    for (int j = 0; j < Cells; ++j) {
+      const auto x = static_cast<float>(i);
+      const auto y = static_cast<float>(j);
+      cells.push_back({{{x, y, 10}, {x + 1, y, 10}, {x + 1, y + 1, 10}}});
+      cells.push_back({{{x, y, 10}, {x + 1, y + 1, 10}, {x, y + 1, 10}}});
+      edges.push_back({{{x, y, 10}, {x + 1, y, 10}}});
+      edges.push_back({{{x, y, 10}, {x, y + 1, 10}}});
+      edges.push_back({{{x, y, 10}, {x + 1, y + 1, 10}}});
+    }
+  }
+  std::vector<Triangle> deeper = cells;
+  for (Triangle& t : deeper) {
+    for (math::float3& p : t) p.z = 12;
+  }
+  for (int m = 0; m < 2; ++m) {
+    Model& model = scene.NewModel();
+    scene.Triangles(model, {cells, deeper, cells});
+    scene.Lines(model, {edges, edges});
+  }
+  scene.Finish();
+
+  std::vector<std::pair<math::float3, math::float3>> rays;
+  for (int i = 0; i <= 2 * Cells; ++i) {
+    for (int j = 0; j <= 2 * Cells; ++j) {
+      const math::float3 at{0.5f * static_cast<float>(i), 0.5f * static_cast<float>(j), 10};
+      for (const math::float3 tilt : {math::float3{0, 0, 1}, math::float3{0.2f, -0.1f, 1}, math::float3{-0.3f, 0.3f, 1}}) {
+        const math::float3 d = math::Normalize(tilt);
+        rays.emplace_back(at - d * 40.0f, d);
+      }
+    }
+  }
+  std::list<ScenePickWorkers> pools;
+  for (const unsigned threads : {2u, 3u, 8u}) {
+    for (const std::size_t minimumRange : {std::size_t{1}, std::size_t{7}}) pools.emplace_back(threads, minimumRange);
+  }
+  const float tolerance = 0.3f;
+  int hits = 0;
+  for (const auto& [origin, direction] : rays) {
+    const PickRecord triangle = PickTriangleAlong(scene.models, origin, direction);
+    const PickRecord vertex = PickVertexAlong(scene.models, origin, direction, tolerance);
+    const PickRecord segment = PickSegmentAlong(scene.models, origin, direction, tolerance);
+    hits += (triangle.pickKind != PickNone) + (vertex.pickKind != PickNone) + (segment.pickKind != PickNone);
+    // The second model is a copy of the first: every hit in it ties with one there.
+    EXPECT_EQ(triangle.modelIndex, 0u);
+    EXPECT_EQ(vertex.modelIndex, 0u);
+    EXPECT_EQ(segment.modelIndex, 0u);
+    for (ScenePickWorkers& workers : pools) {
+      EXPECT_EQ(PickTriangleAlong(scene.models, origin, direction, &workers), triangle);
+      EXPECT_EQ(PickVertexAlong(scene.models, origin, direction, tolerance, &workers), vertex);
+      EXPECT_EQ(PickSegmentAlong(scene.models, origin, direction, tolerance, &workers), segment);
+    }
+  }
+  EXPECT_GT(hits, static_cast<int>(rays.size()) * 2);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// Hover-pick speed over a generated project (default about 2.25 million
+// triangles): the three picks along rays from above the pit, each ray picked by
+// one scan and by the scan on the pool's threads, interleaved and alternating
+// which goes first. Prints the median milliseconds per pick of both and their
+// ratio, and stops with an error when the two find different records.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "samples/ProjectGenerator.h"
+#include "scene/Model.h"
+#include "scene/ProjectFileReader.h"
+#include "viewer/ScenePickWorkers.h"
+#include "viewer/ScenePicks.h"
+
+namespace {
+
+struct Ray {
+  math::float3 origin;
+  math::float3 direction;
+};
+
+using Pick = std::function<PickRecord(const Ray&, ScenePickWorkers*)>;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double Milliseconds(const std::function<PickRecord()>& pick, PickRecord& record) {
+  const auto start = std::chrono::steady_clock::now();
+  record = pick();
+  const auto end = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(record);
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// Rays from above through random points of the model's footprint, a little
+// tilted, as a perspective camera over the pit casts them.
+std::vector<Ray> RaysOver(const Model& model, std::size_t count) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::vector<Ray> rays;
+  for (std::size_t r = 0; r < count; ++r) {
+    const math::float3 target{model.centre.x + 0.8f * unit(random) * model.halfExtent.x, model.centre.y,
+                              model.centre.z + 0.8f * unit(random) * model.halfExtent.z};
+    const math::float3 direction = math::Normalize({0.2f * unit(random), -1.0f, 0.2f * unit(random)});
+    rays.push_back({target - direction * (2.0f * model.halfExtent.y + 100.0f), direction});
+  }
+  return rays;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint64_t triangles = 2'250'000;
+  std::size_t rayCount = 32;
+  int repetitions = 5;
+  std::string projectPath;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--triangles=", 12) == 0) {
+      triangles = std::strtoull(argv[i] + 12, nullptr, 10);
+    } else if (std::strncmp(argv[i], "--rays=", 7) == 0) {
+      rayCount = std::strtoull(argv[i] + 7, nullptr, 10);
+    } else if (std::strncmp(argv[i], "--repetitions=", 14) == 0) {
+      repetitions = std::atoi(argv[i] + 14);
+    } else if (std::strncmp(argv[i], "--project=", 10) == 0) {
+      projectPath = argv[i] + 10;
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+
+  std::filesystem::path folder;
+  if (projectPath.empty()) {
+    folder = std::filesystem::temp_directory_path() / ("bench-picking-" + std::to_string(triangles));
+    std::filesystem::create_directories(folder);
+    projectPath = (folder / "Bench.KVX").string();
+    samples::ProjectOptions options;
+    options.seed = 7;
+    options.triangles = triangles;
+    if (!samples::WriteProject(projectPath, options)) {
+      std::fprintf(stderr, "cannot write %s\n", projectPath.c_str());
+      return 1;
+    }
+  }
+  ModelList models;
+  models.push_back(std::make_unique<Model>());
+  math::float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+  math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
+  projectfile::LoadProjectFileWithoutDevice(*models.front(), projectPath, sceneMax, sceneMin, nullptr);
+  models.front()->UpdateCentreAndExtent(sceneMax, sceneMin);
+  if (!folder.empty()) std::filesystem::remove_all(folder);
+
+  std::uint64_t loaded = 0;
+  for (const auto& object : models.front()->objects) {
+    if (object->mKind == 1) loaded += object->mIndices.size() / 3;
+  }
+  ScenePickWorkers workers;
+  std::printf("project: %s, %llu triangles, %u threads\n", projectPath.c_str(),
+              static_cast<unsigned long long>(loaded), workers.Threads());
+
+  const float tolerance = 0.5f;
+  const std::pair<const char*, Pick> picks[] = {
+      {"triangles", [&](const Ray& r, ScenePickWorkers* w) { return PickTriangleAlong(models, r.origin, r.direction, w); }},
+      {"vertices",
+       [&](const Ray& r, ScenePickWorkers* w) { return PickVertexAlong(models, r.origin, r.direction, tolerance, w); }},
+      {"segments",
+       [&](const Ray& r, ScenePickWorkers* w) { return PickSegmentAlong(models, r.origin, r.direction, tolerance, w); }},
+  };
+  const std::vector<Ray> rays = RaysOver(*models.front(), rayCount);
+  for (const auto& [name, pick] : picks) {
+    std::vector<double> serial, parallel;
+    std::size_t hits = 0;
+    for (int rep = 0; rep < repetitions; ++rep) {
+      for (std::size_t r = 0; r < rays.size(); ++r) {
+        PickRecord one, many;
+        const auto scanOnce = [&] { serial.push_back(Milliseconds([&] { return pick(rays[r], nullptr); }, one)); };
+        const auto scanOnPool = [&] { parallel.push_back(Milliseconds([&] { return pick(rays[r], &workers); }, many)); };
+        if ((rep + r) % 2 == 0) {
+          scanOnce();
+          scanOnPool();
+        } else {
+          scanOnPool();
+          scanOnce();
+        }
+        if (!(one == many)) {
+          std::fprintf(stderr, "%s: ray %zu picks differ\n", name, r);
+          return 1;
+        }
+        hits += rep == 0 && one.pickKind != 0 ? 1 : 0;
+      }
+    }
+    const double s = Median(serial), p = Median(parallel);
+    std::printf("%-9s  %zu of %zu rays hit  one scan %.2f ms  on %u threads %.2f ms  parallel/serial %.3f (goal at most 0.25)\n",
+                name, hits, rays.size(), s, workers.Threads(), p, p / s);
+  }
+  return 0;
+}
