@@ -1,10 +1,6 @@
 // The editor's Qt menu bar mirrors its menu model through everything that changes the
 // menu: loads appending per-item entries, checks by command from chosen entries, the
 // language switch replacing the whole menu, deletions of entries and New.
-#include <QAction>
-#include <QMenuBar>
-#include <QPointer>
-
 #include "MenusFixture.h"
 #include "platform/win/DialogScript.h"
 #include "platform/win/MessageLoop.h"
@@ -22,27 +18,16 @@ std::string TwoPitsAndARoad() {
 TEST_F(ObjectMenus, TheQtMenuBarFollowsEveryChangeOfTheMenuInPlace) {
   ASSERT_TRUE(app->New(WriteFile("pits.kvx", TwoPitsAndARoad())));
   win::Window& window = *app->GetMainWindow();
-  const QPointer<QMenuBar> bar = window.QtMenuBar();
-  ASSERT_TRUE(bar);
-  auto expectMirrored = [&](const std::string& step) {
-    win::ProcessPendingEvents();
-    ASSERT_EQ(window.QtMenuBar(), bar.data()) << step;
-    win::test::ExpectQtMenuMirrors(*window.GetMenu(), *bar, step);
-  };
-  auto choose = [&](std::uint32_t command) {
-    QAction* action = win::test::FindQtAction(*bar, command);
-    ASSERT_NE(action, nullptr) << command;
-    action->trigger();
-  };
-  expectMirrored("loaded");
+  const win::test::QtMenuBarWatch bar(window);
+  bar.ExpectMirrored("loaded");
 
-  choose(51002);  // hide one pit: its check and the kind's All and None change
-  expectMirrored("one item hidden");
-  choose(60000);  // all triangles transparent
-  expectMirrored("transparent All");
-  choose(40011);  // Spanish: the whole menu is replaced, the entries come back
+  bar.Choose(51002);  // hide one pit: its check and the kind's All and None change
+  bar.ExpectMirrored("one item hidden");
+  bar.Choose(60000);  // all triangles transparent
+  bar.ExpectMirrored("transparent All");
+  bar.Choose(40011);  // Spanish: the whole menu is replaced, the entries come back
   ASSERT_EQ(window.GetMenu()->ItemAt(0)->text, L"Archivo");
-  expectMirrored("Spanish");
+  bar.ExpectMirrored("Spanish");
 
   // The triangle deletion tool removes the first pit's only triangle: the item and its entries go.
   ASSERT_EQ(app->mModels[1]->objects.at(0)->mItems.at(0)->menuId, 51001u);
@@ -51,18 +36,18 @@ TEST_F(ObjectMenus, TheQtMenuBarFollowsEveryChangeOfTheMenuInPlace) {
   pick.geometryKind = KindTriangles;
   pick.pickKind = PickTriangle;
   app->DeletePickedTriangle(pick);
-  expectMirrored("entry deleted");
-  ASSERT_EQ(win::test::FindQtAction(*bar, 51001), nullptr);
+  bar.ExpectMirrored("entry deleted");
+  ASSERT_EQ(win::test::FindQtAction(*window.QtMenuBar(), 51001), nullptr);
 
   ASSERT_TRUE(app->Open(WriteFile("more.kvx", TwoPitsAndARoad())));
-  expectMirrored("second load");
-  choose(40012);  // English again
-  expectMirrored("English");
+  bar.ExpectMirrored("second load");
+  bar.Choose(40012);  // English again
+  bar.ExpectMirrored("English");
 
   script->Push(win::DialogAnswer::Ok());      // "Are you sure?"
   script->Push(win::DialogAnswer::Cancel());  // the Open dialog
-  choose(40008);
-  expectMirrored("New");
+  bar.Choose(40008);
+  bar.ExpectMirrored("New");
   EXPECT_TRUE(EntryCommands(0, KindTriangles).empty());
   EXPECT_EQ(KindPopup(0, KindTriangles)->ItemCount(), 2);
 }

@@ -5,11 +5,15 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <string>
 
 #include "platform/win/Menu.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
 
 namespace win::test {
 
@@ -51,5 +55,30 @@ inline QAction* FindQtAction(const QWidget& container, std::uint32_t command) {
   }
   return nullptr;
 }
+
+// A program's menu bar through a series of changes: the same Qt bar throughout, mirroring the menu.
+class QtMenuBarWatch {
+ public:
+  explicit QtMenuBarWatch(Window& window) : window_(window), bar_(window.QtMenuBar()) {}
+
+  // After an event turn: still the same bar, and it mirrors the menu.
+  void ExpectMirrored(const std::string& step) const {
+    ProcessPendingEvents();
+    ASSERT_TRUE(bar_) << step;
+    ASSERT_EQ(window_.QtMenuBar(), bar_.data()) << step;
+    ExpectQtMenuMirrors(*window_.GetMenu(), *bar_, step);
+  }
+  // Chooses the command on the Qt bar, as a click does.
+  void Choose(std::uint32_t command) const {
+    ASSERT_TRUE(bar_);
+    QAction* action = FindQtAction(*bar_, command);
+    ASSERT_NE(action, nullptr) << command;
+    action->trigger();
+  }
+
+ private:
+  Window& window_;
+  QPointer<QMenuBar> bar_;
+};
 
 }  // namespace win::test
