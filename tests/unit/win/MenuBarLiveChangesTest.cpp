@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "UiTestEnvironment.h"
 #include "platform/win/MessageLoop.h"
 #include "tests/support/win/QtMenuMirror.h"
+#include "tests/support/win/StepCost.h"
 
 namespace {
 
@@ -209,22 +209,11 @@ TEST(MenuBarLiveChanges, AClickWhoseCommandReplacesTheMenuAndRunsAModalLoopLeave
 TEST(MenuBarLiveChanges, AppendingAnEntryCostsTheSameAtTheTwoThousandthAsAtTheFirst) {
   RecordingWindow w(LoadMenu(EnglishResource()));
   Menu& triangles = *w.window->GetMenu()->SubMenu(1)->SubMenu(0)->SubMenu(0);
-  constexpr int entries = 2000, sample = 200;
-  std::vector<double> seconds;
-  seconds.reserve(entries);
-  for (int i = 0; i < entries; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+  const test::EarlyAndLate cost = test::MedianStepCost(2000, 200, [&triangles](int i) {
     triangles.AppendString(static_cast<std::uint32_t>(5000 + 2 * i), L"record " + std::to_wstring(i), true);
     ProcessPendingEvents();
-    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  auto median = [](std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-  };
-  const double early = median({seconds.begin() + 10, seconds.begin() + 10 + sample});
-  const double late = median({seconds.end() - sample, seconds.end()});
-  EXPECT_LT(late, 3.0 * early) << "early " << early << " s, late " << late << " s per entry";
+  });
+  EXPECT_LT(cost.late, 3.0 * cost.early) << "early " << cost.early << " s, late " << cost.late << " s per entry";
   test::ExpectQtMenuMirrors(*w.window->GetMenu(), *w.window->QtMenuBar(), "after loading");
 }
 
