@@ -10,13 +10,14 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "UiTestEnvironment.h"
 #include "platform/win/MessageLoop.h"
+#include "tests/support/win/QtMenuMirror.h"
+#include "tests/support/win/StepCost.h"
 
 namespace {
 
@@ -46,48 +47,9 @@ MenuResource LanguageResource(bool spanish) {
 }
 MenuResource EnglishResource() { return LanguageResource(false); }
 
-// Every item of the model, in order, is the action at the same position of the Qt widget.
-void ExpectMirrors(const Menu& model, const QWidget& qt, const std::string& where) {
-  const QList<QAction*> actions = qt.actions();
-  ASSERT_EQ(actions.size(), model.ItemCount()) << where;
-  for (int i = 0; i < model.ItemCount(); ++i) {
-    const Menu::Item& item = *model.ItemAt(i);
-    const QAction& action = *actions[i];
-    const std::string at = where + "/" + std::to_string(i);
-    switch (item.kind) {
-      case MenuItemKind::Separator:
-        EXPECT_TRUE(action.isSeparator()) << at;
-        break;
-      case MenuItemKind::Popup:
-        ASSERT_NE(action.menu(), nullptr) << at;
-        EXPECT_EQ(action.text().toStdWString(), item.text) << at;
-        ExpectMirrors(*item.popup, *action.menu(), at);
-        break;
-      case MenuItemKind::Command:
-        EXPECT_EQ(action.menu(), nullptr) << at;
-        EXPECT_EQ(action.text().toStdWString(), item.text) << at;
-        EXPECT_EQ(action.data().toULongLong(), item.command) << at;
-        EXPECT_EQ(action.isChecked(), item.checked) << at;
-        EXPECT_EQ(action.isEnabled(), !item.grayed) << at;
-        break;
-    }
-  }
-}
-
 QMenu* QtPopup(const QWidget& container, int position) {
   QAction* action = container.actions().value(position, nullptr);
   return action ? action->menu() : nullptr;
-}
-
-QAction* QtAction(const QWidget& container, std::uint32_t command) {
-  for (QAction* action : container.actions()) {
-    if (QMenu* sub = action->menu()) {
-      if (QAction* found = QtAction(*sub, command)) return found;
-    } else if (!action->isSeparator() && action->data().toULongLong() == command) {
-      return action;
-    }
-  }
-  return nullptr;
 }
 
 // Opens the Qt menus leading to the action and clicks it with the mouse, as a user does.
@@ -118,13 +80,13 @@ TEST(MenuBarLiveChanges, EachKindOfChangeShowsAtOnceAndKeepsTheQtObjectsThatStay
   const QPointer<QMenuBar> bar = w.window->QtMenuBar();
   ASSERT_TRUE(bar);
   Menu& menu = *w.window->GetMenu();
-  ExpectMirrors(menu, *bar, "start");
+  test::ExpectQtMenuMirrors(menu, *bar, "start");
   Menu& triangles = *menu.SubMenu(1)->SubMenu(0)->SubMenu(0);
   Menu& lines = *menu.SubMenu(1)->SubMenu(0)->SubMenu(1);
 
   const QPointer<QMenu> view = QtPopup(*bar, 1);
   const QPointer<QMenu> trianglesQt = QtPopup(*QtPopup(*view, 0), 0);
-  const QPointer<QAction> solid = QtAction(*bar, 40017);
+  const QPointer<QAction> solid = test::FindQtAction(*bar, 40017);
   ASSERT_TRUE(view && trianglesQt && solid);
 
   struct Step {
@@ -157,23 +119,23 @@ TEST(MenuBarLiveChanges, EachKindOfChangeShowsAtOnceAndKeepsTheQtObjectsThatStay
   };
   for (const Step& step : steps) {
     step.change();
-    ExpectMirrors(menu, *w.window->QtMenuBar(), step.name);  // without an event turn
+    test::ExpectQtMenuMirrors(menu, *w.window->QtMenuBar(), step.name);  // without an event turn
     ProcessPendingEvents();
-    ExpectMirrors(menu, *w.window->QtMenuBar(), step.name);
+    test::ExpectQtMenuMirrors(menu, *w.window->QtMenuBar(), step.name);
   }
   // Changed in place: the bar, the popups that stayed and their unchanged actions are the same objects.
   ASSERT_EQ(w.window->QtMenuBar(), bar.data());
   ASSERT_TRUE(view);
   EXPECT_EQ(QtPopup(*bar, 1), view.data());
   EXPECT_EQ(QtPopup(*QtPopup(*view, 0), 0), trianglesQt.data());
-  EXPECT_EQ(QtAction(*bar, 40017), solid.data());
+  EXPECT_EQ(test::FindQtAction(*bar, 40017), solid.data());
 }
 
 TEST(MenuBarLiveChanges, RemovedEntriesStayAliveWhileAHandlerRunsAndGoAtTheNextEventTurn) {
   RecordingWindow w(LoadMenu(EnglishResource()));
   Menu& menu = *w.window->GetMenu();
   menu.SubMenu(1)->SubMenu(0)->SubMenu(0)->AppendString(51001, L"pit");
-  const QPointer<QAction> pit = QtAction(*w.window->QtMenuBar(), 51001);
+  const QPointer<QAction> pit = test::FindQtAction(*w.window->QtMenuBar(), 51001);
   const QPointer<QMenu> configuration = QtPopup(*w.window->QtMenuBar(), 2);
   const QPointer<QMenu> language = QtPopup(*configuration, 0);
   ASSERT_TRUE(pit && configuration && language);
@@ -186,9 +148,9 @@ TEST(MenuBarLiveChanges, RemovedEntriesStayAliveWhileAHandlerRunsAndGoAtTheNextE
     ProcessPendingEvents();    // as a progress bar or a box does inside a command
     aliveAfterEventsInHandler = pit && configuration && language;
   };
-  QtAction(*w.window->QtMenuBar(), 40011)->trigger();
+  test::FindQtAction(*w.window->QtMenuBar(), 40011)->trigger();
   EXPECT_TRUE(aliveAfterEventsInHandler);
-  ExpectMirrors(menu, *w.window->QtMenuBar(), "after deletions");
+  test::ExpectQtMenuMirrors(menu, *w.window->QtMenuBar(), "after deletions");
   ProcessPendingEvents();
   EXPECT_FALSE(pit);
   EXPECT_FALSE(configuration);
@@ -224,7 +186,7 @@ TEST(MenuBarLiveChanges, AClickWhoseCommandReplacesTheMenuAndRunsAModalLoopLeave
   for (const std::uint32_t command : {40011u, 40012u, 40011u}) {
     SCOPED_TRACE(command);
     ASSERT_TRUE(bar);
-    clicked = QtAction(*bar, command);
+    clicked = test::FindQtAction(*bar, command);
     ASSERT_TRUE(clicked);
     clickedMenu = qobject_cast<QMenu*>(clicked->associatedObjects().front());
     const int loopsBefore = modalLoops;
@@ -234,7 +196,7 @@ TEST(MenuBarLiveChanges, AClickWhoseCommandReplacesTheMenuAndRunsAModalLoopLeave
     ProcessPendingEvents();
     EXPECT_FALSE(clicked);  // the old menu goes once the command is over
     ASSERT_EQ(w.window->QtMenuBar(), bar.data());
-    ExpectMirrors(*w.window->GetMenu(), *bar, "after switch");
+    test::ExpectQtMenuMirrors(*w.window->GetMenu(), *bar, "after switch");
   }
   const auto commands = w.Take(WM_COMMAND);
   ASSERT_EQ(commands.size(), 3u);
@@ -247,23 +209,12 @@ TEST(MenuBarLiveChanges, AClickWhoseCommandReplacesTheMenuAndRunsAModalLoopLeave
 TEST(MenuBarLiveChanges, AppendingAnEntryCostsTheSameAtTheTwoThousandthAsAtTheFirst) {
   RecordingWindow w(LoadMenu(EnglishResource()));
   Menu& triangles = *w.window->GetMenu()->SubMenu(1)->SubMenu(0)->SubMenu(0);
-  constexpr int entries = 2000, sample = 200;
-  std::vector<double> seconds;
-  seconds.reserve(entries);
-  for (int i = 0; i < entries; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+  const test::EarlyAndLate cost = test::MedianStepCost(2000, 200, [&triangles](int i) {
     triangles.AppendString(static_cast<std::uint32_t>(5000 + 2 * i), L"record " + std::to_wstring(i), true);
     ProcessPendingEvents();
-    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  auto median = [](std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-  };
-  const double early = median({seconds.begin() + 10, seconds.begin() + 10 + sample});
-  const double late = median({seconds.end() - sample, seconds.end()});
-  EXPECT_LT(late, 3.0 * early) << "early " << early << " s, late " << late << " s per entry";
-  ExpectMirrors(*w.window->GetMenu(), *w.window->QtMenuBar(), "after loading");
+  });
+  EXPECT_LT(cost.late, 3.0 * cost.early) << "early " << cost.early << " s, late " << cost.late << " s per entry";
+  test::ExpectQtMenuMirrors(*w.window->GetMenu(), *w.window->QtMenuBar(), "after loading");
 }
 
 }  // namespace
