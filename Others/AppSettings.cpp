@@ -12,6 +12,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/files/ReplacingFile.h"
+
 namespace {
 
 // A settings file holds a few hundred bytes and two levels of elements; anything far
@@ -132,36 +134,12 @@ bool PrintAndClose(const TiXmlDocument& document, std::FILE* file) {
 // that then takes its place, so a failed write leaves the old settings whole; where no
 // file can be made beside it, the settings file is rewritten in place.
 bool WriteDocument(const TiXmlDocument& document) {
-  namespace fs = std::filesystem;
   std::error_code error;
-  fs::path target = AppSettings::FileName;
-  if (fs::is_symlink(target, error)) {
-    fs::path resolved = fs::canonical(target, error);
-    if (!error) target = std::move(resolved);
-  }
-  // A file the user made read-only keeps its content.
-  if (access(target.c_str(), W_OK) != 0) return false;
-  fs::path temporary = target;
-  temporary += ".tmp";
-
-  fs::remove(temporary, error);  // left over from an interrupted save
-  std::FILE* file = std::fopen(temporary.c_str(), "wx");
-  if (file == nullptr) {
-    file = std::fopen(target.c_str(), "w");
-    return file != nullptr && PrintAndClose(document, file);
-  }
-  if (!PrintAndClose(document, file)) {
-    fs::remove(temporary, error);
-    return false;
-  }
-  const fs::perms permissions = fs::status(target, error).permissions();
-  if (!error) fs::permissions(temporary, permissions, error);
-  fs::rename(temporary, target, error);
-  if (error) {
-    fs::remove(temporary, error);
-    return false;
-  }
-  return true;
+  std::filesystem::remove(std::string(AppSettings::FileName) + ".tmp", error);  // left by earlier versions
+  files::ReplacingFile replacing{std::filesystem::path(AppSettings::FileName)};
+  if (replacing.Refused()) return false;  // a file the user made read-only keeps its content
+  std::FILE* file = std::fopen(replacing.WritePath().c_str(), "w");
+  return file != nullptr && PrintAndClose(document, file) && replacing.Commit();
 }
 
 }  // namespace

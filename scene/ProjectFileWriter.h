@@ -26,9 +26,10 @@ inline constexpr wchar_t kSaveFailedMessage[] = L"Couldn't save on that file.";
 // Writes every object of the model, in list order, as one record each. The
 // records go to a new file beside the target, which takes the target's place
 // only when everything was written; on any failure the target is left as it
-// was. False for an empty path, a file that cannot be created, written or put
-// in place (each after the message kSaveFailedMessage) and for a progress
-// window that could not be created.
+// was. Where no file can be made beside it, the target is written in place.
+// False for an empty path, a target that is read-only or not a file, a file that
+// cannot be created, written or put in place (each after the message
+// kSaveFailedMessage) and for a progress window that could not be created.
 bool SaveModel(const Model& model, const std::string& path, SaveHost& host);
 
 }  // namespace projectfile

@@ -9,3 +9,4 @@ set(writer_sources
   ${CMAKE_CURRENT_LIST_DIR}/ModelEditing.cpp)
 target_sources(scene PRIVATE ${writer_sources})
 set_property(TARGET scene APPEND PROPERTY EDITOR_ONLY_SOURCES ${writer_sources})
+target_link_libraries(scene PRIVATE platform_files)

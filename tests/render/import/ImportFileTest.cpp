@@ -2,6 +2,10 @@
 // assimp-testmodels package.
 #include <gtest/gtest.h>
 
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -172,6 +176,61 @@ TEST_F(ImportFileTest, UpperCaseTextureNameOfA3dsFileFindsTheLowerCaseFile) {
   EXPECT_TRUE(item.textured);
   ASSERT_NE(item.texture, nullptr);
   EXPECT_GT(item.texture->Texture().Desc().width, 0u);
+}
+
+// The bounds of every mesh vertex placed by the transformations of the nodes above it.
+void PlacedBounds(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, float3& max, float3& min) {
+  const aiMatrix4x4 placement = parent * node.mTransformation;
+  for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+    const aiMesh& mesh = *scene.mMeshes[node.mMeshes[i]];
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+      const aiVector3D p = placement * mesh.mVertices[v];
+      WidenBounds({p.x, p.z, p.y}, max, min);  // in stored axes
+    }
+  }
+  for (unsigned c = 0; c < node.mNumChildren; ++c) PlacedBounds(scene, *node.mChildren[c], placement, max, min);
+}
+
+TEST_F(ImportFileTest, MeshesOfA3dsFileArePlacedByTheirNodes) {
+  // test1.3ds keeps its meshes in their own coordinates and places them by nodes.
+  const std::filesystem::path file = TestModels / "3DS/test1.3ds";
+  Assimp::Importer unplaced;
+  const aiScene* scene = unplaced.ReadFile(file.string(), ModelImportFlags & ~aiProcess_PreTransformVertices);
+  ASSERT_NE(scene, nullptr);
+  float3 max = EmptyMax, min = EmptyMin;
+  PlacedBounds(*scene, *scene->mRootNode, aiMatrix4x4(), max, min);
+
+  ASSERT_TRUE(Import(file, "3ds"));
+  const auto near = [](const float3& a, const float3& b) {
+    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.z - b.z) < 1e-3f;
+  };
+  EXPECT_TRUE(near(model.boundsMax, max)) << model.boundsMax.x << " " << model.boundsMax.y << " " << model.boundsMax.z;
+  EXPECT_TRUE(near(model.boundsMin, min)) << model.boundsMin.x << " " << model.boundsMin.y << " " << model.boundsMin.z;
+}
+
+TEST_F(ImportFileTest, TextureCoordinatesOfA3dsFileAreFlippedVertically) {
+  // The same reading without the flip gives v where the import must hold 1 - v.
+  const std::filesystem::path file = TestModels / "3DS/test1.3ds";
+  Assimp::Importer unflipped;
+  const aiScene* scene = unflipped.ReadFile(file.string(), ModelImportFlags & ~aiProcess_FlipUVs);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(Import(file, "3ds"));
+  const ZuGeometryObject* triangles = ObjectOfKind(KindTriangles);
+  ASSERT_NE(triangles, nullptr);
+  const std::vector<VertexPNCT> vertices(triangles->VerticesPNCT().begin(), triangles->VerticesPNCT().end());
+  std::size_t at = 0, flipped = 0;
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiMesh& mesh = *scene->mMeshes[m];
+    ASSERT_TRUE(mesh.HasTextureCoords(0));
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v, ++at) {
+      ASSERT_LT(at, vertices.size());
+      const aiVector3D& uv = mesh.mTextureCoords[0][v];
+      EXPECT_EQ(vertices[at].texCoord, (math::float2{uv.x, 1.0f - uv.y})) << at;
+      flipped += uv.y != 1.0f - uv.y;
+    }
+  }
+  EXPECT_EQ(at, vertices.size());
+  EXPECT_GT(flipped, 0u);
 }
 
 }  // namespace

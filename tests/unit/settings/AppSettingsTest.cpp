@@ -273,6 +273,23 @@ TEST_F(SettingsFile, ASaveThatCannotBeWrittenWholeKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 1);  // nothing left beside it
 }
 
+TEST_F(SettingsFile, SaveLeavesAReadOnlyFileAlone) {
+  // Read-only by its mode bits alone: a process running as root may write anything.
+  const std::string text = "<r><AppLanguage value=\"SP\"/></r>";
+  Write(text);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(AppSettings::FileName, readOnly);
+  AppSettings settings;
+  ASSERT_TRUE(settings.Load());
+  settings.SetLanguage("EN");
+  EXPECT_FALSE(settings.Save());
+  EXPECT_EQ(Read(), text);
+  EXPECT_EQ(fs::status(AppSettings::FileName).permissions() & fs::perms::all, readOnly);
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(".")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);
+}
+
 TEST_F(SettingsFile, SaveKeepsSignatureModeAndLink) {
   // The real file lives elsewhere and "appconfig.xml" links to it.
   fs::create_directory("real");

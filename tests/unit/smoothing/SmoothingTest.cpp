@@ -4,10 +4,12 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "ReferenceSmoothing.h"
+#include "scene/KeySort.h"
 #include "scene/Smoothing.h"
 #include "scene/ZuTriangles.h"
 
@@ -246,6 +248,77 @@ TEST(SmoothingTest, LongRunsOfOneXFormTheSameGroupsAsThePairwiseWalk) {
       changed += !(shown[v] == t.object.mNormalBackup[v]);
     }
     EXPECT_GT(changed, static_cast<int>(shown.size()) / 2) << pits;
+  }
+}
+
+// The walk of the smoothing over the entries in the given order: each open entry
+// gathers the later ones at its exact (y, z) and the sums run in that order.
+std::vector<float3> WalkInOrder(const std::vector<VertexPNCT>& vertices, const std::vector<KeyedVertex>& order) {
+  std::vector<float3> normals;
+  for (const VertexPNCT& v : vertices) normals.push_back(v.normal);
+  std::vector<bool> grouped(order.size(), false);
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    if (grouped[r]) continue;
+    const VertexPNCT& at = vertices[order[r].vertex];
+    std::vector<std::uint32_t> members{order[r].vertex};
+    float3 sum = at.normal;
+    for (std::size_t j = r + 1; j < order.size() && vertices[order[j].vertex].position.x == at.position.x; ++j) {
+      const VertexPNCT& other = vertices[order[j].vertex];
+      if (grouped[j] || other.position.y != at.position.y || other.position.z != at.position.z) continue;
+      grouped[j] = true;
+      sum += other.normal;
+      members.push_back(order[j].vertex);
+    }
+    if (members.size() < 2) continue;
+    const auto count = static_cast<float>(members.size());
+    for (const std::uint32_t v : members) normals[v] = {sum.x / count, sum.y / count, sum.z / count};
+  }
+  return normals;
+}
+
+TEST(SmoothingTest, LongRunSumsInSortedOrderAndTakesMinusZeroAsZero) {
+  // 120 triangles with every corner at x = 0: one run of 360 entries. Corners lie
+  // on 24 positions, some written with -0 and some with +0; normals of mixed
+  // magnitudes, so that another order of the sums changes the last bits.
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> position(0, 23);
+  std::uniform_real_distribution<float> component(-1.0f, 1.0f);
+  const auto corner = [&] {
+    const int p = position(random);
+    const float y = p < 8 ? (p % 2 == 0 ? -0.0f : 0.0f) : static_cast<float>(p % 4);
+    const float z = p < 8 ? static_cast<float>(p / 2) : static_cast<float>(p / 4);
+    return float3{0, y, z};
+  };
+  Triangles t;
+  t.Item("run");
+  for (int i = 0; i < 120; ++i) t.Add({corner(), corner(), corner()});
+  for (std::size_t v = 0; v < t.object.mVertices.size(); ++v) {
+    const float scale = v % 3 == 0 ? 1e-3f : (v % 3 == 1 ? 1.0f : 1e3f);
+    t.object.mVertices[v].normal = {component(random) * scale, component(random), component(random) * scale};
+  }
+  std::vector<KeyedVertex> order;
+  for (std::uint32_t v = 0; v < t.object.mVertices.size(); ++v) order.push_back({t.object.mVertices[v].position.x, v});
+  SortByKey(std::span<KeyedVertex>(order));
+  const std::vector<float3> expected = WalkInOrder(t.object.mVertices, order);
+
+  SmoothObject(t.object, SmoothingWalk::Smooth, false);
+  const std::vector<float3> shown = t.Normals();
+  ASSERT_EQ(shown.size(), expected.size());
+  std::size_t wrong = 0, changed = 0;
+  for (std::size_t v = 0; v < shown.size(); ++v) {
+    wrong += !(shown[v] == expected[v]);
+    changed += !(shown[v] == t.object.mNormalBackup[v]);
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_GT(changed, shown.size() / 2);
+  // The corners written with -0 and +0 at one z share one mean.
+  for (std::size_t a = 0; a < shown.size(); ++a) {
+    for (std::size_t b = a + 1; b < shown.size(); ++b) {
+      const float3 pa = t.object.mVertices[a].position, pb = t.object.mVertices[b].position;
+      if (pa.y == 0 && pb.y == 0 && std::signbit(pa.y) != std::signbit(pb.y) && pa.z == pb.z) {
+        ASSERT_EQ(shown[a], shown[b]) << a << " " << b;
+      }
+    }
   }
 }
 

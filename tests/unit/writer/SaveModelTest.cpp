@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
+#include <utility>
 
 #include "WriterTestSupport.h"
 #include "scene/Model.h"
@@ -36,6 +40,7 @@ class FakeHost : public SaveHost {
 
   std::unique_ptr<ProgressWindow> CreateProgressWindow(const std::wstring& caption) override {
     captions.push_back(caption);
+    if (whileWriting) whileWriting();
     if (progressFails) return nullptr;
     return std::make_unique<Window>(*this);
   }
@@ -45,6 +50,7 @@ class FakeHost : public SaveHost {
   }
 
   bool progressFails = false;
+  std::function<void()> whileWriting;  // called once the file to write is open
   int openWindows = 0;
   std::vector<std::wstring> captions;
   std::vector<std::wstring> messages;
@@ -136,6 +142,92 @@ TEST_F(SaveModelTest, ReplacesAnExistingFileAndKeepsItsPermissions) {
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"old.T3"}));
+}
+
+TEST_F(SaveModelTest, AReadOnlyFileIsRefusedAndLeftAsItWas) {
+  // Only the mode bits say read-only here: a process running as root may write anything.
+  const fs::path path = folder_ / "locked.LIN";
+  WriteFile(path, "before");
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(path, readOnly);
+  Model model;
+  FillDrawnModel(model);
+  FakeHost host;
+  EXPECT_FALSE(projectfile::SaveModel(model, path.string(), host));
+  EXPECT_EQ(host.messages, (std::vector<std::wstring>{L"Couldn't save on that file."}));
+  EXPECT_TRUE(host.captions.empty()) << "refused before any progress window";
+  EXPECT_EQ(ReadFile(path), "before");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, readOnly);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"locked.LIN"}));
+}
+
+TEST_F(SaveModelTest, ThePrivateModeOfTheTargetHoldsWhileWriting) {
+  const fs::path path = folder_ / "private.LIN";
+  WriteFile(path, "before");
+  const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(path, ownerOnly);
+  const mode_t previousMask = umask(022);  // new files would otherwise be readable by all
+  Model model;
+  FillDrawnModel(model);
+  FakeHost host;
+  std::vector<fs::perms> modesWhileWriting;
+  host.whileWriting = [&] {
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path() != path) modesWhileWriting.push_back(entry.status().permissions() & fs::perms::all);
+    }
+  };
+  const bool saved = projectfile::SaveModel(model, path.string(), host);
+  umask(previousMask);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(modesWhileWriting, std::vector<fs::perms>{ownerOnly}) << "one new file, as private as the target";
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, ownerOnly);
+  EXPECT_EQ(ReadFile(path), Written(*model.objects[0]) + Written(*model.objects[2]));
+}
+
+TEST_F(SaveModelTest, TheTargetsOwnerHoldsWhileWritingAndAfter) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  const fs::path path = folder_ / "shared.LIN";
+  WriteFile(path, "before");
+  constexpr uid_t kOwner = 4321;
+  constexpr gid_t kGroup = 4322;
+  ASSERT_EQ(chown(path.c_str(), kOwner, kGroup), 0);
+  Model model;
+  FillDrawnModel(model);
+  FakeHost host;
+  std::vector<std::pair<uid_t, gid_t>> ownersWhileWriting;
+  host.whileWriting = [&] {
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      struct stat info {};
+      if (entry.path() != path && stat(entry.path().c_str(), &info) == 0) {
+        ownersWhileWriting.emplace_back(info.st_uid, info.st_gid);
+      }
+    }
+  };
+  ASSERT_TRUE(projectfile::SaveModel(model, path.string(), host));
+  EXPECT_EQ(ownersWhileWriting, (std::vector<std::pair<uid_t, gid_t>>{{kOwner, kGroup}}));
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kOwner);
+  EXPECT_EQ(info.st_gid, kGroup);
+}
+
+TEST_F(SaveModelTest, WhereNoFileCanBeMadeBesideItTheTargetIsWrittenInPlace) {
+  // A name so long that no longer name fits beside it: even root cannot make one there.
+  const fs::path path = folder_ / (std::string(245, 'n') + ".LIN");
+  WriteFile(path, "earlier content, longer than the records will be ........................................"
+                  ".................................................................................");
+  Model model;
+  auto lines = WithItem<ZuLines>("DrawnLines", 0xffff);
+  AddSegment(*lines, {1, 2, 3}, {4, 5, 6});
+  model.AddObject(std::move(lines));
+  FakeHost host;
+  std::vector<std::string> namesWhileWriting;
+  host.whileWriting = [&] { namesWhileWriting = FolderNames(); };
+  ASSERT_TRUE(projectfile::SaveModel(model, path.string(), host));
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(namesWhileWriting, (std::vector<std::string>{path.filename().string()}));
+  EXPECT_EQ(ReadFile(path), Written(*model.objects[0]));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{path.filename().string()}));
 }
 
 TEST_F(SaveModelTest, AnEmptyPathShowsTheMessageAndGivesFalse) {
