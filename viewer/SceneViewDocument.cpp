@@ -85,17 +85,19 @@ bool AddModelFile(D3DApp& frame, const std::unique_ptr<ProgressBar>& progressWin
     ShowMessage(ModelNotFoundMessage);
     return false;
   }
+  // The reader takes what does not open as an empty file and a device as an endless
+  // one; the importer waits on a pipe and reads a folder as an empty scene.
+  const bool regular = OpensAsRegularFile(path);
   auto model = std::make_unique<Model>();
   if (IsProjectExtension(file.extension)) {
-    // The reader takes what does not open as an empty file, and a device as an endless one.
-    if (!OpensAsRegularFile(path)) {
+    if (!regular) {
       ShowMessage(ModelNotFoundMessage);
       return false;
     }
     if (!frame.CreateProgressWindow(LoadingCaption)) return false;
     model->LoadProjectFile(path, sceneMax, sceneMin, *device, progressWindow.get());
-  } else if (!ImportModelFile(*model, path, file.extension, sceneMax, sceneMin, *device)) {
-    return false;
+  } else if (!regular || !ImportModelFile(*model, path, file.extension, sceneMax, sceneMin, *device)) {
+    return false;  // as any file the importer cannot read: no message
   }
   models.push_back(std::move(model));
   return true;

@@ -38,8 +38,9 @@ void ShowMessage(const std::wstring& text);
 // (the model is added whatever the reader found), any other file through the
 // importer. False, and nothing added, when the path names no file, when a project
 // path does not open as a regular file or the frame has no device (after "Model's
-// archive not found."), when the progress window cannot be made or the import
-// fails. The caller closes the progress window.
+// archive not found."), when the progress window cannot be made, or when the
+// import fails or its path is no regular file (without a word, as the importer
+// fails). The caller closes the progress window.
 bool AddModelFile(D3DApp& frame, const std::unique_ptr<ProgressBar>& progressWindow, const std::string& path,
                   math::float3& sceneMax, math::float3& sceneMin, std::vector<std::unique_ptr<Model>>& models);
 

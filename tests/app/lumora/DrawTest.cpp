@@ -103,6 +103,24 @@ TEST_F(LumoraDraw, DrillHoleNamesAreDrawnInTheirLayoutBoxAtTheCollar) {
   EXPECT_EQ(WhiteBox(DrawFrame()).count, 0);
 }
 
+TEST_F(LumoraDraw, DrillHoleNamesAreDrawnWithoutAntialiasing) {
+  Open(CentredBox() + DrillHoleRecords("H1", {"0,0,0,0,0,-50"}, {"0,0,0,\"Sondeo-27 Oeste\""}, 1));
+  SendCommand(*app, cmd::Axis);
+  // White text on black: aliased glyphs leave no grey between the two.
+  int white = 0, grey = 0;
+  const gpu::Image frame = DrawFrame();
+  for (unsigned y = 0; y < frame.height; ++y) {
+    for (unsigned x = 0; x < frame.width; ++x) {
+      const std::uint8_t* p = frame.Pixel(x, y);
+      if (p[0] != p[1] || p[1] != p[2]) continue;
+      if (p[0] == 255) ++white;
+      if (p[0] > 0 && p[0] < 255) ++grey;
+    }
+  }
+  EXPECT_GT(white, 30);
+  EXPECT_EQ(grey, 0);
+}
+
 TEST_F(LumoraDraw, ALongNameWrapsWithinTheBoxWidth) {
   const std::string name = "\"Sondeo de exploracion numero veintisiete\"";
   std::vector<std::string> tokens{"0,0,0," + name.substr(0, name.find(' '))};

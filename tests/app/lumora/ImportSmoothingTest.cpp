@@ -55,7 +55,9 @@ TEST_P(LumoraTextures, AreLookedForInTheModelFilesFolder) {
 INSTANTIATE_TEST_SUITE_P(Cases, LumoraTextures,
                          ::testing::Values(TextureCase{"a bare name beside the model", "t.ppm", "t.ppm", true},
                                            TextureCase{"a name with its own folder", "tex/t.ppm", "tex/t.ppm", true},
-                                           TextureCase{"a missing file", "none.ppm", "", false}),
+                                           TextureCase{"a missing file", "none.ppm", "", false},
+                                           TextureCase{"a Windows name in the model's folder", ".\\t.ppm", "t.ppm", true},
+                                           TextureCase{"a Windows name in a folder", "tex\\t.ppm", "tex/t.ppm", true}),
                          [](const ::testing::TestParamInfo<TextureCase>& param) {
                            return "Case" + std::to_string(param.index);
                          });
@@ -123,6 +125,41 @@ TEST_F(LumoraSmoothing, HiddenAndBarrasItemsAreSmoothedWithTheObject) {
   SendCommand(*app, cmd::Smoothing);
   ASSERT_TRUE(object->IsSmoothed());
   ExpectOneMean(NormalsAt(*object, {0.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(LumoraSmoothing, PitsSmoothingLeavesUpFacingVerticesOutOfTheMean) {
+  // A floor facing up and a wall meeting it along an edge.
+  ZuGeometryObject* object = Open(TrianglesRecord("Floor", {"0,0,0,0,10,0,10,0,0"}, 255) +
+                                  TrianglesRecord("Wall", {"0,0,0,0,0,10,0,10,0"}, 255) +
+                                  TrianglesRecord("Slope", {"0,0,0,-10,0,10,0,10,0"}, 255));
+  ASSERT_NE(object, nullptr);
+  const std::vector<math::float3> flat = NormalsAt(*object, {0.0f, 0.0f, 0.0f});
+  ASSERT_EQ(flat.size(), 3u);
+  ASSERT_EQ(flat[0], (math::float3{0.0f, 1.0f, 0.0f}));
+
+  SendCommand(*app, cmd::PitsSmoothing);
+  ASSERT_TRUE(object->IsSmoothed());
+  EXPECT_EQ(app->mSmoothingMode, SmoothingMode::PitsSmoothing);
+  const std::vector<math::float3> pits = NormalsAt(*object, {0.0f, 0.0f, 0.0f});
+  ASSERT_EQ(pits.size(), 3u);
+  // The floor keeps its own normal; the wall and the slope share their mean.
+  EXPECT_EQ(pits[0], flat[0]);
+  EXPECT_EQ(pits[1], pits[2]);
+  EXPECT_NE(pits[1], flat[1]);
+}
+
+TEST_F(LumoraSmoothing, NewTurnsSmoothingOffForTheFilesItOpens) {
+  ZuGeometryObject* object = Open(TwoItems("North", "South"));
+  ASSERT_NE(object, nullptr);
+  SendCommand(*app, cmd::Smoothing);
+  ASSERT_EQ(app->mSmoothingMode, SmoothingMode::Smoothing);
+  ASSERT_TRUE(object->IsSmoothed());
+
+  ASSERT_TRUE(app->New(WriteFile("again.KVX", TwoItems("North", "South"))));
+  EXPECT_EQ(app->mSmoothingMode, SmoothingMode::None);
+  ZuGeometryObject* reopened = const_cast<ZuGeometryObject*>(ObjectOfKind(*app->Models().back(), KindTriangles));
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_FALSE(reopened->IsSmoothed());
 }
 
 }  // namespace

@@ -56,6 +56,15 @@ TEST_F(LumoraStartUp, AnEmptyCommandLineOffersTheOpenDialog) {
   EXPECT_EQ(app->Models().size(), 1u);  // the empty model of New
 }
 
+TEST_F(LumoraStartUp, ACommandLineThatNamesNoRegularFileSaysSoAndLeavesTheEmptyScene) {
+  std::filesystem::create_directory(folder / "folder.kvx");
+  ASSERT_TRUE(app->StartUp((folder / "folder.kvx").string()));
+  ASSERT_EQ(script->Shown().size(), 1u);  // no progress bar
+  EXPECT_EQ(script->Shown()[0].text, L"Model's archive not found.");
+  EXPECT_EQ(app->Models().size(), 1u);  // the empty model of New
+  EXPECT_EQ(app->mRadius, 0.0f);
+}
+
 TEST_F(LumoraStartUp, StopsAtMissingSettingsBeforeTheWindowAndTheDevice) {
   const InFolderWithoutSettings scope(folder);
   EXPECT_FALSE(app->StartUp(WriteFile("pit.KVX", TrianglesRecord("Pit", {"0,0,0,1,0,0,1,1,0"}, 255))));

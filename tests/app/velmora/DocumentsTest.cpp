@@ -202,6 +202,21 @@ TEST_F(VelmoraApp, AProjectPathThatIsNoRegularFileSaysSoAndChangesNothing) {
   EXPECT_TRUE(ShownOf(*script, DialogKind::MessageBox).empty());
 }
 
+TEST_F(VelmoraApp, AModelPathThatIsNoRegularFileIsNotImported) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  const float radius = app->mRadius;
+  std::filesystem::create_directory(folder / "folder.obj");
+  ASSERT_EQ(::mkfifo((folder / "pipe.obj").c_str(), 0600), 0);
+  script->ClearShown();
+  for (const char* name : {"folder.obj", "pipe.obj"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(app->Open((folder / name).string()));
+    EXPECT_EQ(app->Models().size(), 2u);
+    EXPECT_EQ(app->mRadius, radius);
+  }
+  EXPECT_TRUE(script->Shown().empty());
+}
+
 TEST_F(VelmoraApp, AFileNamedWithoutADotIsReadAsAProjectFileWhenItsNameIsAKind) {
   ASSERT_TRUE(app->New(WriteFile("LIN", LinesRecord("L", {"0,0,0,10,10,10"}, 255))));
   ASSERT_EQ(app->Models().size(), 2u);
