@@ -61,6 +61,17 @@ std::vector<Ray> RaysOver(const Model& model, std::size_t count) {
   return rays;
 }
 
+// The first figure of /proc/loadavg: on a busy machine the threads get less
+// than a processor each and the ratio says less about the code.
+std::string LoadAverage() {
+  std::FILE* file = std::fopen("/proc/loadavg", "r");
+  if (file == nullptr) return "unknown";
+  char text[32] = {};
+  const bool read = std::fscanf(file, "%31s", text) == 1;
+  std::fclose(file);
+  return read ? text : "unknown";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,8 +120,8 @@ int main(int argc, char** argv) {
     if (object->mKind == 1) loaded += object->mIndices.size() / 3;
   }
   ScenePickWorkers workers;
-  std::printf("project: %s, %llu triangles, %u threads\n", projectPath.c_str(),
-              static_cast<unsigned long long>(loaded), workers.Threads());
+  std::printf("project: %s, %llu triangles, %u threads, load average %s\n", projectPath.c_str(),
+              static_cast<unsigned long long>(loaded), workers.Threads(), LoadAverage().c_str());
 
   const float tolerance = 0.5f;
   const std::pair<const char*, Pick> picks[] = {
@@ -147,5 +158,6 @@ int main(int argc, char** argv) {
     std::printf("%-9s  %zu of %zu rays hit  one scan %.2f ms  on %u threads %.2f ms  parallel/serial %.3f (goal at most 0.25)\n",
                 name, hits, rays.size(), s, workers.Threads(), p, p / s);
   }
+  std::printf("load average at the end %s\n", LoadAverage().c_str());
   return 0;
 }

@@ -129,6 +129,33 @@ TEST_F(EditingTools, RecolourLinesCancelledChangesNothingButClearsTheSelection) 
   for (const auto& v : Roads().VerticesPC()) EXPECT_EQ(v.colour, (math::float4{0, 1, 0, 1}));
 }
 
+// A project of one straight line along an axis has a model box flat in two
+// axes; the line is still hovered, recoloured and deleted under the pointer.
+TEST_F(EditingTools, AStraightLineAlongAnAxisIsHoveredRecolouredAndDeleted) {
+  ASSERT_TRUE(app->New(WriteFile("line.kvx", LinesRecord("Edge", {"0,0,0,100,0,0"}, 255))));
+  DrawFrame();
+  const ZuGeometryObject* line = ObjectOfKind(1, KindLines);
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(app->mModels[1]->halfExtent.y, 0.0f);
+  ASSERT_EQ(app->mModels[1]->halfExtent.z, 0.0f);
+  const math::float3 middle = (line->VerticesPC().at(0).position + line->VerticesPC().at(1).position) * 0.5f;
+  const PickRecord hovered{1, 0, 0, 0, KindLines, PickSegment};
+
+  Command(cmd::ChangeLinesColour);
+  MoveAndClick(middle);
+  ASSERT_EQ(app->mClickedPicks, std::vector<PickRecord>{hovered});
+  script->Push(win::DialogAnswer::Colour(0x0000FF00));
+  SpaceMove(ScreenOf(middle));
+  for (const auto& v : line->VerticesPC()) EXPECT_EQ(v.colour, (math::float4{0, 1, 0, 1}));
+
+  Command(cmd::DeleteLines);
+  const ScreenPoint beside = ScreenOf(middle);
+  MoveTo({beside.x, beside.y + 2});
+  EXPECT_EQ(app->mHoverPick, hovered);
+  Click({beside.x, beside.y + 2});
+  EXPECT_EQ(ObjectOfKind(1, KindLines), nullptr);
+}
+
 // A mesh from a model file shares its vertices: picks read corners through the
 // index list and the tools address the element by its index position.
 TEST_F(EditingTools, AnImportedSharedVertexMeshIsPickedHighlightedAndDeletedInsideItsArrays) {
