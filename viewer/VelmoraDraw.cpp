@@ -42,11 +42,13 @@ const VertexChunk* ChunkOf(const ZuGeometryObject& object, std::uint32_t vertex)
 void Velmora::DrawCollarLabels(const ZuGeometryObject& holes, const math::float4x4& viewProj) {
   const auto* dholes = dynamic_cast<const ZuDHoles*>(&holes);
   if (dholes == nullptr || !mFontWrapper) return;
+  // Queued and drawn together, each name shaped once across frames.
   for (const CollarLabel& label : dholes->mCollarLabels) {
     const sceneview::ClientPoint at = sceneview::ProjectToClient(label.position, viewProj, mClientWidth, mClientHeight);
-    mFontWrapper->DrawString(*md3dImmediateContext, text::WidenLatin1(label.name), LabelSize, at.x, at.y, mTextColour,
-                             text::DrawRestoreState);
+    mFontWrapper->QueueString(*md3dImmediateContext, text::WidenLatin1(label.name), LabelSize, at.x, at.y,
+                              mTextColour, text::DrawRestoreState);
   }
+  mFontWrapper->FlushQueued(*md3dImmediateContext);
 }
 
 void Velmora::DrawHighlight(const PickRecord& pick, bool hover, std::uint32_t& vertexPicks,
@@ -169,5 +171,6 @@ void Velmora::DrawScene() {
     ApplyRasterizerState(device, context, FillMode::Wireframe, mCullMode, mAntialiasedLines);
   }
 
+  if (mFontWrapper) mFontWrapper->EndFrame();
   if (mSwapChain) mSwapChain->Present(0, 0);
 }

@@ -12,11 +12,11 @@
 
 void Lumora::DrawLabel(float x, float y, std::uint32_t colour, const std::wstring& text) {
   if (!mDWriteFactory || !LabelTextFormat || !mFontWrapper) return;
-  const std::unique_ptr<text::TextLayout> layout =
-      mDWriteFactory->CreateTextLayout(text, *LabelTextFormat, LabelBoxSize, LabelBoxSize);
+  // The layout is kept across frames; the labels of an object are drawn together.
+  const text::TextLayout* layout = mFontWrapper->CachedTextLayout(*LabelTextFormat, text, LabelBoxSize, LabelBoxSize);
   if (!layout) return;  // a label without a layout is skipped
-  mFontWrapper->DrawTextLayout(*md3dImmediateContext, *layout, x, y, colour,
-                               text::DrawRestoreState | text::DrawAliased);
+  mFontWrapper->QueueTextLayout(*md3dImmediateContext, *layout, x, y, colour,
+                                text::DrawRestoreState | text::DrawAliased);
 }
 
 void Lumora::DrawScene() {
@@ -50,6 +50,7 @@ void Lumora::DrawScene() {
             sceneview::ProjectToClient(label.position, viewProj, mClientWidth, mClientHeight);
         DrawLabel(at.x, at.y, mTextColour, text::WidenLatin1(label.name));
       }
+      if (mFontWrapper) mFontWrapper->FlushQueued(context);
     }
   }
 
@@ -62,5 +63,6 @@ void Lumora::DrawScene() {
     }
   }
 
+  if (mFontWrapper) mFontWrapper->EndFrame();
   if (mSwapChain) mSwapChain->Present(0, 0);
 }

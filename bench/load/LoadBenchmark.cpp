@@ -1,24 +1,24 @@
 // Project-file load speed. Generates a synthetic project (default 3 million
-// triangles; --triangles=10000000 for the large one) and measures:
-//   Load        Model::LoadProjectFile's record loop without a device
+// triangles; --triangles=10000000 for the large one) and measures, side by side
+// in interleaved rounds (--rounds=N, default 7; medians reported):
+//   Load         Model::LoadProjectFile's record loop without a device
 //   ReadNumbers  the reading part of Load: tokens, fields and numbers only
-//   SplitTokens reading the file in large blocks and splitting it into tokens
+//   SplitTokens  reading the file in large blocks and splitting it into tokens
 //   IfstreamAtof std::ifstream >> token, split at commas, atof per field
 // and prints Load's speed relative to the two baselines. --project=FILE
 // measures an existing project file instead.
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/common/Interleaved.h"
 #include "samples/ProjectGenerator.h"
 #include "scene/Model.h"
 #include "scene/ProjectFileReader.h"
@@ -28,107 +28,83 @@
 namespace {
 
 std::string gProjectPath;
-std::uintmax_t gProjectBytes = 0;
+volatile double gSink = 0;  // keeps the measured work from being optimised away
 
-void SetBytes(benchmark::State& state) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(gProjectBytes));
-}
+std::unique_ptr<Model> gLoaded;
 
-void Load(benchmark::State& state) {
-  for (auto _ : state) {
-    auto model = std::make_unique<Model>();
-    math::float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
-    math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
-    projectfile::LoadProjectFileWithoutDevice(*model, gProjectPath, sceneMax, sceneMin, nullptr);
-    benchmark::DoNotOptimize(model->objects.size());
-    state.PauseTiming();
-    model.reset();
-    state.ResumeTiming();
-  }
-  SetBytes(state);
+void Load() {
+  gLoaded = std::make_unique<Model>();
+  math::float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+  math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
+  projectfile::LoadProjectFileWithoutDevice(*gLoaded, gProjectPath, sceneMax, sceneMin, nullptr);
+  gSink = gSink + static_cast<double>(gLoaded->objects.size());
 }
 
 // The reading part of Load alone: tokens split into fields and read as numbers,
 // without building objects.
-void ReadNumbers(benchmark::State& state) {
-  for (auto _ : state) {
-    ProjectFileStream tokens(gProjectPath);
-    double sum = 0;
-    while (const projectfile::DataLine* line = tokens.ReadLine()) {
-      sum += line->Float(1) + line->Float(9) + line->Int(10);
-    }
-    benchmark::DoNotOptimize(sum);
+void ReadNumbers() {
+  ProjectFileStream tokens(gProjectPath);
+  double sum = 0;
+  while (const projectfile::DataLine* line = tokens.ReadLine()) {
+    sum += line->Float(1) + line->Float(9) + line->Int(10);
   }
-  SetBytes(state);
+  gSink = gSink + sum;
 }
 
-void SplitTokens(benchmark::State& state) {
-  std::vector<char> block(std::size_t{1} << 20);
-  for (auto _ : state) {
-    std::FILE* file = std::fopen(gProjectPath.c_str(), "rb");
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    std::size_t tokens = 0;
-    bool inToken = false;
-    for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) {
-      for (std::size_t i = 0; i < got; ++i) {
-        const char c = block[i];
-        const bool space = c == ' ' || (c >= '\t' && c <= '\r');
-        tokens += !space && !inToken;
-        inToken = !space;
-      }
+void SplitTokens() {
+  static std::vector<char> block(std::size_t{1} << 20);
+  std::FILE* file = std::fopen(gProjectPath.c_str(), "rb");
+  if (file == nullptr) return;
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  std::size_t tokens = 0;
+  bool inToken = false;
+  for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) {
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = block[i];
+      const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+      tokens += !space && !inToken;
+      inToken = !space;
     }
-    std::fclose(file);
-    benchmark::DoNotOptimize(tokens);
   }
-  SetBytes(state);
+  std::fclose(file);
+  gSink = gSink + static_cast<double>(tokens);
 }
 
-void IfstreamAtof(benchmark::State& state) {
-  for (auto _ : state) {
-    std::ifstream in(gProjectPath);
-    std::string token;
-    double sum = 0;
-    while (in >> token) {
-      std::size_t start = 0;
-      while (start < token.size()) {
-        const std::size_t comma = std::min(token.find(',', start), token.size());
-        if (comma > start) sum += std::atof(token.substr(start, comma - start).c_str());
-        start = comma + 1;
-      }
+void IfstreamAtof() {
+  std::ifstream in(gProjectPath);
+  std::string token;
+  double sum = 0;
+  while (in >> token) {
+    std::size_t start = 0;
+    while (start < token.size()) {
+      const std::size_t comma = std::min(token.find(',', start), token.size());
+      if (comma > start) sum += std::atof(token.substr(start, comma - start).c_str());
+      start = comma + 1;
     }
-    benchmark::DoNotOptimize(sum);
   }
-  SetBytes(state);
+  gSink = gSink + sum;
 }
-
-// Console output plus the time per run of each benchmark, for the ratios.
-class RatioReporter final : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration) seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::uint64_t triangles = 3000000;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
+  int rounds = 7;
+  std::string only;  // one case alone, for profiling
+  for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--triangles=", 12) == 0) {
       triangles = std::strtoull(argv[i] + 12, nullptr, 10);
     } else if (std::strncmp(argv[i], "--project=", 10) == 0) {
       gProjectPath = argv[i] + 10;
+    } else if (std::strncmp(argv[i], "--only=", 7) == 0) {
+      only = argv[i] + 7;
+    } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+      rounds = std::max(1, std::atoi(argv[i] + 9));
     } else {
-      args.push_back(argv[i]);
+      std::fprintf(stderr, "usage: %s [--triangles=N | --project=FILE] [--rounds=N] [--only=CASE]\n", argv[0]);
+      return 2;
     }
   }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
 
   std::filesystem::path folder;
   if (gProjectPath.empty()) {
@@ -146,30 +122,39 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(written.blocks));
   }
   std::error_code error;
-  gProjectBytes = std::filesystem::file_size(gProjectPath, error);
+  const std::uintmax_t bytes = std::filesystem::file_size(gProjectPath, error);
   if (error) {
     std::fprintf(stderr, "cannot read %s\n", gProjectPath.c_str());
     return 1;
   }
-  std::printf("project: %s, %.1f MB\n", gProjectPath.c_str(), static_cast<double>(gProjectBytes) / 1e6);
+  std::printf("project: %s, %.1f MB; %d interleaved rounds after one warm-up round\n", gProjectPath.c_str(),
+              static_cast<double>(bytes) / 1e6, rounds);
 
-  benchmark::RegisterBenchmark("Load", Load)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MinWarmUpTime(1.0);
-  benchmark::RegisterBenchmark("ReadNumbers", ReadNumbers)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MinWarmUpTime(1.0);
-  benchmark::RegisterBenchmark("SplitTokens", SplitTokens)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MinWarmUpTime(1.0);
-  benchmark::RegisterBenchmark("IfstreamAtof", IfstreamAtof)->Unit(benchmark::kMillisecond)->Iterations(1);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  std::vector<bench::Case> cases = {
+      {"Load", Load, [] { gLoaded.reset(); }},
+      {"ReadNumbers", ReadNumbers},
+      {"SplitTokens", SplitTokens},
+      {"IfstreamAtof", IfstreamAtof},
+  };
+  if (!only.empty()) {
+    std::erase_if(cases, [&](const bench::Case& c) { return c.name != only; });
+    bench::PrintTimings(bench::RunInterleaved(cases, rounds));
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+    return 0;
+  }
+  const std::vector<bench::Timing> timings = bench::RunInterleaved(cases, rounds);
+  bench::PrintTimings(timings);
+  for (const bench::Timing& timing : timings) {
+    std::printf("%-24s %8.1f MB/s\n", timing.name.c_str(), static_cast<double>(bytes) / 1e6 / timing.median);
+  }
 
-  const auto& s = reporter.seconds;
-  if (s.count("Load") && s.count("SplitTokens") && s.count("IfstreamAtof")) {
-    std::printf("Load speed / read+split speed: %.2f (target at least 0.5)\n", s.at("SplitTokens") / s.at("Load"));
-    std::printf("Load speed / ifstream+atof speed: %.1f (target at least 10)\n", s.at("IfstreamAtof") / s.at("Load"));
-  }
-  if (s.count("ReadNumbers") && s.count("SplitTokens") && s.count("IfstreamAtof")) {
-    std::printf("reading part alone: / read+split %.2f, / ifstream+atof %.1f\n",
-                s.at("SplitTokens") / s.at("ReadNumbers"), s.at("IfstreamAtof") / s.at("ReadNumbers"));
-  }
+  const double load = bench::Find(timings, "Load").median;
+  const double numbers = bench::Find(timings, "ReadNumbers").median;
+  const double split = bench::Find(timings, "SplitTokens").median;
+  const double baseline = bench::Find(timings, "IfstreamAtof").median;
+  std::printf("Load speed / read+split speed: %.2f (target at least 0.5)\n", split / load);
+  std::printf("Load speed / ifstream+atof speed: %.1f (target at least 10)\n", baseline / load);
+  std::printf("reading part alone: / read+split %.2f, / ifstream+atof %.1f\n", split / numbers, baseline / numbers);
   if (!folder.empty()) std::filesystem::remove_all(folder);
   return 0;
 }

@@ -411,6 +411,16 @@ void Context::UpdateSubresource(const Buffer* buffer, const void* data, std::uin
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
+void Context::WriteDiscard(const Buffer* buffer, const void* data, std::uint64_t size) {
+  if (buffer == nullptr || data == nullptr || buffer->Desc().usage != Usage::Dynamic) return;
+  const std::uint64_t bytes = std::min(size, buffer->Desc().byteWidth);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->GlName());
+  // New storage for the buffer: the old one stays with the draws that read it.
+  glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(buffer->Desc().byteWidth), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
 void Context::SetShaderResource(unsigned unit, const ShaderResourceView* view) {
   if (unit >= MaxShaderResources) return;
   shaderResources_[unit] = view;

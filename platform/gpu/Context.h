@@ -101,6 +101,9 @@ class Context {
   void SetConstantBuffer(unsigned binding, const Buffer* buffer);
   // Whole-buffer update of a default-usage buffer.
   void UpdateSubresource(const Buffer* buffer, const void* data, std::uint64_t size);
+  // Whole-buffer write of a dynamic buffer, as a write-discard map: draws issued
+  // before keep the old contents and the write does not wait for them.
+  void WriteDiscard(const Buffer* buffer, const void* data, std::uint64_t size);
   void SetShaderResource(unsigned unit, const ShaderResourceView* view);
 
   // Resolves a multisampled target first.

@@ -10,6 +10,19 @@ RunOptions OptionsOf(unsigned flags) {
   return options;
 }
 
+HorizontalAlignment AlignmentOf(unsigned flags) {
+  return (flags & DrawRight) != 0    ? HorizontalAlignment::Right
+         : (flags & DrawCenter) != 0 ? HorizontalAlignment::Center
+                                     : HorizontalAlignment::Left;
+}
+
+// Top of a string's box whose vertical reference (top, middle or bottom) is y.
+float StringTop(const LaidOutText& laidOut, float y, unsigned flags) {
+  if ((flags & DrawBottom) != 0) return y - laidOut.height;
+  if ((flags & DrawVCenter) != 0) return y - laidOut.height * 0.5f;
+  return y;
+}
+
 }  // namespace
 
 FontWrapper::FontWrapper(std::shared_ptr<FontLibrary> library, FontFace* face, std::wstring family,
@@ -21,16 +34,27 @@ FontWrapper::~FontWrapper() = default;
 
 void FontWrapper::DrawString(gpu::Context& context, std::wstring_view text, float size, float x, float y,
                              std::uint32_t colour, unsigned flags) {
-  const HorizontalAlignment alignment = (flags & DrawRight) != 0    ? HorizontalAlignment::Right
-                                        : (flags & DrawCenter) != 0 ? HorizontalAlignment::Center
-                                                                    : HorizontalAlignment::Left;
-  const LaidOutText laidOut = LayOutText(*face_, size, text, 0.0f, alignment, 0.0f);
-  if ((flags & DrawBottom) != 0)
-    y -= laidOut.height;
-  else if ((flags & DrawVCenter) != 0)
-    y -= laidOut.height * 0.5f;
-  renderer_->Draw(context, laidOut, x, y, UnpackColour(colour), OptionsOf(flags));
+  const LaidOutText laidOut = LayOutText(*face_, size, text, 0.0f, AlignmentOf(flags), 0.0f);
+  renderer_->Draw(context, laidOut, x, StringTop(laidOut, y, flags), UnpackColour(colour), OptionsOf(flags));
 }
+
+void FontWrapper::QueueString(gpu::Context& context, std::wstring_view text, float size, float x, float y,
+                              std::uint32_t colour, unsigned flags) {
+  const LaidOutText& laidOut = shapes_.String(*face_, size, text, AlignmentOf(flags));
+  renderer_->Queue(context, laidOut, x, StringTop(laidOut, y, flags), UnpackColour(colour), OptionsOf(flags));
+}
+
+const TextLayout* FontWrapper::CachedTextLayout(const TextFormat& format, std::wstring_view text, float maxWidth,
+                                                float maxHeight) {
+  return shapes_.Layout(*layoutFactory_, format, text, maxWidth, maxHeight);
+}
+
+void FontWrapper::QueueTextLayout(gpu::Context& context, const TextLayout& layout, float x, float y,
+                                  std::uint32_t colour, unsigned flags) {
+  renderer_->Queue(context, layout.Glyphs(), x, y, UnpackColour(colour), OptionsOf(flags));
+}
+
+void FontWrapper::FlushQueued(gpu::Context& context) { renderer_->Flush(context); }
 
 void FontWrapper::DrawTextLayout(gpu::Context& context, const TextLayout& layout, float x, float y,
                                  std::uint32_t colour, unsigned flags) {

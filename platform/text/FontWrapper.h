@@ -10,6 +10,7 @@
 #include "platform/gpu/Device.h"
 #include "platform/text/DrawFlags.h"
 #include "platform/text/GlyphRenderer.h"
+#include "platform/text/ShapedTextCache.h"
 #include "platform/text/TextLayout.h"
 
 namespace text {
@@ -33,6 +34,22 @@ class FontWrapper {
   void DrawTextLayout(gpu::Context& context, const TextLayout& layout, float x, float y, std::uint32_t colour,
                       unsigned flags);
 
+  // Labels: drawn as DrawString / DrawTextLayout draw them, but each text is
+  // shaped once and kept across frames, and labels queued one after another are
+  // drawn together by FlushQueued (as few draws as the glyph atlas allows).
+  // Nothing else may draw between the queueing and the flush.
+  void QueueString(gpu::Context& context, std::wstring_view text, float size, float x, float y, std::uint32_t colour,
+                   unsigned flags);
+  // The layout GetLayoutFactory()->CreateTextLayout makes, kept across frames; null when it makes none.
+  const TextLayout* CachedTextLayout(const TextFormat& format, std::wstring_view text, float maxWidth,
+                                     float maxHeight);
+  void QueueTextLayout(gpu::Context& context, const TextLayout& layout, float x, float y, std::uint32_t colour,
+                       unsigned flags);
+  void FlushQueued(gpu::Context& context);
+  // Once a frame, after its labels: forgets the shaped texts the frame did not use.
+  void EndFrame() { shapes_.EndFrame(); }
+  const ShapedTextCache& Shapes() const { return shapes_; }
+
   // Formats and layouts on the same fonts.
   std::shared_ptr<LayoutFactory> GetLayoutFactory() const { return layoutFactory_; }
   const std::wstring& FamilyName() const { return family_; }
@@ -49,6 +66,7 @@ class FontWrapper {
   FontFace* face_;
   std::wstring family_;
   std::unique_ptr<GlyphRenderer> renderer_;
+  ShapedTextCache shapes_;
 };
 
 class FontFactory {

@@ -13,23 +13,26 @@ constexpr unsigned AtlasMaxHeight = 4096;
 constexpr const char* VertexShader = R"(#version 330 core
 in vec2 inPosition;
 in vec2 inTexel;
+in vec4 inColour;
 uniform vec2 uTargetSize;
 out vec2 vTexel;
+flat out vec4 vColour;
 void main() {
   vTexel = inTexel;
+  vColour = inColour;
   gl_Position = vec4(inPosition.x / uTargetSize.x * 2.0 - 1.0, 1.0 - inPosition.y / uTargetSize.y * 2.0, 0.0, 1.0);
 }
 )";
 
 constexpr const char* FragmentShader = R"(#version 330 core
 uniform sampler2D uAtlas;
-uniform vec4 uColour;
 in vec2 vTexel;
+flat in vec4 vColour;
 out vec4 outColour;
 void main() {
   float coverage = texelFetch(uAtlas, ivec2(vTexel), 0).r;
   if (coverage <= 0.0) discard;
-  outColour = vec4(uColour.rgb, uColour.a * coverage);
+  outColour = vec4(vColour.rgb, vColour.a * coverage);
 }
 )";
 
@@ -71,6 +74,14 @@ struct SavedState {
   const gpu::ShaderResourceView* resource;
 };
 
+bool SameOptions(const RunOptions& a, const RunOptions& b) {
+  if (a.aliased != b.aliased || a.restoreState != b.restoreState || a.clip.has_value() != b.clip.has_value())
+    return false;
+  if (!a.clip) return true;
+  return a.clip->left == b.clip->left && a.clip->top == b.clip->top && a.clip->right == b.clip->right &&
+         a.clip->bottom == b.clip->bottom;
+}
+
 // Characters every label font is likely to need, rasterised together on first use.
 bool IsCommon(char32_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF); }
 
@@ -109,14 +120,15 @@ bool GlyphRenderer::Init() {
   gpu::ShaderSources sources;
   sources.vertex = VertexShader;
   sources.fragment = FragmentShader;
-  sources.inputs = {{"inPosition", "POSITION", 0}, {"inTexel", "TEXCOORD", 0}};
+  sources.inputs = {{"inPosition", "POSITION", 0}, {"inTexel", "TEXCOORD", 0}, {"inColour", "COLOR", 0}};
   std::string errors;
   if (gpu::Failed(device_.CreateShaderProgram(sources, program_, &errors))) return false;
   const gpu::InputElementDesc elements[] = {
       {"POSITION", 0, gpu::Format::R32G32_Float, 0, 0},
       {"TEXCOORD", 0, gpu::Format::R32G32_Float, 0, 8},
+      {"COLOR", 0, gpu::Format::R32G32B32A32_Float, 0, 16},
   };
-  if (gpu::Failed(device_.CreateInputLayout(elements, 2, program_->Signature(), layout_))) return false;
+  if (gpu::Failed(device_.CreateInputLayout(elements, 3, program_->Signature(), layout_))) return false;
 
   gpu::RasterizerDesc rasterizer;
   rasterizer.cullMode = gpu::CullMode::None;
@@ -141,9 +153,8 @@ bool GlyphRenderer::Init() {
     return uniform == nullptr ? -1 : uniform->location;
   };
   targetSizeLocation_ = location("uTargetSize");
-  colourLocation_ = location("uColour");
   atlasLocation_ = location("uAtlas");
-  return targetSizeLocation_ >= 0 && colourLocation_ >= 0;
+  return targetSizeLocation_ >= 0;
 }
 
 const AtlasGlyph* GlyphRenderer::Cached(FontFace& face, unsigned glyph, long sizeKey, float size, bool aliased,
@@ -166,8 +177,9 @@ void GlyphRenderer::Warm(FontFace& face, long sizeKey, float size, bool aliased)
     if (IsCommon(c)) Cached(face, face.GlyphIndex(c), sizeKey, size, aliased, full);
 }
 
-bool GlyphRenderer::BuildQuads(const LaidOutText& text, float x, float y, const RunOptions& options) {
-  vertices_.clear();
+bool GlyphRenderer::BuildQuads(const LaidOutText& text, float x, float y, const std::array<float, 4>& colour,
+                               const RunOptions& options) {
+  const std::size_t before = vertices_.size();
   FontFace& face = *text.face;
   const long sizeKey = FontFace::SizeKey(text.size);
   const bool clipped = options.clip.has_value();
@@ -175,7 +187,10 @@ bool GlyphRenderer::BuildQuads(const LaidOutText& text, float x, float y, const 
   for (const PlacedGlyph& placed : text.glyphs) {
     bool full = false;
     const AtlasGlyph* glyph = Cached(face, placed.glyph, sizeKey, text.size, options.aliased, full);
-    if (full) return false;
+    if (full) {
+      vertices_.resize(before);
+      return false;
+    }
     if (glyph == nullptr || glyph->width == 0) continue;
     // Whole pixels, so each texel lands on one pixel.
     float x0 = std::round(x + placed.x) + static_cast<float>(glyph->left);
@@ -191,8 +206,8 @@ bool GlyphRenderer::BuildQuads(const LaidOutText& text, float x, float y, const 
       x0 = cx0, y0 = cy0, x1 = cx1, y1 = cy1;
     }
     const float u1 = u0 + (x1 - x0), v1 = v0 + (y1 - y0);
-    vertices_.insert(vertices_.end(), {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x0, y1, u0, v1},
-                                       {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}});
+    vertices_.insert(vertices_.end(), {{x0, y0, u0, v0, colour}, {x1, y0, u1, v0, colour}, {x0, y1, u0, v1, colour},
+                                       {x1, y0, u1, v0, colour}, {x1, y1, u1, v1, colour}, {x0, y1, u0, v1, colour}});
   }
   return true;
 }
@@ -219,7 +234,7 @@ bool GlyphRenderer::Upload(gpu::Context& context) {
   if (vertexBuffer_ == nullptr || vertexBuffer_->Desc().byteWidth < bytes) {
     gpu::BufferDesc desc;
     desc.byteWidth = std::max<std::uint64_t>(bytes, vertexBuffer_ == nullptr ? 4096 : vertexBuffer_->Desc().byteWidth * 2);
-    desc.usage = gpu::Usage::Default;
+    desc.usage = gpu::Usage::Dynamic;
     desc.bindFlags = gpu::BindVertexBuffer;
     std::unique_ptr<gpu::Buffer> buffer;
     if (gpu::Failed(device_.CreateBuffer(desc, nullptr, buffer))) return false;
@@ -228,35 +243,50 @@ bool GlyphRenderer::Upload(gpu::Context& context) {
       context.IASetVertexBuffer(0, nullptr, 0, 0);
     vertexBuffer_ = std::move(buffer);
   }
-  context.UpdateSubresource(vertexBuffer_.get(), vertices_.data(), bytes);
+  context.WriteDiscard(vertexBuffer_.get(), vertices_.data(), bytes);
   return true;
 }
 
 void GlyphRenderer::Draw(gpu::Context& context, const LaidOutText& text, float x, float y,
                          const std::array<float, 4>& colour, const RunOptions& options) {
+  Queue(context, text, x, y, colour, options);
+  Flush(context);
+}
+
+void GlyphRenderer::Queue(gpu::Context& context, const LaidOutText& text, float x, float y,
+                          const std::array<float, 4>& colour, const RunOptions& options) {
   const gpu::Viewport& viewport = context.RSGetViewport();
   if (text.face == nullptr || text.glyphs.empty() || !(viewport.width > 0.0f) || !(viewport.height > 0.0f)) return;
   const long sizeKey = FontFace::SizeKey(text.size);
   if (sizeKey == 0 || !std::isfinite(x) || !std::isfinite(y)) return;
+  const std::array<float, 2> target{viewport.width, viewport.height};
+  if (!vertices_.empty() && (!SameOptions(options, queuedOptions_) || target != queuedTarget_)) Flush(context);
+  queuedOptions_ = options;
+  queuedTarget_ = target;
 
   Warm(*text.face, sizeKey, text.size, options.aliased);
-  if (!BuildQuads(text, x, y, options)) {
-    // The atlas is full: start it over with just this run's glyphs.
+  if (!BuildQuads(text, x, y, colour, options)) {
+    // The atlas is full: the runs before are drawn from it as it is, then it
+    // starts over with this run's glyphs.
+    Flush(context);
     atlas_.Clear();
     warmed_.clear();
-    BuildQuads(text, x, y, options);
+    BuildQuads(text, x, y, colour, options);
   }
-  if (vertices_.empty()) return;
+}
 
+void GlyphRenderer::Flush(gpu::Context& context) {
+  if (vertices_.empty()) return;
   // Upload may replace our own objects the context still holds from a run without restore, so the
   // state is saved after it.
-  if (!Upload(context)) return;
+  if (!Upload(context)) {
+    vertices_.clear();
+    return;
+  }
   const std::optional<SavedState> saved =
-      options.restoreState ? std::optional<SavedState>(std::in_place, context) : std::nullopt;
+      queuedOptions_.restoreState ? std::optional<SavedState>(std::in_place, context) : std::nullopt;
   context.SetProgram(program_.get());
-  const float targetSize[2] = {viewport.width, viewport.height};
-  context.SetUniform(targetSizeLocation_, gpu::UniformType::Float2, 1, targetSize);
-  context.SetUniform(colourLocation_, gpu::UniformType::Float4, 1, colour.data());
+  context.SetUniform(targetSizeLocation_, gpu::UniformType::Float2, 1, queuedTarget_.data());
   if (atlasLocation_ >= 0) {
     const int unit = 0;
     context.SetUniform(atlasLocation_, gpu::UniformType::Sampler2D, 1, &unit);
@@ -269,6 +299,7 @@ void GlyphRenderer::Draw(gpu::Context& context, const LaidOutText& text, float x
   context.OMSetDepthStencilState(depth_.get(), 0);
   context.SetShaderResource(0, atlasView_.get());
   context.Draw(static_cast<unsigned>(vertices_.size()), 0);
+  vertices_.clear();
   if (saved) saved->Restore(context);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Draws laid-out glyphs with the GPU layer: glyphs are rasterised once into an
-// atlas texture and every run becomes one draw of textured quads.
+// atlas texture and runs become draws of textured quads. Runs queued one after
+// another share one draw as long as their options and the atlas allow.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -35,24 +36,36 @@ class GlyphRenderer {
   // Draws the glyphs with the box's top left at (x, y) in pixels of the bound viewport.
   void Draw(gpu::Context& context, const LaidOutText& text, float x, float y, const std::array<float, 4>& colour,
             const RunOptions& options);
+  // As Draw, but the run is drawn by the next Flush, together with the runs queued
+  // before it: the same pixels and end state as drawing each run in its turn, as
+  // long as nothing else draws or changes the viewport before Flush. A run with
+  // other options flushes the queue first, and so does a full atlas.
+  void Queue(gpu::Context& context, const LaidOutText& text, float x, float y, const std::array<float, 4>& colour,
+             const RunOptions& options);
+  void Flush(gpu::Context& context);
 
   const GlyphAtlas& Atlas() const { return atlas_; }
 
  private:
   struct Vertex {
     float x, y, u, v;
+    std::array<float, 4> colour;
   };
   explicit GlyphRenderer(gpu::Device& device);
   bool Init();
   const AtlasGlyph* Cached(FontFace& face, unsigned glyph, long sizeKey, float size, bool aliased, bool& full);
   void Warm(FontFace& face, long sizeKey, float size, bool aliased);
-  bool BuildQuads(const LaidOutText& text, float x, float y, const RunOptions& options);
+  // Appends the run's quads; false, with nothing appended, when the atlas is full.
+  bool BuildQuads(const LaidOutText& text, float x, float y, const std::array<float, 4>& colour,
+                  const RunOptions& options);
   bool Upload(gpu::Context& context);
 
   gpu::Device& device_;
   GlyphAtlas atlas_;
   std::unordered_set<GlyphKey, GlyphKeyHash> warmed_;  // face, size and mode with the common characters in
-  std::vector<Vertex> vertices_;
+  std::vector<Vertex> vertices_;  // queued since the last Flush
+  RunOptions queuedOptions_;
+  std::array<float, 2> queuedTarget_{};  // the viewport size the queued runs were placed in
   std::unique_ptr<gpu::ShaderProgram> program_;
   std::unique_ptr<gpu::InputLayout> layout_;
   std::unique_ptr<gpu::RasterizerState> rasterizer_;
@@ -61,7 +74,6 @@ class GlyphRenderer {
   std::unique_ptr<gpu::ShaderResourceView> atlasView_;
   std::unique_ptr<gpu::Buffer> vertexBuffer_;
   int targetSizeLocation_ = -1;
-  int colourLocation_ = -1;
   int atlasLocation_ = -1;
 };
 

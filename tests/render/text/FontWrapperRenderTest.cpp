@@ -10,19 +10,7 @@
 namespace text {
 namespace {
 
-class FontWrapperRender : public testing::TextTargetTest {
- protected:
-  void SetUp() override {
-    TextTargetTest::SetUp();
-    if (HasFatalFailure()) return;
-    factory_ = FontFactory::Create();
-    ASSERT_NE(factory_, nullptr);
-    font_ = factory_->CreateFontWrapper(GetDevice(), L"Arial");
-    ASSERT_NE(font_, nullptr);
-  }
-  std::unique_ptr<FontFactory> factory_;
-  std::unique_ptr<FontWrapper> font_;
-};
+using FontWrapperRender = testing::FontTargetTest;
 
 struct ColourCase {
   std::uint32_t packed;

@@ -1,8 +1,10 @@
 #pragma once
-// The shared headless fixture with a 256 x 128 target, and where text lit it.
+// The shared headless fixture with a 256 x 128 target, and where text lit it;
+// FontTargetTest adds a font wrapper of "Arial".
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/text/FontWrapper.h"
 #include "tests/support/gpu/HeadlessFixture.h"
 
 namespace text::testing {
@@ -40,6 +42,20 @@ class TextTargetTest : public gpu::test::HeadlessFixture {
       }
     return box;
   }
+};
+
+class FontTargetTest : public TextTargetTest {
+ protected:
+  void SetUp() override {
+    TextTargetTest::SetUp();
+    if (HasFatalFailure()) return;
+    factory_ = FontFactory::Create();
+    ASSERT_NE(factory_, nullptr);
+    font_ = factory_->CreateFontWrapper(GetDevice(), L"Arial");
+    ASSERT_NE(font_, nullptr);
+  }
+  std::unique_ptr<FontFactory> factory_;
+  std::unique_ptr<FontWrapper> font_;
 };
 
 }  // namespace text::testing
