@@ -108,8 +108,8 @@ void KeepWholeObjects(ViewerState& state) {
 }
 
 HResult ReadProjectFile(ViewerState& state, const std::filesystem::path& path,
-                        const VertexBufferMaker& makeVertexBuffer) {
-  TextFileReader stream;
+                        const VertexBufferMaker& makeVertexBuffer, std::size_t blockBytes) {
+  TextFileReader stream(blockBytes);
   if (!stream.Open(path)) return E_Fail;
   stream.ReadLine(state.currentLine);
   if (!HasAt(state.currentLine, 1, "Torvek")) return E_Fail;
@@ -134,7 +134,7 @@ HResult ReadProjectFile(ViewerState& state, const std::filesystem::path& path,
 
 }  // namespace
 
-HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexBuffer) {
+HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexBuffer, std::size_t blockBytes) {
   RefreshWindowGeometry(state);
 
   std::wstring path;
@@ -152,7 +152,7 @@ HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexB
   }
 
   try {
-    return ReadProjectFile(state, std::filesystem::path(util::ToUtf8(path)), makeVertexBuffer);
+    return ReadProjectFile(state, std::filesystem::path(util::ToUtf8(path)), makeVertexBuffer, blockBytes);
   } catch (const std::exception&) {
     // Out of memory or a failing path: what was read stays, as after a failed buffer creation.
     KeepWholeObjects(state);

@@ -18,8 +18,10 @@ using VertexBufferMaker = std::function<HResult(ViewerState&)>;
 
 // The command-line file the first time, else the file chosen in the Open dialog
 // (a cancelled dialog gives 0 and changes nothing). E_Fail when the first line
-// lacks the tag. Appends to the objects already loaded.
-HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexBuffer);
+// lacks the tag. Appends to the objects already loaded. The file is read in
+// blocks of blockBytes; the result does not depend on their size.
+HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexBuffer,
+                        std::size_t blockBytes = TextFileReader::DefaultBlockBytes);
 
 // Each reads the lines of one record; currentLine holds its header.
 void ReadTrianglesRecord(ViewerState& state, TextFileReader& stream);

@@ -2,8 +2,13 @@
 // beyond the lines of the file allocates nothing for lines that are not there:
 // the object then holds the elements that were read.
 #include <cstdint>
+#include <algorithm>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "legacy/Numbers.h"
 #include "legacy/ProjectReader.h"
@@ -13,6 +18,9 @@ namespace pentaro {
 namespace {
 
 constexpr float Inv255 = 0.003921569f;
+constexpr std::size_t MostVertsPerElement = 36;
+// Elements reserved before a record's bytes tell how long its lines are.
+constexpr std::uint64_t FirstReserveElements = 4096;
 
 struct RecordKind {
   ObjectKind kind;
@@ -72,21 +80,15 @@ math::float3 Stored(float x, float y, float z) { return {x, z, y}; }
 class FieldReader {
  public:
   explicit FieldReader(TextFileReader& stream) : stream_(stream) {}
-  const std::string& Field() {
-    stream_.ReadField(text_);
-    return text_;
-  }
+  // Each view stays valid until the next read.
+  std::string_view Field() { return stream_.ReadField(); }
   float FloatField() { return ParseFloat(Field()); }
   std::int32_t IntField() { return ParseInt(Field()); }
-  const std::string& Rest() {
-    stream_.ReadLine(text_);
-    return text_;
-  }
+  std::string_view Rest() { return stream_.ReadLine(); }
   void SkipLine() { Rest(); }
 
  private:
   TextFileReader& stream_;
-  std::string text_;
 };
 
 // The steps every record reader shares.
@@ -121,30 +123,68 @@ class ObjectBuilder {
     CreateLoadProgressBar(state_, caption);
   }
 
-  // readElement(stream, vertices) reads one element line and writes its vertices.
+  // readElement(vertices) reads one element line and writes its vertices.
   template <typename ReadElement>
   void ReadElements(TextFileReader& stream, ReadElement readElement) {
     constexpr auto maxVertices = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     const auto perElement = static_cast<std::size_t>(kind_.vertsPerElement);
+    std::vector<VertexPNC>& vertices = state_.sceneVertices;
+    const RecordStart start{vertices.size(), stream.ConsumedBytes()};
+    ReserveFor(stream, vertices, static_cast<std::uint64_t>(std::max(headerCount_, 0)), perElement, maxVertices, start);
+    VertexPNC element[MostVertsPerElement];
     std::int32_t read = 0;
     int lastPosition = -1;
     for (std::int64_t i = 0; i < headerCount_; ++i) {
       if (!stream.HasMore()) break;
-      const std::size_t base = state_.sceneVertices.size();
-      if (base + perElement > maxVertices) break;
-      state_.sceneVertices.resize(base + perElement);
-      readElement(&state_.sceneVertices[base]);
+      if (vertices.size() + perElement > maxVertices) break;
+      if (vertices.size() + perElement > vertices.capacity()) {
+        ReserveFor(stream, vertices, static_cast<std::uint64_t>(headerCount_ - i), perElement, maxVertices, start);
+      }
+      readElement(element);
+      vertices.insert(vertices.end(), element, element + perElement);
       ++read;
       const auto position = static_cast<int>(100 * (i + 1) / headerCount_);
       if (state_.progressBar && position != lastPosition) state_.progressBar->SetPosition(position);
       lastPosition = position;
     }
     state_.objectElementCounts.back() = read;
-    state_.vertexCount = static_cast<std::int32_t>(state_.sceneVertices.size());
+    state_.vertexCount = static_cast<std::int32_t>(vertices.size());
     state_.progressBar.reset();
   }
 
  private:
+  // Where a record's elements began, to tell how many vertices a byte of it gives.
+  struct RecordStart {
+    std::uint64_t vertices = 0;
+    std::uint64_t consumedBytes = 0;
+  };
+
+  // Room for the header's remaining elements, each of which takes at least one
+  // byte of the file: what the file likely holds if its rest goes on like the
+  // part of the record read so far (a first guess before anything is read), and
+  // at least geometric growth; the vertices then move at most once or twice. Only a hint: a count that the rest of the file cannot hold
+  // reserves nothing, and a failing reservation leaves the growth to the appends.
+  void ReserveFor(const TextFileReader& stream, std::vector<VertexPNC>& vertices, std::uint64_t elementsLeft,
+                  std::size_t perElement, std::size_t maxVertices, const RecordStart& start) const {
+    const std::uint64_t bytesLeft = stream.RemainingBytes();
+    if (elementsLeft < 1 || elementsLeft > bytesLeft) return;
+    const std::uint64_t size = vertices.size();
+    const std::uint64_t needed = size + elementsLeft * perElement;
+    if (needed <= vertices.capacity()) return;
+    const std::uint64_t readBytes = stream.ConsumedBytes() - start.consumedBytes;
+    const std::uint64_t guess =
+        readBytes == 0 ? 0
+                       : static_cast<std::uint64_t>(static_cast<double>(size - start.vertices) /
+                                                    static_cast<double>(readBytes) * static_cast<double>(bytesLeft));
+    const std::uint64_t likely = std::max(std::min(needed, size + FirstReserveElements * perElement), size + guess);
+    const std::uint64_t target = std::min<std::uint64_t>(std::max<std::uint64_t>(2 * vertices.capacity(), likely), maxVertices);
+    try {
+      vertices.reserve(static_cast<std::size_t>(target));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+  }
+
   ViewerState& state_;
   const RecordKind& kind_;
   std::int32_t headerCount_ = 0;
@@ -188,7 +228,7 @@ void ReadSegmentRecord(ViewerState& state, TextFileReader& stream, const RecordK
   ObjectBuilder object(state, kind);
   const math::float4 colour = PackedColour(in.IntField());
   in.SkipLine();
-  std::string name = in.Field();
+  std::string name(in.Field());
   in.SkipLine();
   if (skippedLine) in.SkipLine();
   object.SetName(std::move(name));
@@ -211,7 +251,7 @@ void ReadTrianglesRecord(ViewerState& state, TextFileReader& stream) {
   const std::int32_t c1 = in.IntField();
   const std::int32_t c2 = in.IntField();
   in.SkipLine();
-  std::string name = in.Field();
+  std::string name(in.Field());
   in.SkipLine();
   object.SetName(std::move(name));
 
@@ -270,7 +310,7 @@ void ReadPointsRecord(ViewerState& state, TextFileReader& stream) {
   ObjectBuilder object(state, Points);
   const math::float4 colour = PackedColour(in.IntField());
   in.SkipLine();
-  std::string name = in.Field();
+  std::string name(in.Field());
   in.SkipLine();
   in.SkipLine();
   object.SetName(std::move(name));
@@ -286,7 +326,7 @@ void ReadPointsRecord(ViewerState& state, TextFileReader& stream) {
 void ReadDrillHolesRecord(ViewerState& state, TextFileReader& stream) {
   FieldReader in(stream);
   ObjectBuilder object(state, DrillHoles);
-  std::string name = in.Field();
+  std::string name(in.Field());
   in.SkipLine();
   in.SkipLine();
   object.SetName(std::move(name));

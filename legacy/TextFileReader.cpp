@@ -1,20 +1,23 @@
 #include "legacy/TextFileReader.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace pentaro {
-namespace {
-
-constexpr std::size_t BufferSize = 1 << 20;
-
-}  // namespace
 
 bool TextFileReader::Open(const std::filesystem::path& path) {
   file_.reset(std::fopen(path.c_str(), "rb"));
   position_ = end_ = 0;
+  fileBytes_ = consumed_ = 0;
   reachedEnd_ = file_ == nullptr;
-  if (file_ && buffer_.empty()) buffer_.resize(BufferSize);
-  return file_ != nullptr;
+  if (!file_) return false;
+  struct stat status {};
+  if (::fstat(::fileno(file_.get()), &status) == 0 && S_ISREG(status.st_mode)) {
+    fileBytes_ = static_cast<std::uint64_t>(status.st_size);
+  }
+  if (buffer_.empty()) buffer_.resize(blockBytes_);
+  return true;
 }
 
 bool TextFileReader::Fill() {
@@ -31,36 +34,51 @@ bool TextFileReader::Fill() {
 
 bool TextFileReader::HasMore() { return Fill(); }
 
-int TextFileReader::ReadUntil(std::string& text, bool stopAtComma) {
-  text.clear();
+std::string_view TextFileReader::ReadUntil(bool stopAtComma, int& stop) {
+  bool spilled = false;
   while (Fill()) {
     const char* begin = buffer_.data() + position_;
     const std::size_t available = end_ - position_;
-    const char* stop = static_cast<const char*>(std::memchr(begin, '\n', available));
+    const char* found = static_cast<const char*>(std::memchr(begin, '\n', available));
     if (stopAtComma) {
-      const char* comma = static_cast<const char*>(std::memchr(begin, ',', stop ? stop - begin : available));
-      if (comma) stop = comma;
+      const char* comma = static_cast<const char*>(std::memchr(begin, ',', found ? found - begin : available));
+      if (comma) found = comma;
     }
-    if (!stop) {
-      text.append(begin, available);
-      position_ = end_;
+    if (!found) {
+      if (!spilled) spill_.clear();
+      spill_.append(begin, available);
+      spilled = true;
+      Consume(available);
       continue;
     }
-    text.append(begin, stop);
-    position_ += static_cast<std::size_t>(stop - begin);
+    const auto length = static_cast<std::size_t>(found - begin);
+    Consume(length);
+    stop = static_cast<unsigned char>(*found);
+    std::string_view text(begin, length);
+    if (spilled) {
+      spill_.append(begin, length);
+      text = spill_;
+    }
     // The CR of a CR LF belongs to the line end.
-    if (*stop == '\n' && !text.empty() && text.back() == '\r') text.pop_back();
-    return static_cast<unsigned char>(*stop);
+    if (stop == '\n' && !text.empty() && text.back() == '\r') text.remove_suffix(1);
+    return text;
   }
-  return -1;
+  stop = -1;
+  return spilled ? std::string_view(spill_) : std::string_view();
 }
 
-void TextFileReader::ReadLine(std::string& line) {
-  if (ReadUntil(line, false) == '\n') ++position_;
+std::string_view TextFileReader::ReadLine() {
+  int stop = -1;
+  const std::string_view line = ReadUntil(false, stop);
+  if (stop == '\n') Consume(1);
+  return line;
 }
 
-void TextFileReader::ReadField(std::string& field) {
-  if (ReadUntil(field, true) == ',') ++position_;
+std::string_view TextFileReader::ReadField() {
+  int stop = -1;
+  const std::string_view field = ReadUntil(true, stop);
+  if (stop == ',') Consume(1);
+  return field;
 }
 
 }  // namespace pentaro

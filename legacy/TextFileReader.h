@@ -1,18 +1,24 @@
 #pragma once
 // Reads a text file as the Windows text mode does: CR LF is one line end. Lines
-// and comma-separated fields are read straight from the stream; once a read has
-// met the end of the file, ReachedEnd stays true and every later read is empty.
+// and comma-separated fields are read straight from the stream, in large blocks;
+// a field or line that lies within one block is handed out as a view into it,
+// only one that runs across blocks is copied. Once a read has met the end of the
+// file, ReachedEnd stays true and every later read is empty.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pentaro {
 
 class TextFileReader {
  public:
-  TextFileReader() = default;
+  static constexpr std::size_t DefaultBlockBytes = std::size_t{1} << 20;
+
+  explicit TextFileReader(std::size_t blockBytes = DefaultBlockBytes) : blockBytes_(blockBytes ? blockBytes : 1) {}
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
@@ -21,14 +27,20 @@ class TextFileReader {
   void Close() { file_.reset(); }
 
   // The characters up to the next line end, which is consumed and not kept.
-  void ReadLine(std::string& line);
+  // The view stays valid until the next read.
+  std::string_view ReadLine();
+  void ReadLine(std::string& line) { line.assign(ReadLine()); }
   // The characters up to the next comma, which is consumed. A line end also ends
   // the field but stays in the stream, so the line's further fields read empty and
-  // its rest ends there.
-  void ReadField(std::string& field);
+  // its rest ends there. The view stays valid until the next read.
+  std::string_view ReadField();
+  void ReadField(std::string& field) { field.assign(ReadField()); }
   bool ReachedEnd() const { return reachedEnd_; }
   // Whether a character is left to read; looking at the end counts as meeting it.
   bool HasMore();
+  // Bytes of the file not yet read, as its size was when it was opened.
+  std::uint64_t RemainingBytes() const { return fileBytes_ > consumed_ ? fileBytes_ - consumed_ : 0; }
+  std::uint64_t ConsumedBytes() const { return consumed_; }
 
  private:
   struct FileCloser {
@@ -36,12 +48,20 @@ class TextFileReader {
   };
   // Makes characters available; false (and ReachedEnd) at the end of the file.
   bool Fill();
-  // Reads up to the first of the stop characters; returns it, or -1 at the end.
-  int ReadUntil(std::string& text, bool stopAtComma);
+  // Reads up to the first of the stop characters, which stays unread; the stop
+  // character, or -1 at the end.
+  std::string_view ReadUntil(bool stopAtComma, int& stop);
+  void Consume(std::size_t bytes) {
+    position_ += bytes;
+    consumed_ += bytes;
+  }
 
+  std::size_t blockBytes_;
   std::unique_ptr<std::FILE, FileCloser> file_;
   std::vector<char> buffer_;
+  std::string spill_;  // a field or line that runs across blocks
   std::size_t position_ = 0, end_ = 0;
+  std::uint64_t fileBytes_ = 0, consumed_ = 0;
   bool reachedEnd_ = false;
 };
 

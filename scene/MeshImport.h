@@ -43,10 +43,6 @@ unsigned MeshVertexCount(const aiMesh& mesh);
 // True when the object's vertex numbers still fit 32 bits after the mesh.
 bool MeshFits(std::size_t vertexCount, const aiMesh& mesh);
 
-// Where the texture of a mesh read from a file of this extension is looked for:
-// <current directory>/Models/, then "3ds/", "dxf/" or "obj/" for those extensions
-// (any letter case), then the name as the material gives it (backslashes read as
-// separators), found as FindIgnoringCase does.
 // The folder followed by the relative name (backslashes read as separators, a
 // leading separator ignored). Model files name their textures as Windows would
 // find them: each folder and the file name of the relative name that does not
@@ -55,6 +51,10 @@ bool MeshFits(std::size_t vertexCount, const aiMesh& mesh);
 // stays as written.
 std::filesystem::path FindIgnoringCase(const std::filesystem::path& folder, std::string_view relativeName);
 
+// Where the texture of a mesh read from a file of this extension is looked for:
+// <current directory>/Models/, then "3ds/", "dxf/" or "obj/" for those extensions
+// (any letter case), then the name as the material gives it, found as
+// FindIgnoringCase does.
 std::filesystem::path ImportedTexturePath(const std::filesystem::path& currentDirectory, std::string_view extension,
                                           std::string_view textureName);
 

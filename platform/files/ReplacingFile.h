@@ -21,7 +21,6 @@ class ReplacingFile {
   bool Refused() const { return mRefused; }
   // The file to open for writing (truncating); empty when refused.
   const std::filesystem::path& WritePath() const { return mWritePath; }
-  bool InPlace() const { return !mRefused && mWritePath == mTarget; }
 
   // After everything was written and closed: the new file takes the target's
   // place. True when it did, or when the target was written in place.
