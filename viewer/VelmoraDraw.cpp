@@ -86,9 +86,10 @@ void Velmora::DrawHighlight(const PickRecord& pick, bool hover, std::uint32_t& v
     if (chunk == nullptr || !chunk->vertexBuffer || !object->mIndexBuffer || pick.element >= object->mIndices.size()) {
       return;
     }
+    // Chunks of meshes that share vertices carry indices of their own; without them nothing is drawn.
+    const gpu::Buffer* indices = chunk->IndexBuffer(object->mIndexBuffer.get());
+    if (indices == nullptr) return;
     context.IASetVertexBuffer(0, chunk->vertexBuffer.get(), stride, 0);
-    // Chunks of meshes that share vertices carry indices of their own.
-    const gpu::Buffer* indices = chunk->localIndexBuffer ? chunk->localIndexBuffer.get() : object->mIndexBuffer.get();
     context.IASetIndexBuffer(indices, gpu::Format::R32_UInt, 0);
   }
 
