@@ -45,7 +45,7 @@ std::uint32_t ChannelByte(float channel) {
 
 math::float4 BackgroundFromSetting(std::int32_t c) {
   // The channels come from the signed value: the divisions truncate towards zero.
-  const auto channel = [](std::int32_t shifted) { return static_cast<float>(shifted & 0xFF) / 255.0f; };
+  const auto channel = [](std::int32_t part) { return static_cast<float>(part & 0xFF) / 255.0f; };
   return math::float4{channel(c), channel(c / 256), channel(c / 65536), 1.0f};
 }
 

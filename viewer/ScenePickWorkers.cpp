@@ -7,7 +7,7 @@
 namespace {
 
 // Ranges per thread, so that a thread slowed by other work holds up little.
-constexpr std::size_t RangesPerThread = 4;
+constexpr std::size_t RangesPerThread = 8;
 
 }  // namespace
 

@@ -279,7 +279,7 @@ TEST(ScenePickWorkers, EveryTaskRunsOnceInEveryRunAndShortWalksStayWhole) {
       for (std::size_t k = 0; k < count; ++k) EXPECT_EQ(calls[k].load(), 1) << threads << " " << count << " " << k;
     }
     EXPECT_EQ(workers.RangeCount(9), 1u);
-    EXPECT_EQ(workers.RangeCount(1'000'000), threads == 1 ? 1u : threads * 4);
+    EXPECT_EQ(workers.RangeCount(1'000'000), threads == 1 ? 1u : threads * 8);
     if (threads > 1) {
       EXPECT_EQ(workers.RangeCount(35), 3u);
     }
