@@ -3,55 +3,17 @@
 // hidden, side by side in interleaved rounds (medians), in the build this file
 // is compiled for. Each timed repetition draws a few frames and waits for the
 // GPU. Run from the run folder (appconfig.xml, FX/Effects.fxo).
-#include <epoxy/gl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "Others/MenuCommands.h"
+#include "bench/common/BenchApp.h"
 #include "bench/common/Interleaved.h"
-#include "platform/win/Application.h"
-#include "platform/win/MessageLoop.h"
 #include "samples/ProjectGenerator.h"
-#ifdef VIEWER_ONLY_BUILD
-#include "viewer_only/Lumora.h"
-using App = Lumora;
-constexpr const char* BuildName = "Lumora";
-#else
-#include "viewer/Velmora.h"
-using App = Velmora;
-constexpr const char* BuildName = "Velmora";
-#endif
 
-namespace {
-
-class BenchApp final : public App {
- public:
-  BenchApp() : App(nullptr) {}
-  bool Start(const std::string& project) {
-#ifdef VIEWER_ONLY_BUILD
-    return StartUp(project);
-#else
-    return LoadSettings() && CreateMainWindow() && InitDevice() && CreateSceneResources() && LoadModel(project);
-#endif
-  }
-  bool NamesShown() const { return mCollarNamesVisible; }
-  void ToggleNames() {
-    win::Message message;
-    message.kind = win::WM_COMMAND;
-    message.window = GetMainWindow();
-    message.command = cmd::CollarNames;
-    HandleMessage(message);
-  }
-  int Width() const { return mClientWidth; }
-  int Height() const { return mClientHeight; }
-};
-
-}  // namespace
+using bench::BuildName;
 
 int main(int argc, char** argv) {
   int fans = 400;
@@ -67,40 +29,22 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("bench-labels-" + std::to_string(fans));
-  std::filesystem::create_directories(folder);
-  const std::string project = (folder / "Names.KVX").string();
   samples::ProjectOptions options;
   options.drillFans = fans;
-  samples::GeneratedProject written;
-  if (!samples::WriteProject(project, options, &written)) {
-    std::fprintf(stderr, "cannot write %s\n", project.c_str());
-    return 1;
-  }
+  const bench::GeneratedProjectFile project("bench-labels-" + std::to_string(fans), options);
+  if (!project.Written()) return 1;
+  const samples::GeneratedProject& written = project.Project();
 
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char name[] = "bench_labels";
-  char* args[] = {name, nullptr};
-  win::Application session(1, args);
-  int status = 0;
+  bench::OffscreenSession session;
   {
-    BenchApp app;
-    if (!app.Start(project)) {
-      std::fprintf(stderr, "%s did not start (run from the run folder)\n", BuildName);
-      return 1;
-    }
-    win::ProcessPendingEvents();
+    bench::BenchApp app;
+    if (!bench::StartOn(app, project.Path())) return 1;
     std::printf("%s: %llu holes with names, %llu triangles, %d x %d pixels, %d frames per repetition\n", BuildName,
                 static_cast<unsigned long long>(written.holes), static_cast<unsigned long long>(written.triangles),
                 app.Width(), app.Height(), FramesPerRepetition);
     const auto frames = [&app](bool names) {
       if (app.NamesShown() != names) app.ToggleNames();
-      for (int f = 0; f < FramesPerRepetition; ++f) {
-        app.UpdateScene(0.016f);
-        app.DrawScene();
-      }
-      glFinish();
+      for (int f = 0; f < FramesPerRepetition; ++f) app.Frame();
     };
     const std::vector<bench::Case> cases = {
         {"frames with names", [&] { frames(true); }},
@@ -114,7 +58,5 @@ int main(int argc, char** argv) {
     std::printf("frames per second: %.1f with names, %.1f without\n", FramesPerRepetition / with,
                 FramesPerRepetition / without);
   }
-  win::ProcessPendingEvents();
-  std::filesystem::remove_all(folder);
-  return status;
+  return 0;
 }

@@ -1,0 +1,175 @@
+// Frame cost of a large mesh in the editor. Generates a project (default
+// 2,000,000 triangles of benches, seed 7, as kvxgen --triangles 2000000 --seed 7),
+// opens it in the editor on the headless device and measures, side by side in
+// interleaved rounds (medians):
+//   frame  one frame as the loop draws it (4x multisampled target, three lights,
+//          every draw call of the Parts), finished on the GPU
+//   floor  the same triangle vertex buffers drawn into the same target with a
+//          trivial shader, one draw call per buffer
+// then times consecutive frames alone to show their spread around the median.
+// --soak=N instead reports the resident size after 1 and after N frames.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/common/BenchApp.h"
+#include "bench/common/Interleaved.h"
+#include "samples/ProjectGenerator.h"
+#include "scene/GeometryKind.h"
+
+namespace {
+
+constexpr const char* FloorVertexShader = R"(#version 330 core
+in vec3 inPosition;
+uniform mat4 uWorldViewProj;
+void main() { gl_Position = uWorldViewProj * vec4(inPosition, 1.0); }
+)";
+constexpr const char* FloorFragmentShader = R"(#version 330 core
+out vec4 outColour;
+void main() { outColour = vec4(0.8, 0.6, 0.4, 1.0); }
+)";
+
+// The trivial drawing of the triangle object's buffers into the app's target.
+class Floor {
+ public:
+  bool Make(bench::BenchApp& app) {
+    gpu::ShaderSources sources;
+    sources.vertex = FloorVertexShader;
+    sources.fragment = FloorFragmentShader;
+    sources.inputs = {{"inPosition", "POSITION", 0}};
+    std::string errors;
+    if (gpu::Failed(app.Device().CreateShaderProgram(sources, program_, &errors))) {
+      std::fprintf(stderr, "floor shader: %s\n", errors.c_str());
+      return false;
+    }
+    const gpu::InputElementDesc position{"POSITION", 0, gpu::Format::R32G32B32_Float, 0, 0};
+    gpu::RasterizerDesc rasterizer;
+    rasterizer.cullMode = gpu::CullMode::None;
+    if (gpu::Failed(app.Device().CreateInputLayout(&position, 1, program_->Signature(), layout_)) ||
+        gpu::Failed(app.Device().CreateRasterizerState(rasterizer, rasterizer_)))
+      return false;
+    const gpu::UniformInfo* matrix = program_->FindUniform("uWorldViewProj");
+    matrixLocation_ = matrix != nullptr ? matrix->location : -1;
+    for (const auto& model : app.Models()) {
+      for (const auto& object : model->objects) {
+        if (object->mKind == KindTriangles) triangles_ = object.get();
+      }
+    }
+    return triangles_ != nullptr && matrixLocation_ >= 0;
+  }
+
+  void Draw(bench::BenchApp& app, const math::float4x4& worldViewProj) {
+    gpu::Context& context = app.Context();
+    const float background[4] = {0, 0, 0, 1};
+    context.OMSetRenderTargets(app.Target(), app.Depth());
+    context.ClearRenderTargetView(app.Target(), background);
+    context.ClearDepthStencilView(app.Depth(), gpu::ClearDepth | gpu::ClearStencil, 1.0f, 0);
+    context.SetProgram(program_.get());
+    context.SetUniform(matrixLocation_, gpu::UniformType::Float4x4, 1, &worldViewProj);
+    context.IASetInputLayout(layout_.get());
+    context.IASetPrimitiveTopology(gpu::Topology::TriangleList);
+    context.RSSetState(rasterizer_.get());
+    context.OMSetBlendState(nullptr, nullptr, 0xffffffffu);
+    context.OMSetDepthStencilState(nullptr, 0);
+    context.IASetIndexBuffer(triangles_->mIndexBuffer.get(), gpu::Format::R32_UInt, 0);
+    for (const VertexChunk& chunk : triangles_->mChunks) {
+      if (!chunk.vertexBuffer) continue;
+      context.IASetVertexBuffer(0, chunk.vertexBuffer.get(), sizeof(VertexPNCT), 0);
+      context.DrawIndexed(static_cast<unsigned>(chunk.endVertex - chunk.firstVertex), 0, 0);
+    }
+    glFinish();
+  }
+
+  std::size_t Chunks() const { return triangles_ != nullptr ? triangles_->mChunks.size() : 0; }
+
+ private:
+  std::unique_ptr<gpu::ShaderProgram> program_;
+  std::unique_ptr<gpu::InputLayout> layout_;
+  std::unique_ptr<gpu::RasterizerState> rasterizer_;
+  int matrixLocation_ = -1;
+  ZuGeometryObject* triangles_ = nullptr;
+};
+
+double ResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  samples::ProjectOptions options;
+  options.triangles = 2000000;
+  options.seed = 7;
+  int rounds = 11;
+  int soakFrames = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--triangles=", 12) == 0) {
+      options.triangles = std::strtoull(argv[i] + 12, nullptr, 10);
+    } else if (std::strncmp(argv[i], "--seed=", 7) == 0) {
+      options.seed = std::strtoull(argv[i] + 7, nullptr, 10);
+    } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+      rounds = std::max(1, std::atoi(argv[i] + 9));
+    } else if (std::strncmp(argv[i], "--soak=", 7) == 0) {
+      soakFrames = std::max(2, std::atoi(argv[i] + 7));
+    } else {
+      std::fprintf(stderr, "usage: %s [--triangles=N] [--seed=S] [--rounds=N] [--soak=FRAMES]\n", argv[0]);
+      return 2;
+    }
+  }
+  const bench::GeneratedProjectFile project("bench-frame-" + std::to_string(options.triangles), options);
+  if (!project.Written()) return 1;
+  const samples::GeneratedProject& written = project.Project();
+
+  bench::OffscreenSession session;
+  {
+    bench::BenchApp app;
+    if (!bench::StartOn(app, project.Path())) return 1;
+    std::printf("%s: %llu triangles, %d x %d pixels\n", bench::BuildName,
+                static_cast<unsigned long long>(written.triangles), app.Width(), app.Height());
+
+    if (soakFrames > 0) {
+      app.Frame();
+      const double first = ResidentMegabytes();
+      for (int frame = 1; frame < soakFrames; ++frame) app.Frame();
+      const double last = ResidentMegabytes();
+      std::printf("resident after 1 frame: %.1f MB, after %d frames: %.1f MB, growth %.2f%% (goal within 1%%)\n",
+                  first, soakFrames, last, (last / first - 1.0) * 100.0);
+    } else {
+      Floor floor;
+      if (!floor.Make(app)) {
+        std::fprintf(stderr, "no triangle buffers for the floor\n");
+        return 1;
+      }
+      const math::float4x4 worldViewProj = app.WorldViewProj();
+      const std::vector<bench::Case> cases = {
+          {"frame", [&] { app.Frame(); }},
+          {"floor", [&] { floor.Draw(app, worldViewProj); }},
+      };
+      const std::vector<bench::Timing> timings = bench::RunInterleaved(cases, rounds, 2);
+      bench::PrintTimings(timings);
+      const double frame = bench::Find(timings, "frame").median;
+      const double floorTime = bench::Find(timings, "floor").median;
+      std::printf("floor: %zu draw calls\n", floor.Chunks());
+      std::printf("frame / floor: %.2f (goal at most 1.3)\n", frame / floorTime);
+
+      std::vector<double> alone;
+      for (int i = 0; i < rounds; ++i) alone.push_back(bench::Seconds([&] { app.Frame(); }));
+      const double median = bench::Median(alone);
+      std::printf("%d consecutive frames:", rounds);
+      for (const double seconds : alone) std::printf(" %.0f", seconds * 1e3);
+      std::printf(" ms\nslowest consecutive frame / median: %.2f (goal at most 1.2)\n",
+                  *std::max_element(alone.begin(), alone.end()) / median);
+    }
+  }
+  return 0;
+}
