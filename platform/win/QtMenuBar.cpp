@@ -86,7 +86,9 @@ class Mirror {
       }
     }
     ShowItem(*action, *item);
-    container.insertAction(container.actions().value(position, nullptr), action);
+    // A statement of its own: a copy of the list alive during the insert would copy it all again.
+    QAction* const before = container.actions().value(position, nullptr);
+    container.insertAction(before, action);
   }
 
   // Takes an action out of its container; it and its menus go once no command runs in them.

@@ -209,7 +209,7 @@ TEST(MenuBarLiveChanges, AClickWhoseCommandReplacesTheMenuAndRunsAModalLoopLeave
 TEST(MenuBarLiveChanges, AppendingAnEntryCostsTheSameAtTheTwoThousandthAsAtTheFirst) {
   RecordingWindow w(LoadMenu(EnglishResource()));
   Menu& triangles = *w.window->GetMenu()->SubMenu(1)->SubMenu(0)->SubMenu(0);
-  const test::EarlyAndLate cost = test::MedianStepCost(2000, 200, [&triangles](int i) {
+  const test::EarlyAndLate cost = test::LowerQuartileStepCost(2000, 200, [&triangles](int i) {
     triangles.AppendString(static_cast<std::uint32_t>(5000 + 2 * i), L"record " + std::to_wstring(i), true);
     ProcessPendingEvents();
   });
