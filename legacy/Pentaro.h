@@ -1,11 +1,13 @@
 #pragma once
 // The running program: the state record with the main window, its menu bar until
 // it is attached, the unused screen font and the window's view for the reader.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "legacy/ErrorBox.h"
 #include "legacy/ViewerState.h"
+#include "platform/gpu/Device.h"
 #include "platform/win/Messages.h"
 
 namespace text {
@@ -33,6 +35,9 @@ struct Pentaro {
   std::unique_ptr<text::ScreenFont> font;    // made at start-up, never drawn with
   std::string iconFile;                      // icon 107, an absolute path
   ShowMessageBox showMessage;                // message boxes without owner, OK only
+  // One attempt of the device set-up with a driver type: the GL device on the
+  // window, or Mesa's software renderer for the reference driver.
+  std::function<gpu::DeviceCreation(Pentaro&, DriverType)> createDevice;
 };
 
 inline constexpr wchar_t MainWindowClass[] = L"MainWindowClass";

@@ -35,22 +35,37 @@ std::wstring DeviceAdvice(std::uint32_t language) {
          L" comments";
 }
 
-std::unique_ptr<gpu::Device> CreateDevice(Pentaro& program) {
+gpu::DeviceCreation CreateWindowDevice(Pentaro& program, DriverType type) {
+  // The reference attempt asks Mesa for its software rasterizer.
+  if (type == DriverType::Reference) ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  return win::CreateWindowDevice(*program.window);
+}
+
+// The code of a failed attempt, as the device creation reports it.
+HResult CreationCode(gpu::CreateStatus status) {
+  return status == gpu::CreateStatus::TooOld ? DxgiErrorUnsupported : E_Fail;
+}
+
+// The device of the first attempt that succeeds, else the last attempt's code.
+HResult CreateDevice(Pentaro& program, std::unique_ptr<gpu::Device>& device) {
   ViewerState& state = program.state;
+  HResult code = E_Fail;
   for (const DriverType type : {DriverType::Hardware, DriverType::Reference}) {
     state.driverType = type;
-    // The second attempt asks Mesa for its software rasterizer.
-    if (type == DriverType::Reference) ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    gpu::DeviceCreation created = win::CreateWindowDevice(*program.window);
-    if (created.status == gpu::CreateStatus::Created && created.device) return std::move(created.device);
+    gpu::DeviceCreation created = program.createDevice(program, type);
+    if (created.status == gpu::CreateStatus::Created && created.device) {
+      device = std::move(created.device);
+      return 0;
+    }
     if (!created.detail.empty()) std::cerr << "GPU device: " << created.detail << '\n';
+    code = CreationCode(created.status);
   }
-  return nullptr;
+  return code;
 }
 
 }  // namespace
 
-Pentaro::Pentaro() : showMessage(&ShowPlainBox) {}
+Pentaro::Pentaro() : showMessage(&ShowPlainBox), createDevice(&CreateWindowDevice) {}
 Pentaro::~Pentaro() {
   ReleaseDevice(*this);
   state.windowHandle = nullptr;
@@ -100,11 +115,11 @@ HResult InitDeviceAndEffect(Pentaro& program) {
   state.windowHeight = static_cast<std::uint32_t>(client.bottom - client.top);
   state.windowRect = program.view->OuterRect();
 
-  std::unique_ptr<gpu::Device> device = CreateDevice(program);
-  if (!device) {
+  std::unique_ptr<gpu::Device> device;
+  if (const HResult created = CreateDevice(program, device); gpu::Failed(created)) {
     pentaro::ShowLastErrorBox(L"Error en D3D10CreateDeviceAndSwapChain", false, program.showMessage);
     if (program.showMessage) program.showMessage(DeviceAdvice(state.language), L"Error");
-    return E_Fail;
+    return created;
   }
   if (const HResult r = InitRenderer(state, std::move(device), program.showMessage); gpu::Failed(r)) return r;
 

@@ -6,6 +6,9 @@
 
 namespace pentaro {
 
+// A device creation that finds the driver too old, as DXGI reports an unsupported feature.
+inline constexpr HResult DxgiErrorUnsupported = static_cast<HResult>(0x887A0004u);
+
 // Registers "MainWindowClass"; 0 or E_Fail (no window session).
 HResult RegisterMainWindowClass();
 // The class, the start directory, "config.cfg", the captions, then the main window
@@ -13,7 +16,8 @@ HResult RegisterMainWindowClass();
 HResult InitWindow(Pentaro& program);
 // The device on the window (the GL device, then Mesa's software renderer), the
 // views, states, effect and input layout, the font, then the first open. The
-// failing code, after its message boxes.
+// failing code, after its message boxes; when no device can be made, the code
+// of the reference-driver attempt.
 HResult InitDeviceAndEffect(Pentaro& program);
 // Draws a frame whenever no message waits, until WM_QUIT; its exit code.
 int RunMessageLoop(Pentaro& program);

@@ -5,6 +5,10 @@
 #include "PentaroFixture.h"
 #include "legacy/MenuTexts.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+
+#include <QWidget>
 
 namespace pentaro::testing {
 namespace {
@@ -137,6 +141,63 @@ TEST_F(ControlsTest, PanMovesTheTargetByTheMotionOverTheHeight) {
   EXPECT_NEAR(s.cameraTarget.x, before.x, 1e-6);
   Mouse(win::WM_MOUSEMOVE, 80, 90);  // 20 left
   EXPECT_NEAR(s.cameraTarget.x, before.x + 20.0f * size / height, 1e-5);
+}
+
+// dy and dx are positive for motion up and left; at azimuth 90 the file's x and y axes trade places.
+TEST_F(ControlsTest, PanFollowsTheAzimuthOnBothAxes) {
+  struct Case {
+    float azimuth;
+    int dx, dy;  // cursor motion, screen axes
+  };
+  const float rad = 0.017453292f;
+  for (const Case c : {Case{0, 0, -10}, Case{90, 0, -10}, Case{90, -20, 0}, Case{30, 15, 0}, Case{210, 0, 12}}) {
+    SCOPED_TRACE(::testing::Message() << "azimuth " << c.azimuth << ", motion " << c.dx << ", " << c.dy);
+    ViewerState& s = State();
+    s.cameraAzimuth = c.azimuth;
+    s.cameraElevation = 45;
+    const math::float3 before = s.cameraTarget;
+    const float a = c.azimuth * rad, e = 45.0f * rad;
+    const float h = static_cast<float>(s.windowHeight);
+    Mouse(win::WM_RBUTTONDOWN, 100, 100);
+    Mouse(win::WM_MOUSEMOVE, 100 + c.dx, 100 + c.dy);
+    Mouse(win::WM_RBUTTONUP, 100 + c.dx, 100 + c.dy);
+    const float up = static_cast<float>(-c.dy) * s.sceneSize / h;
+    const float left = static_cast<float>(-c.dx) * s.sceneSize / h;
+    EXPECT_NEAR(s.cameraTarget.x, before.x - std::sin(a) * std::sin(e) * up + std::cos(a) * left, 1e-4);
+    EXPECT_NEAR(s.cameraTarget.y, before.y - std::cos(a) * std::sin(e) * up - std::sin(a) * left, 1e-4);
+    EXPECT_NEAR(s.cameraTarget.z, before.z - std::cos(e) * up, 1e-4);
+  }
+}
+
+// The projection keeps the client's width over its height after every resize.
+TEST_F(ControlsTest, ResizeKeepsTheAspectOfTheClientArea) {
+  for (const auto& [width, height] : {std::pair{400, 200}, std::pair{240, 480}}) {
+    program->window->ClientWidget()->window()->resize(width, height);
+    win::ProcessPendingEvents();
+    const ViewerState& s = State();
+    ASSERT_NE(s.windowWidth, s.windowHeight);
+    const math::float4x4& p = s.projectionMatrix;
+    EXPECT_NEAR(p.m[0][0] * static_cast<float>(s.windowWidth), p.m[1][1] * static_cast<float>(s.windowHeight),
+                1e-3f * p.m[1][1] * static_cast<float>(s.windowHeight))
+        << s.windowWidth << " x " << s.windowHeight;
+  }
+}
+
+// Forward with the extra button stops below sceneSize x 0.2004008016032064, compared in double precision.
+TEST_F(ControlsTest, ExtraButtonWheelStopsJustBelowItsGuard) {
+  ViewerState& s = State();
+  const double guard = static_cast<double>(s.sceneSize) * 0.2004008016032064;
+  const float atOrAbove = std::nextafter(static_cast<float>(guard), 1e9f);
+  const float below = std::nextafter(static_cast<float>(guard), 0.0f);
+  ASSERT_GE(static_cast<double>(atOrAbove), guard);
+  ASSERT_LT(static_cast<double>(below), guard);
+  for (const auto& [start, steps] : {std::pair{atOrAbove, true}, std::pair{below, false},
+                                    std::pair{static_cast<float>(s.sceneSize) * 0.201f, true},
+                                    std::pair{static_cast<float>(s.sceneSize) * 0.2f, false}}) {
+    s.cameraDistance = start;
+    Wheel(120, MK_XBUTTON1);
+    EXPECT_EQ(s.cameraDistance, steps ? start - s.sceneSize * 0.01f : start) << start;
+  }
 }
 
 TEST_F(ControlsTest, ReleasingTheButtonEndsEveryDrag) {

@@ -97,6 +97,33 @@ TEST_F(StartUpTest, PathWithLettersBeyondAsciiAndBlanksOpensAtStartAndFromTheMen
   for (const win::ShownDialog& shown : script->Shown()) EXPECT_NE(shown.kind, win::DialogKind::MessageBox);
 }
 
+TEST_F(StartUpTest, WithoutADeviceTheStartUpFailsWithTheReferenceAttemptsCode) {
+  struct Case {
+    gpu::CreateStatus hardware;
+    gpu::CreateStatus reference;
+    HResult expected;
+  };
+  for (const Case c : {Case{gpu::CreateStatus::Failed, gpu::CreateStatus::TooOld, DxgiErrorUnsupported},
+                       Case{gpu::CreateStatus::TooOld, gpu::CreateStatus::Failed, gpu::E_Fail}}) {
+    program = std::make_unique<Pentaro>();
+    script->ClearShown();
+    WriteConfig(2);
+    std::vector<DriverType> attempts;
+    program->createDevice = [&](Pentaro&, DriverType type) {
+      attempts.push_back(type);
+      gpu::DeviceCreation creation;
+      creation.status = type == DriverType::Hardware ? c.hardware : c.reference;
+      return creation;
+    };
+    ASSERT_EQ(InitWindow(*program), 0);
+    EXPECT_EQ(InitDeviceAndEffect(*program), c.expected);
+    EXPECT_EQ(attempts, (std::vector<DriverType>{DriverType::Hardware, DriverType::Reference}));
+    ASSERT_EQ(script->Shown().size(), 2u);
+    EXPECT_EQ(script->Shown()[1].text.rfind(L"Error in D3D10CreateDeviceAndSwapChain, may need", 0), 0u);
+    EXPECT_EQ(State().objectCount, 0);  // no open was tried
+  }
+}
+
 TEST_F(StartUpTest, UnreadableFirstFileEndsWithoutTouchingTheSettings) {
   WriteFile("config.cfg", config_);
   const auto scene = WriteFile("scene.kvx", "\"Torvex\",\"T3\"\r\n");

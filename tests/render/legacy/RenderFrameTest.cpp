@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -76,6 +78,41 @@ TEST_F(RenderFrameTest, VisibleObjectIsDrawnHiddenIsNotAndTransparentBlends) {
   // 0.6 x its own colour + 0.4 x the background below it.
   EXPECT_NEAR(blended.Pixel(Size / 2, Size / 2)[0], 0.6 * red, 2);
   EXPECT_NEAR(blended.Pixel(Size / 2, Size / 2)[2], 0.4 * 128, 2);
+}
+
+// Back faces culled: the first transparent drawing puts down the triangles that
+// wind one way on the screen, the second those that wind the other way.
+TEST_F(RenderFrameTest, TransparentTrianglesOfBothWindingsAreBlendedOnce) {
+  std::ofstream(file_, std::ios::binary) << "\"Torvek\",\"T3\",2,4,2,12\r\n0,0,0\r\n\"two\"\r\n"
+                                            "-10,-10,0,-1,-10,0,-5,10,0,0,255,\"D1\"\r\n"
+                                            "1,-10,0,5,10,0,10,-10,0,0,255,\"D1\"\r\n";
+  state.commandLine = file_.wstring();
+  ASSERT_EQ(OpenProjectFile(state, &CreateSceneVertexBuffer), 0);
+  // Red of each half's drawn pixels: the left triangle lies left, the right one right.
+  const auto halves = [&](const gpu::Image& image) {
+    std::array<int, 2> drawn{};
+    std::array<int, 2> red{};
+    for (unsigned y = 0; y < Size; ++y) {
+      for (unsigned x = 0; x < Size; ++x) {
+        const std::uint8_t* p = image.Pixel(x, y);
+        if (p[0] == 0) continue;
+        const int half = x < Size / 2 ? 0 : 1;
+        ++drawn[half];
+        red[half] = std::max<int>(red[half], p[0]);
+      }
+    }
+    return std::pair{drawn, red};
+  };
+  const auto [opaqueDrawn, opaqueRed] = halves(Frame());
+  ASSERT_GT(opaqueDrawn[0], 20);
+  ASSERT_GT(opaqueDrawn[1], 20);
+
+  state.objectTransparent[0] = true;
+  const auto [drawn, red] = halves(Frame());
+  for (int half = 0; half < 2; ++half) {
+    EXPECT_EQ(drawn[half], opaqueDrawn[half]) << "half " << half;
+    EXPECT_NEAR(red[half], 0.6 * opaqueRed[half], 2) << "half " << half;
+  }
 }
 
 TEST(InitRenderer, MissingEffectFileShowsBothBoxes) {

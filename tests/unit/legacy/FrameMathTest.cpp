@@ -52,6 +52,44 @@ TEST(FrameMath, EyeOrbitsTheTargetWithTheVerticalFileAxisUp) {
   EXPECT_NEAR(ahead.z, 10.0f, 1e-4f);
 }
 
+// Azimuth 0 looks along +z (stored axes), 90 along +x; the light points from that side, the eye stands opposite.
+TEST(FrameMath, AzimuthTurnsFromZTowardsXForTheLightAndTheEye) {
+  struct Case {
+    float azimuth, elevation;
+    math::float3 light;    // first light direction
+    math::float3 eyeStep;  // eye minus look-at point, over the distance
+  };
+  const float c = std::sqrt(0.5f);
+  const Case cases[] = {
+      {0, 0, {0, 0, 1}, {0, 0, -1}},
+      {90, 0, {1, 0, 0}, {-1, 0, 0}},
+      {180, 0, {0, 0, -1}, {0, 0, 1}},
+      {270, 0, {-1, 0, 0}, {1, 0, 0}},
+      {30, 0, {0.5f, 0, 0.8660254f}, {-0.5f, 0, -0.8660254f}},
+      {90, 45, {c, c, 0}, {-c, c, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "azimuth " << k.azimuth << ", elevation " << k.elevation);
+    ViewerState state;
+    state.sceneSize = 3;
+    state.lightAzimuth = k.azimuth;
+    state.lightElevation = k.elevation;
+    const math::float4 light = AdvanceLight(state).directions[0];
+    EXPECT_NEAR(light.x, k.light.x, 1e-5f);
+    EXPECT_NEAR(light.y, k.light.y, 1e-5f);
+    EXPECT_NEAR(light.z, k.light.z, 1e-5f);
+
+    state.cameraTarget = {4, 5, 6};  // file axes: the look-at point is (4, 6, 5)
+    state.cameraDistance = 2;
+    state.cameraAzimuth = k.azimuth;
+    state.cameraElevation = k.elevation;
+    const math::float3 eye = CameraEye(state);
+    EXPECT_NEAR(eye.x, 4 + 2 * k.eyeStep.x, 1e-5f);
+    EXPECT_NEAR(eye.y, 6 + 2 * k.eyeStep.y, 1e-5f);
+    EXPECT_NEAR(eye.z, 5 + 2 * k.eyeStep.z, 1e-5f);
+  }
+}
+
 TEST(FrameMath, TransparencyUsedIsSetByAnyTransparentObjectAndNeverCleared) {
   ViewerState state;
   state.kindObjectCounts[KindTriangles] = 2;

@@ -405,6 +405,29 @@ TEST_F(ProjectReaderTest, PathsWithLettersBeyondAsciiAndBlanksOpenFromCommandLin
   EXPECT_EQ(state.objectCount, 2);
 }
 
+// After a stray line, a line may start a record when any one of four characters is in place.
+TEST_F(ProjectReaderTest, AnyOneHeaderMarkEndsTheStrayLines) {
+  for (const std::string start : {"\"XXX", "XTXX", "XXoX", "XXXr"}) {
+    SCOPED_TRACE(start);
+    ViewerState fresh;
+    state = std::move(fresh);
+    state.windowHandle = &window;
+    std::string second = PtsRecord("b", {"4,5,6"});
+    second.replace(0, 4, start);
+    ASSERT_EQ(Open(PtsRecord("a", {"1,2,3"}) + "stray line\r\n" + second), 0);
+    EXPECT_EQ(state.objectCount, 2);
+    EXPECT_EQ(state.vertexCount, 2);
+  }
+  // Without any of them the line is stray too, and so is its record.
+  std::string unmarked = PtsRecord("b", {"4,5,6"});
+  unmarked.replace(0, 4, "XXXX");
+  ViewerState fresh;
+  state = std::move(fresh);
+  state.windowHandle = &window;
+  ASSERT_EQ(Open(PtsRecord("a", {"1,2,3"}) + "stray line\r\n" + unmarked), 0);
+  EXPECT_EQ(state.objectCount, 1);
+}
+
 TEST_F(ProjectReaderTest, AfterNewTheObjectsStartAgainAtVertexZero) {
   ASSERT_EQ(Open(T3Record(2, "0,0,0", "old", {"0,0,0,1,0,0,0,1,0,0,1,", "0,0,0,1,0,0,0,1,0,0,1,"})), 0);
   ClearSceneState(state);

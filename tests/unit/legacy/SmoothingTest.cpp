@@ -59,6 +59,31 @@ TEST(SmoothTriangleNormals, TakesTheUnnormalisedMeanOfCoincidentVertices) {
   EXPECT_EQ(state.sceneVertices[4].normal, NY);
 }
 
+// Three vertices with one x: the two at one position are found whatever order the sort left them in.
+TEST(SmoothTriangleNormals, RunOfThreeEqualXIsOrderedByPosition) {
+  const math::float3 shared{0, 0, 0}, apart{0, 1, 0};
+  const std::vector<std::array<math::float3, 3>> layouts[] = {
+      {{{shared, apart, {1, 0, 1}}}, {{shared, {1, 0, 5}, {2, 0, 6}}}},
+      {{{apart, shared, {1, 0, 1}}}, {{{1, 0, 5}, shared, {2, 0, 6}}}},
+      {{{shared, {1, 0, 1}, apart}}, {{{1, 0, 5}, {2, 0, 6}, shared}}},
+      {{{apart, {1, 0, 1}, shared}}, {{shared, {2, 0, 6}, {1, 0, 5}}}},
+  };
+  for (std::size_t k = 0; k < std::size(layouts); ++k) {
+    SCOPED_TRACE(k);
+    ViewerState state;
+    SceneBuilder scene(state);
+    scene.AddTriangles("\"pit\"", layouts[k], {NX, NY});
+    SmoothTriangleNormals(state);
+    for (const VertexPNC& v : state.sceneVertices) {
+      if (v.position == shared) {
+        EXPECT_EQ(v.normal, (math::float3{0.5f, 0.5f, 0}));
+      } else if (v.position == apart) {
+        EXPECT_EQ(v.normal, NX);
+      }
+    }
+  }
+}
+
 TEST(SmoothTriangleNormals, PassesOverBarrasHiddenAndOtherKinds) {
   const struct {
     const char* name;
