@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <limits>
 #include <numeric>
@@ -10,6 +11,7 @@
 
 #include "legacy/Numbers.h"
 #include "legacy/Smoothing.h"
+#include "platform/util/Utf8.h"
 
 namespace pentaro {
 namespace {
@@ -93,27 +95,22 @@ void RefreshWindowGeometry(ViewerState& state) {
   state.windowRect = state.windowHandle->OuterRect();
 }
 
-}  // namespace
+// The vertices of the objects' element counts only, and no popup left open.
+void KeepWholeObjects(ViewerState& state) {
+  state.progressBar.reset();
+  const std::size_t objects = state.objectFirstVertex.size();
+  const std::int64_t end =
+      objects == 0 ? 0
+                   : std::int64_t{state.objectFirstVertex.back()} +
+                         std::int64_t{state.objectVertsPerElement.back()} * state.objectElementCounts.back();
+  if (static_cast<std::size_t>(end) < state.sceneVertices.size()) state.sceneVertices.resize(static_cast<std::size_t>(end));
+  state.vertexCount = static_cast<std::int32_t>(state.sceneVertices.size());
+}
 
-HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexBuffer) {
-  RefreshWindowGeometry(state);
-
-  std::wstring path;
-  if (!state.commandLine.empty()) {
-    path = std::move(state.commandLine);
-    state.commandLine.clear();
-  } else {
-    if (!state.windowHandle) return 0;
-    OpenFileRequest request;
-    request.filters = {{L"*.*", L"*.*"}, {L"Torvek(*.KVX)", L"*.KVX"}};
-    request.filterIndex = 2;
-    const std::optional<std::wstring> chosen = state.windowHandle->ShowOpenFileDialog(request);
-    if (!chosen) return 0;
-    path = *chosen;
-  }
-
+HResult ReadProjectFile(ViewerState& state, const std::filesystem::path& path,
+                        const VertexBufferMaker& makeVertexBuffer) {
   TextFileReader stream;
-  if (!stream.Open(std::filesystem::path(path))) return E_Fail;
+  if (!stream.Open(path)) return E_Fail;
   stream.ReadLine(state.currentLine);
   if (!HasAt(state.currentLine, 1, "Torvek")) return E_Fail;
 
@@ -133,6 +130,34 @@ HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexB
   state.worldMatrix = math::MatrixIdentity();
   FitCameraToBounds(state);
   return 0;
+}
+
+}  // namespace
+
+HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexBuffer) {
+  RefreshWindowGeometry(state);
+
+  std::wstring path;
+  if (!state.commandLine.empty()) {
+    path = std::move(state.commandLine);
+    state.commandLine.clear();
+  } else {
+    if (!state.windowHandle) return 0;
+    OpenFileRequest request;
+    request.filters = {{L"*.*", L"*.*"}, {L"Torvek(*.KVX)", L"*.KVX"}};
+    request.filterIndex = 2;
+    const std::optional<std::wstring> chosen = state.windowHandle->ShowOpenFileDialog(request);
+    if (!chosen) return 0;
+    path = *chosen;
+  }
+
+  try {
+    return ReadProjectFile(state, std::filesystem::path(util::ToUtf8(path)), makeVertexBuffer);
+  } catch (const std::exception&) {
+    // Out of memory or a failing path: what was read stays, as after a failed buffer creation.
+    KeepWholeObjects(state);
+    return E_Fail;
+  }
 }
 
 void CreateLoadProgressBar(ViewerState& state, const std::wstring& caption) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/text/FontFace.h"
+#include "platform/util/Utf8.h"
 
 namespace text {
 
@@ -34,7 +35,6 @@ class FontLibrary {
   std::unique_ptr<Impl> impl_;
 };
 
-// UTF-8 of a wide text (code points above U+10FFFF and surrogates become U+FFFD).
-std::string ToUtf8(std::wstring_view text);
+using util::ToUtf8;
 
 }  // namespace text

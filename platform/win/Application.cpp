@@ -19,6 +19,7 @@ Application::Application(int argc, char** argv) : argc_(argc) {
 
 Application::~Application() {
   detail::State().registeredClasses.clear();
+  detail::DeleteRetired();
   app_.reset();
 }
 

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
@@ -56,6 +57,26 @@ QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
   return result;
 }
 
+// When a modal dialog or box ends, the window that was active before it (else its owner) is
+// activated again, as the window system does: no window manager need do it, and the program's
+// frame loop waits for that window's WM_ACTIVATE. Made before the dialog, so it acts after it is gone.
+class ActivationReturn {
+ public:
+  explicit ActivationReturn(QWidget* owner)
+      : previous_(QApplication::activeWindow() ? QApplication::activeWindow() : owner) {}
+  ActivationReturn(const ActivationReturn&) = delete;
+  ActivationReturn& operator=(const ActivationReturn&) = delete;
+  ~ActivationReturn() {
+    QWidget* const window = previous_.data();
+    if (!window || !window->isVisible()) return;
+    if (!OffscreenPlatform()) window->raise();
+    window->activateWindow();
+  }
+
+ private:
+  QPointer<QWidget> previous_;
+};
+
 class CurrentDirectoryKeeper {
  public:
   CurrentDirectoryKeeper() { saved_ = std::filesystem::current_path(error_); }
@@ -103,6 +124,7 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save) {
     return result;
   }
   if (!UiAvailable()) return {};
+  const ActivationReturn activation(OwnerWidget(request.owner));
   QFileDialog dialog(OwnerWidget(request.owner));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -120,15 +142,18 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save) {
     const QString path = dialog.selectedFiles().front();
     const QFileInfo info(path);
     if ((request.flags & OFN_PATHMUSTEXIST) && !info.absoluteDir().exists()) {
+      const ActivationReturn back(&dialog);
       QMessageBox::warning(&dialog, dialog.windowTitle(),
                            QStringLiteral("%1\nThe path does not exist.").arg(info.absolutePath()));
       continue;
     }
-    if ((request.flags & OFN_CREATEPROMPT) && !info.exists() &&
-        QMessageBox::question(&dialog, dialog.windowTitle(),
-                              QStringLiteral("%1 does not exist.\nDo you want to create it?").arg(info.fileName())) !=
-            QMessageBox::Yes) {
-      continue;
+    if ((request.flags & OFN_CREATEPROMPT) && !info.exists()) {
+      const ActivationReturn back(&dialog);
+      if (QMessageBox::question(&dialog, dialog.windowTitle(),
+                                QStringLiteral("%1 does not exist.\nDo you want to create it?").arg(info.fileName())) !=
+          QMessageBox::Yes) {
+        continue;
+      }
     }
     FileDialogResult result;
     result.ok = true;
@@ -186,6 +211,7 @@ int MessageBox(Window* owner, const std::wstring& text, const std::optional<std:
     std::fprintf(stderr, "%ls\n", text.c_str());
     return buttons == MessageBoxButtons::OkCancel ? IDCANCEL : IDOK;
   }
+  const ActivationReturn activation(OwnerWidget(owner));
   QMessageBox box(icon == MessageBoxIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                   caption ? ToQt(*caption) : QStringLiteral("Error"), ToQt(text),
                   buttons == MessageBoxButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
@@ -219,6 +245,7 @@ std::optional<std::uint32_t> ChooseColor(Window* owner, std::uint32_t initial, C
   }
   if (!UiAvailable()) return std::nullopt;
   for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(customColours[static_cast<std::size_t>(i)]));
+  const ActivationReturn activation(OwnerWidget(owner));
   QColorDialog dialog(ToQColor(initial), OwnerWidget(owner));
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -243,6 +270,7 @@ int ShowAboutDialog(Window* owner, const AboutDialogDesc& desc) {
     return answer->kind == Kind::Ok ? IDOK : IDCANCEL;
   }
   if (!UiAvailable()) return IDCANCEL;
+  const ActivationReturn activation(OwnerWidget(owner));
   QDialog dialog(OwnerWidget(owner));
   dialog.setWindowTitle(ToQt(desc.title));
   auto* layout = new QGridLayout(&dialog);

@@ -11,14 +11,14 @@ void Menu::AppendString(std::uint32_t command, std::wstring_view text, bool chec
   item.command = command;
   item.checked = checked;
   items_.push_back(std::move(item));
-  Changed();
+  Changed(MenuChange::Kind::Inserted, ItemCount() - 1);
 }
 
 void Menu::AppendSeparator() {
   Item item;
   item.kind = MenuItemKind::Separator;
   items_.push_back(std::move(item));
-  Changed();
+  Changed(MenuChange::Kind::Inserted, ItemCount() - 1);
 }
 
 Menu* Menu::AppendPopup(std::wstring_view text, std::unique_ptr<Menu> popup) {
@@ -31,7 +31,7 @@ Menu* Menu::AppendPopup(std::wstring_view text, std::unique_ptr<Menu> popup) {
   item.popup = std::move(popup);
   Menu* result = item.popup.get();
   items_.push_back(std::move(item));
-  Changed();
+  Changed(MenuChange::Kind::Inserted, ItemCount() - 1);
   return result;
 }
 
@@ -45,59 +45,54 @@ Menu* Menu::SubMenu(int position) const {
   return item ? item->popup.get() : nullptr;
 }
 
-Menu::Item* Menu::Find(std::uint32_t command) {
-  for (Item& item : items_) {
+Menu::Place Menu::Find(std::uint32_t command) {
+  for (int i = 0; i < ItemCount(); ++i) {
+    const Item& item = items_[static_cast<std::size_t>(i)];
     if (item.kind == MenuItemKind::Popup) {
-      if (Item* found = item.popup->Find(command)) return found;
+      if (const Place found = item.popup->Find(command); found.menu) return found;
     } else if (item.kind == MenuItemKind::Command && item.command == command) {
-      return &item;
+      return Place{this, i};
     }
   }
-  return nullptr;
+  return {};
 }
 
 const Menu::Item* Menu::FindCommand(std::uint32_t command) const {
-  return const_cast<Menu*>(this)->Find(command);
+  return const_cast<Menu*>(this)->Find(command).Get();
 }
 
 bool Menu::DeleteByCommand(std::uint32_t command) {
-  for (auto it = items_.begin(); it != items_.end(); ++it) {
-    if (it->kind == MenuItemKind::Popup) {
-      if (it->popup->DeleteByCommand(command)) return true;
-    } else if (it->kind == MenuItemKind::Command && it->command == command) {
-      items_.erase(it);
-      Changed();
-      return true;
-    }
-  }
-  return false;
+  const Place place = Find(command);
+  return place.menu && place.menu->DeleteByPosition(place.position);
 }
 
 bool Menu::DeleteByPosition(int position) {
   if (position < 0 || position >= ItemCount()) return false;
   items_.erase(items_.begin() + position);
-  Changed();
+  Changed(MenuChange::Kind::Removed, position);
   return true;
 }
 
 int Menu::Check(std::uint32_t command, bool checked) {
-  Item* item = Find(command);
+  const Place place = Find(command);
+  Item* item = place.Get();
   if (!item) return -1;
   const int previous = item->checked ? 1 : 0;
   if (item->checked != checked) {
     item->checked = checked;
-    Changed();
+    place.menu->Changed(MenuChange::Kind::Updated, place.position);
   }
   return previous;
 }
 
 int Menu::Enable(std::uint32_t command, bool enabled) {
-  Item* item = Find(command);
+  const Place place = Find(command);
+  Item* item = place.Get();
   if (!item) return -1;
   const int previous = item->grayed ? 1 : 0;
   if (item->grayed == enabled) {
     item->grayed = !enabled;
-    Changed();
+    place.menu->Changed(MenuChange::Kind::Updated, place.position);
   }
   return previous;
 }
@@ -112,10 +107,10 @@ bool Menu::IsGrayed(std::uint32_t command) const {
   return item && item->grayed;
 }
 
-void Menu::Changed() {
-  Menu* root = this;
+void Menu::Changed(MenuChange::Kind kind, int position) const {
+  const Menu* root = this;
   while (root->parent_) root = root->parent_;
-  if (root->observer_) root->observer_();
+  if (root->observer_) root->observer_(MenuChange{kind, this, position});
 }
 
 MenuResourceItem MenuCommand(std::wstring text, std::uint32_t command, bool checked) {

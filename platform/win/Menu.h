@@ -1,7 +1,7 @@
 #pragma once
 // Menus: a tree of string items with command numbers, separators and popups.
-// A menu bar attached to a window is mirrored by the window's Qt menu bar;
-// choosing an item there sends WM_COMMAND with the item's number.
+// A menu bar attached to a window is mirrored by the window's Qt menu bar, change
+// by change; choosing an item there sends WM_COMMAND with the item's number.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +12,17 @@
 namespace win {
 
 enum class MenuItemKind { Command, Separator, Popup };
+
+class Menu;
+
+// One change of a menu tree: the item at a position of `menu` (the root or one of its popups)
+// was inserted, removed (a popup with its items) or changed its text, check or gray state.
+struct MenuChange {
+  enum class Kind { Inserted, Removed, Updated };
+  Kind kind = Kind::Updated;
+  const Menu* menu = nullptr;
+  int position = 0;
+};
 
 class Menu {
  public:
@@ -52,16 +63,22 @@ class Menu {
   bool IsChecked(std::uint32_t command) const;
   bool IsGrayed(std::uint32_t command) const;
 
-  // Called after any change in this menu or its popups (set on the root by the window showing it).
-  void SetChangeObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+  // Called after each change in this menu or its popups (set on the root by the window showing it).
+  using ChangeObserver = std::function<void(const MenuChange&)>;
+  void SetChangeObserver(ChangeObserver observer) { observer_ = std::move(observer); }
 
  private:
-  Item* Find(std::uint32_t command);
-  void Changed();
+  struct Place {
+    Menu* menu = nullptr;
+    int position = -1;
+    Item* Get() const { return menu ? &menu->items_[static_cast<std::size_t>(position)] : nullptr; }
+  };
+  Place Find(std::uint32_t command);
+  void Changed(MenuChange::Kind kind, int position) const;
 
   std::vector<Item> items_;
   Menu* parent_ = nullptr;
-  std::function<void()> observer_;
+  ChangeObserver observer_;
 };
 
 // A menu resource: the items of a menu bar as data, nested through popups.

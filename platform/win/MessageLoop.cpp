@@ -23,6 +23,18 @@ void ForgetWindow(Window* window) {
   std::erase_if(state.posted, [window](const Message& m) { return m.window == window && m.kind != WM_QUIT; });
 }
 
+void Retire(QObject* object) {
+  if (object) State().retired.emplace_back(object);
+}
+
+void DeleteRetired() {
+  auto& state = State();
+  if (state.dispatchDepth > 0) return;
+  std::vector<QPointer<QObject>> retired = std::move(state.retired);
+  state.retired.clear();
+  for (const QPointer<QObject>& object : retired) delete object.data();
+}
+
 }  // namespace detail
 
 namespace {
@@ -63,8 +75,10 @@ void PostQuitMessage(int exitCode) {
 
 void ProcessPendingEvents() {
   if (!QCoreApplication::instance()) return;
+  detail::DeleteRetired();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  detail::DeleteRetired();
 }
 
 }  // namespace win

@@ -1,27 +1,18 @@
-// The Qt menu bar of a window, rebuilt from the window's menu model after changes.
+// The Qt menu bar of a window, kept equal to the window's menu model change by change.
+// Position i of a model menu is action i of the Qt widget that shows it.
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 
+#include "platform/win/UiState.h"
 #include "platform/win/WindowImpl.h"
 
 namespace win {
 
-void Window::Impl::MenuChanged() {
-  menuDirty = true;
-  if (menuSyncQueued || !frame) return;
-  menuSyncQueued = true;
-  QTimer::singleShot(0, frame.data(), [h = handle] {
-    if (Window::Impl* owner = *h) {
-      owner->menuSyncQueued = false;
-      owner->SyncMenuBar();
-    }
-  });
-}
-
 namespace {
 
-void SendCommand(const std::shared_ptr<Window::Impl*>& handle, std::uint32_t command) {
+void SendCommand(const std::shared_ptr<Window::Impl*>& handle, const QPointer<QAction>& action,
+                 std::uint32_t command) {
   Window::Impl* owner = *handle;
   if (!owner) return;
   Message message;
@@ -29,61 +20,150 @@ void SendCommand(const std::shared_ptr<Window::Impl*>& handle, std::uint32_t com
   message.window = owner->self;
   message.command = command;
   owner->self->Send(message);
-  // Qt toggles a checkable action on its own: show the model's state again.
-  if (Window::Impl* still = *handle) still->MenuChanged();
+  if (Window::Impl* still = *handle; still && action) still->ShowModelState(*action);
 }
 
-void FillQtMenu(QMenu& target, const Menu& source, const std::shared_ptr<Window::Impl*>& handle) {
-  for (int i = 0; i < source.ItemCount(); ++i) {
-    const Menu::Item& item = *source.ItemAt(i);
-    switch (item.kind) {
+void ShowItem(QAction& action, const Menu::Item& item) {
+  const QString text = QString::fromStdWString(item.text);
+  switch (item.kind) {
+    case MenuItemKind::Separator:
+      break;
+    case MenuItemKind::Popup:
+      if (QMenu* sub = action.menu(); sub && sub->title() != text) sub->setTitle(text);
+      if (QMenu* sub = action.menu()) sub->setEnabled(!item.grayed);
+      break;
+    case MenuItemKind::Command:
+      if (action.text() != text) action.setText(text);
+      action.setEnabled(!item.grayed);
+      // Only checked items are checkable, so that unchecked ones keep no room for a mark.
+      action.setCheckable(item.checked);
+      action.setChecked(item.checked);
+      break;
+  }
+}
+
+// The Qt menus shown under an action, its own first.
+void CollectMenus(const QAction& action, std::vector<QMenu*>& menus) {
+  QMenu* sub = action.menu();
+  if (!sub) return;
+  menus.push_back(sub);
+  for (const QAction* child : sub->actions()) CollectMenus(*child, menus);
+}
+
+class Mirror {
+ public:
+  explicit Mirror(Window::Impl& impl) : impl_(impl) {}
+
+  void Fill(QWidget& container, const Menu& source) {
+    impl_.qtMenuOf[&source] = &container;
+    impl_.modelMenuOf[&container] = &source;
+    for (int i = 0; i < source.ItemCount(); ++i) Insert(container, source, i);
+  }
+
+  void Insert(QWidget& container, const Menu& source, int position) {
+    const Menu::Item* item = source.ItemAt(position);
+    if (!item) return;
+    QAction* action = nullptr;
+    switch (item->kind) {
       case MenuItemKind::Separator:
-        target.addSeparator();
+        action = new QAction(&container);
+        action->setSeparator(true);
         break;
       case MenuItemKind::Popup: {
-        QMenu* sub = target.addMenu(QString::fromStdWString(item.text));
-        sub->setEnabled(!item.grayed);
-        FillQtMenu(*sub, *item.popup, handle);
+        auto* sub = new QMenu(&container);
+        Fill(*sub, *item->popup);
+        action = sub->menuAction();
         break;
       }
       case MenuItemKind::Command: {
-        QAction* action = target.addAction(QString::fromStdWString(item.text));
-        action->setEnabled(!item.grayed);
-        action->setCheckable(item.checked);
-        action->setChecked(item.checked);
-        action->setData(static_cast<qulonglong>(item.command));
-        const std::uint32_t command = item.command;
-        QObject::connect(action, &QAction::triggered, action, [handle, command] { SendCommand(handle, command); });
+        action = new QAction(&container);
+        action->setData(static_cast<qulonglong>(item->command));
+        const std::uint32_t command = item->command;
+        const QPointer<QAction> guard(action);
+        QObject::connect(action, &QAction::triggered, action,
+                         [h = impl_.handle, guard, command] { SendCommand(h, guard, command); });
         break;
       }
+    }
+    ShowItem(*action, *item);
+    container.insertAction(container.actions().value(position, nullptr), action);
+  }
+
+  // Takes an action out of its container; it and its menus go once no command runs in them.
+  void Remove(QWidget& container, QAction& action) {
+    container.removeAction(&action);
+    std::vector<QMenu*> menus;
+    CollectMenus(action, menus);
+    for (QMenu* menu : menus) {
+      if (const auto found = impl_.modelMenuOf.find(menu); found != impl_.modelMenuOf.end()) {
+        impl_.qtMenuOf.erase(found->second);
+        impl_.modelMenuOf.erase(found);
+      }
+    }
+    if (menus.empty()) {
+      detail::Retire(&action);
+    } else {
+      if (menus.front()->isVisible()) menus.front()->hide();
+      detail::Retire(menus.front());  // owns its menu action
+    }
+  }
+
+ private:
+  Window::Impl& impl_;
+};
+
+}  // namespace
+
+void Window::Impl::MirrorMenu() {
+  if (!frame) return;
+  Mirror mirror(*this);
+  if (menuBar) {
+    for (QAction* action : menuBar->actions()) mirror.Remove(*menuBar, *action);
+  }
+  qtMenuOf.clear();
+  modelMenuOf.clear();
+  if (!menu) {
+    if (menuBar) menuBar->hide();
+    return;
+  }
+  if (!menuBar) {
+    menuBar = new QMenuBar;
+    frame->setMenuBar(menuBar);  // the frame owns it from here on
+  }
+  mirror.Fill(*menuBar, *menu);
+  menuBar->show();
+}
+
+void Window::Impl::MirrorChange(const MenuChange& change) {
+  const auto found = qtMenuOf.find(change.menu);
+  if (found == qtMenuOf.end() || !found->second) return;
+  QWidget& container = *found->second;
+  Mirror mirror(*this);
+  switch (change.kind) {
+    case MenuChange::Kind::Inserted:
+      mirror.Insert(container, *change.menu, change.position);
+      break;
+    case MenuChange::Kind::Removed:
+      if (QAction* action = container.actions().value(change.position, nullptr)) mirror.Remove(container, *action);
+      break;
+    case MenuChange::Kind::Updated: {
+      QAction* action = container.actions().value(change.position, nullptr);
+      const Menu::Item* item = change.menu->ItemAt(change.position);
+      if (action && item) ShowItem(*action, *item);
+      break;
     }
   }
 }
 
-}  // namespace
-
-void Window::Impl::SyncMenuBar() {
-  if (!frame || !menuDirty) return;
-  menuDirty = false;
-  if (!menu) {
-    if (frame->menuWidget()) frame->setMenuWidget(nullptr);
+void Window::Impl::ShowModelState(QAction& action) {
+  for (const QObject* object : action.associatedObjects()) {
+    const auto* container = qobject_cast<const QWidget*>(object);
+    const auto found = modelMenuOf.find(container);
+    if (found == modelMenuOf.end()) continue;
+    const int position = static_cast<int>(container->actions().indexOf(&action));
+    if (const Menu::Item* item = found->second->ItemAt(position)) ShowItem(action, *item);
     return;
   }
-  auto* bar = new QMenuBar;
-  for (int i = 0; i < menu->ItemCount(); ++i) {
-    const Menu::Item& item = *menu->ItemAt(i);
-    if (item.kind == MenuItemKind::Popup) {
-      QMenu* sub = bar->addMenu(QString::fromStdWString(item.text));
-      sub->setEnabled(!item.grayed);
-      FillQtMenu(*sub, *item.popup, handle);
-    } else if (item.kind == MenuItemKind::Command) {
-      QAction* action = bar->addAction(QString::fromStdWString(item.text));
-      action->setEnabled(!item.grayed);
-      const std::uint32_t command = item.command;
-      QObject::connect(action, &QAction::triggered, action, [h = handle, command] { SendCommand(h, command); });
-    }
-  }
-  frame->setMenuBar(bar);
 }
 
 }  // namespace win

@@ -1,11 +1,14 @@
 #pragma once
 // State the window layer keeps per program, as the window system keeps it per
 // thread: posted messages, mouse capture, key states, the last cursor position.
+#include <QObject>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/win/Messages.h"
 
@@ -21,6 +24,7 @@ struct UiState {
   bool haveCursorPos = false;
   int cursorX = 0, cursorY = 0;  // screen coordinates of the last mouse event
   std::set<std::wstring> registeredClasses;
+  std::vector<QPointer<QObject>> retired;  // Qt objects out of use, deleted once no handler runs
 };
 
 UiState& State();
@@ -30,5 +34,11 @@ MessageResult Dispatch(const Message& message);
 
 // Called by a window that goes away.
 void ForgetWindow(Window* window);
+
+// Takes a Qt object out of use now and deletes it once no handler runs (a handler may be
+// running inside it, e.g. the menu command of one of its actions).
+void Retire(QObject* object);
+// Deletes what was retired, unless a handler runs.
+void DeleteRetired();
 
 }  // namespace win::detail

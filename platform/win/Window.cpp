@@ -105,9 +105,8 @@ std::unique_ptr<Window> Window::Create(WindowDesc desc) {
   }
 
   if (impl.menu) {
-    impl.menu->SetChangeObserver([&impl] { impl.MenuChanged(); });
-    impl.menuDirty = true;
-    impl.SyncMenuBar();
+    impl.menu->SetChangeObserver([&impl](const MenuChange& change) { impl.MirrorChange(change); });
+    impl.MirrorMenu();
   }
 
   message = Message{};
@@ -120,7 +119,6 @@ std::unique_ptr<Window> Window::Create(WindowDesc desc) {
 void Window::Show() {
   if (impl_->destroyed || !impl_->frame) return;
   impl_->shown = true;
-  impl_->SyncMenuBar();
   impl_->frame->show();
   if (!OffscreenPlatform()) impl_->frame->raise();
   impl_->frame->activateWindow();
@@ -186,15 +184,14 @@ std::unique_ptr<Menu> Window::SetMenu(std::unique_ptr<Menu> menu) {
   impl_->menu = std::move(menu);
   if (impl_->menu) {
     Impl* impl = impl_.get();
-    impl_->menu->SetChangeObserver([impl] { impl->MenuChanged(); });
+    impl_->menu->SetChangeObserver([impl](const MenuChange& change) { impl->MirrorChange(change); });
   }
-  impl_->MenuChanged();
+  impl_->MirrorMenu();
   return previous;
 }
 
 void Window::DrawMenuBar() {
-  impl_->menuDirty = true;
-  impl_->SyncMenuBar();
+  if (impl_->menuBar) impl_->menuBar->update();
 }
 
 bool Window::IsFullscreen() const { return impl_->frame && impl_->frame->isFullScreen(); }
@@ -216,11 +213,7 @@ void Window::SetClientCursor(Cursor cursor) {
 QWidget* Window::FrameWidget() const { return impl_->frame.data(); }
 QWidget* Window::ClientWidget() const { return impl_->client.data(); }
 
-QMenuBar* Window::QtMenuBar() {
-  impl_->SyncMenuBar();
-  if (!impl_->frame || !impl_->menu) return nullptr;
-  return qobject_cast<QMenuBar*>(impl_->frame->menuWidget());
-}
+QMenuBar* Window::QtMenuBar() const { return impl_->menu ? impl_->menuBar.data() : nullptr; }
 
 MessageResult DefaultHandling(const Message& message) {
   if (message.kind == WM_CLOSE && message.window) message.window->Destroy();

@@ -73,7 +73,7 @@ class Window {
   Menu* GetMenu() const;
   // Attaches a menu bar (null: none) and returns the previous one.
   std::unique_ptr<Menu> SetMenu(std::unique_ptr<Menu> menu);
-  // Shows the menu bar's current state now (changes also show at the next event turn).
+  // Repaints the menu bar; its items follow every change of the menu as it is made.
   void DrawMenuBar();
 
   bool IsFullscreen() const;
@@ -88,7 +88,7 @@ class Window {
   // The Qt objects, for tests and for dialogs owned by the window.
   QWidget* FrameWidget() const;
   QWidget* ClientWidget() const;
-  QMenuBar* QtMenuBar();  // null without a menu; brought up to date first
+  QMenuBar* QtMenuBar() const;  // null without a menu
 
   class Impl;
 

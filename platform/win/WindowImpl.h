@@ -6,11 +6,14 @@
 #include <QWidget>
 #include <QWindow>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/win/Window.h"
 
+class QAction;
 class QEvent;
 class QInputEvent;
+class QMenuBar;
 
 namespace win {
 
@@ -21,8 +24,11 @@ class Window::Impl {
 
   bool Translate(QObject* source, QEvent* event);  // true when the event is used up
   void EmitSize();
-  void MenuChanged();
-  void SyncMenuBar();
+  // The Qt menu bar follows the menu model change by change (QtMenuBar.cpp); Qt objects that
+  // leave it are deleted only once no handler runs, since a menu command may be running in them.
+  void MirrorMenu();  // the whole bar, after another menu was attached
+  void MirrorChange(const MenuChange& change);
+  void ShowModelState(QAction& action);  // again, after Qt toggled a check on its own
   void ApplyCursor();
 
   Window* self = nullptr;
@@ -34,8 +40,10 @@ class Window::Impl {
   QPointer<QWidget> client;
   QPointer<QWindow> glWindow;
   std::unique_ptr<Menu> menu;
-  bool menuDirty = false;
-  bool menuSyncQueued = false;
+  QPointer<QMenuBar> menuBar;
+  // The Qt widget showing each menu of the model (the bar for the root, a QMenu per popup), and back.
+  std::unordered_map<const Menu*, QPointer<QWidget>> qtMenuOf;
+  std::unordered_map<const QWidget*, const Menu*> modelMenuOf;
   bool destroyed = false;
   bool outerSizeFitted = false;
   bool shown = false;

@@ -1,9 +1,13 @@
 // The viewer's menu bars: no Save, no Tools pop-up, the Axis item after the
 // drill-hole names; the Axis command and its tick across a language switch.
+
 #include "LumoraFixture.h"
 #include "Others/MenuCommands.h"
 #include "Others/MenuResources.h"
 #include "platform/win/Menu.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+#include "tests/support/win/QtMenuMirror.h"
 
 namespace lumora_test {
 namespace {
@@ -151,6 +155,29 @@ TEST_F(LumoraCommands, ItemEntriesFollowTheItemsThroughTheCopiedLists) {
   SendCommand(*app, app->mSettings.Language() == "EN" ? cmd::Spanish : cmd::English);
   EXPECT_EQ(app->GetMenu()->SubMenu(2)->SubMenu(0)->SubMenu(0)->ItemCount(), 4);
   EXPECT_EQ(app->GetMenu()->SubMenu(2)->SubMenu(1)->SubMenu(0)->ItemAt(3)->command, 61002u);
+}
+
+// The viewer's Qt menu bar follows its menu in place: chosen entries, the language switch
+// replacing the whole menu, and New cutting the entries back.
+TEST_F(LumoraCommands, TheQtMenuBarFollowsEveryChangeOfTheMenuInPlace) {
+  StartUpWith(WriteFile("two.KVX", TrianglesRecord("North", {"0,0,0,10,0,0,10,10,0"}, 255) +
+                                       TrianglesRecord("South", {"0,0,0,0,10,0,0,0,10"}, 255)));
+  win::Window& window = *app->GetMainWindow();
+  const win::test::QtMenuBarWatch bar(window);
+  bar.ExpectMirrored("started");
+  bar.Choose(51001);
+  bar.ExpectMirrored("one item hidden");
+  bar.Choose(61002);
+  bar.ExpectMirrored("one item transparent");
+  bar.Choose(app->mSettings.Language() == "EN" ? cmd::Spanish : cmd::English);
+  bar.ExpectMirrored("language switched");
+  bar.Choose(cmd::Axis);
+  bar.ExpectMirrored("axis");
+  script->Push(win::DialogAnswer::Ok());
+  script->Push(win::DialogAnswer::Cancel());
+  bar.Choose(cmd::New);
+  bar.ExpectMirrored("New");
+  EXPECT_EQ(window.GetMenu()->SubMenu(2)->SubMenu(0)->SubMenu(0)->ItemCount(), 2);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 #include "PentaroFixture.h"
 #include "legacy/AboutBox.h"
 #include "legacy/MenuTexts.h"
+#include "legacy/ViewerWindow.h"
 #include "platform/win/Input.h"
 #include "platform/win/Menu.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
+#include "tests/support/win/QtMenuMirror.h"
+#include "tests/support/win/StepCost.h"
 
 namespace pentaro::testing {
 namespace {
@@ -306,6 +310,40 @@ TEST_F(MenusTest, LosingTheCaptureClearsEveryDragFlag) {
   EXPECT_TRUE(State().dragLight && State().dragPan);
   win::ReleaseCapture();
   EXPECT_FALSE(State().dragLight || State().dragPan);
+}
+
+// A project of many one-triangle records: every record's entries show on the Qt bar.
+TEST_F(MenusTest, EveryRecordOfALargeProjectHasItsEntriesOnTheQtBar) {
+  std::string project;
+  for (int i = 0; i < 2000; ++i) {
+    project += Lines({"\"Torvek\",\"T3\",2,4,1,12", "0,0,0", "\"t" + std::to_string(i) + "\"",
+                      "-10,-10,0,10,-10,0,0,10,0,0,255,\"D1\""});
+  }
+  Start(project);
+  ASSERT_EQ(State().objectCount, 2000);
+  EXPECT_EQ(State().menuKindTriangles->ItemCount(), 2000);
+  EXPECT_EQ(State().menuTransparent->ItemCount(), 2000);
+  EXPECT_EQ(State().menuKindTriangles->ItemAt(1999)->text, L"\"t1999\"");  // the name field as it stands
+  const win::test::QtMenuBarWatch bar(*program->window);
+  bar.ExpectMirrored("loaded");
+  bar.Choose(5000 + 2 * 1999);
+  EXPECT_FALSE(State().objectVisible[1999]);
+  bar.ExpectMirrored("last record hidden");
+}
+
+// The reader appends each record's entries while the loading popup lets events run: the
+// 2000th entry costs what the first did (the bar is not rebuilt for each entry).
+TEST_F(MenusTest, AnEntryAppendedByTheReaderCostsTheSameLateAsEarly) {
+  Start(RedTriangleFile());
+  const win::test::EarlyAndLate cost = win::test::MedianStepCost(2000, 200, [this](int i) {
+    const std::wstring caption = L"record " + std::to_wstring(i);
+    const std::uint32_t command = 5002 + 2 * static_cast<std::uint32_t>(i);
+    State().windowHandle->AppendMenuItem(ObjectPopup::Triangles, command, caption, true);
+    State().windowHandle->AppendMenuItem(ObjectPopup::Transparent, command + 5000, caption, false);
+    win::ProcessPendingEvents();
+  });
+  EXPECT_LT(cost.late, 3.0 * cost.early) << "early " << cost.early << " s, late " << cost.late << " s per entry";
+  win::test::QtMenuBarWatch(*program->window).ExpectMirrored("appended");
 }
 
 }  // namespace

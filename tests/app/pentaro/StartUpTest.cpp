@@ -4,7 +4,9 @@
 
 #include "PentaroFixture.h"
 #include "legacy/DeviceObjects.h"
+#include "legacy/MenuTexts.h"
 #include "legacy/Program.h"
+#include "legacy/Widen.h"
 #include "platform/win/Window.h"
 
 namespace pentaro::testing {
@@ -66,6 +68,33 @@ TEST_F(StartUpTest, CancelledFirstDialogStartsWithAnEmptyScene) {
   EXPECT_EQ(dialog.flags, win::OFN_PATHMUSTEXIST | win::OFN_FILEMUSTEXIST);
   EXPECT_EQ(State().objectCount, 0);
   EXPECT_EQ(ReadFile("config.cfg"), Lines({"width : 500", "height : 400", "width : 500", "idioma : 2"}));
+}
+
+TEST_F(StartUpTest, PathWithLettersBeyondAsciiAndBlanksOpensAtStartAndFromTheMenu) {
+  WriteFile("config.cfg", config_);
+  std::filesystem::create_directories(folder / "Espa\xC3\xB1" "a minas");
+  const std::string utf8 = (folder / "Espa\xC3\xB1" "a minas" / "ca\xC3\xB1\xC3\xB3n 1.kvx").string();
+  WriteFile("Espa\xC3\xB1" "a minas/ca\xC3\xB1\xC3\xB3n 1.kvx", ThreeKindsFile());
+  // The second file comes through the Open dialog once the program runs.
+  script->Push(win::DialogAnswer::Path(utf8));
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [this, timer] {
+    if (!program->window || !State().deviceObjects || !State().deviceObjects->effect) return;
+    timer->stop();
+    timer->deleteLater();
+    win::Message open;
+    open.kind = win::WM_COMMAND;
+    open.command = cmd::Open;
+    Send(open);
+    win::Message key;
+    key.kind = win::WM_KEYDOWN;
+    key.virtualKey = win::VK_ESCAPE;
+    Send(key);
+  });
+  timer->start(0);
+  EXPECT_EQ(wWinMain(*program, WidenUtf8(utf8)), 0);
+  EXPECT_EQ(State().objectCount, 6);
+  for (const win::ShownDialog& shown : script->Shown()) EXPECT_NE(shown.kind, win::DialogKind::MessageBox);
 }
 
 TEST_F(StartUpTest, UnreadableFirstFileEndsWithoutTouchingTheSettings) {

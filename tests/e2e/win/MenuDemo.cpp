@@ -2,7 +2,8 @@
 // two-level menu and a GL client area cleared to a fixed colour. Chosen command
 // numbers go to <out>/commands.txt; the places of the menu items (screen
 // coordinates) to <out>/layout.txt, rewritten whenever a popup opens; key-down
-// codes and button presses (kind, client x, y, flags) to <out>/input.txt. With
+// codes, button presses (kind, client x, y, flags), activations ("activate 1" / "activate 0")
+// and the message boxes shown from the menu ("box shown", "box closed") to <out>/input.txt. With
 // --device the client area is cleared through the GPU device made on the
 // window instead of plain GL calls.
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/gpu/Surface.h"
 #ifdef DEMO_HAS_GPU
@@ -25,22 +27,28 @@
 #include "platform/win/WindowDevice.h"
 #endif
 #include "platform/win/Application.h"
+#include "platform/win/Dialogs.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 
 namespace {
 
 constexpr std::uint32_t CheckMe = 40001;
-constexpr std::uint32_t DeepItem = 70001;  // above 16 bits
+constexpr std::uint32_t ShowBox = 40003;
+constexpr std::uint32_t SwitchMenu = 40004;  // replaces the menu, then shows a box
+constexpr std::uint32_t Switched = 40005;    // only in the menu after the switch
+constexpr std::uint32_t DeepItem = 70001;    // above 16 bits
 constexpr std::uint32_t Exit = 40014;
 
-win::MenuResource DemoMenu() {
+win::MenuResource DemoMenu(bool switched = false) {
   using namespace win;
-  return {
-      MenuPopup(L"File", {MenuCommand(L"Check me", CheckMe), MenuPopup(L"Sub", {MenuCommand(L"Deep item", DeepItem)}),
-                          MenuSeparator(), MenuCommand(L"Exit", Exit)}),
-      MenuPopup(L"View", {MenuCommand(L"Toggle", 40002, true)}),
-  };
+  std::vector<MenuResourceItem> file = {MenuCommand(L"Check me", CheckMe),
+                                        MenuPopup(L"Sub", {MenuCommand(L"Deep item", DeepItem)}),
+                                        MenuCommand(L"Show box", ShowBox), MenuCommand(L"Switch menu", SwitchMenu)};
+  if (switched) file.push_back(MenuCommand(L"Switched", Switched));
+  file.push_back(MenuSeparator());
+  file.push_back(MenuCommand(L"Exit", Exit));
+  return {MenuPopup(L"File", std::move(file)), MenuPopup(L"View", {MenuCommand(L"Toggle", 40002, true)})};
 }
 
 void WriteAtomically(const std::filesystem::path& path, const std::string& text) {
@@ -103,7 +111,16 @@ int main(int argc, char** argv) {
           win::Menu* menu = m.window->GetMenu();
           menu->Check(CheckMe, !menu->IsChecked(CheckMe));
         }
+        if (m.command == ShowBox || m.command == SwitchMenu) {
+          if (m.command == SwitchMenu) m.window->SetMenu(win::LoadMenu(DemoMenu(true)));
+          input << "box shown" << std::endl;
+          win::MessageBox(m.window, L"A box from the menu.", std::wstring(L"Demo box"));
+          input << "box closed" << std::endl;
+        }
         if (m.command == Exit) m.window->Destroy();
+        return 0;
+      case win::WM_ACTIVATE:
+        input << "activate " << (m.activation == win::WA_INACTIVE ? 0 : 1) << std::endl;
         return 0;
       case win::WM_KEYDOWN:
         input << "key " << m.virtualKey << std::endl;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "LegacyTestSupport.h"
 #include "legacy/ProjectReader.h"
+#include "legacy/Widen.h"
 
 namespace pentaro {
 namespace {
@@ -380,6 +383,28 @@ TEST_F(ProjectReaderTest, OpenAddTwiceGivesEveryObjectTwiceAndTheSameCamera) {
   EXPECT_EQ(request.filterIndex, 2u);
 }
 
+TEST_F(ProjectReaderTest, PathsWithLettersBeyondAsciiAndBlanksOpenFromCommandLineAndDialog) {
+  // "año 2024/mi proyecto ñandú.kvx", as the file system stores it (UTF-8).
+  const std::string folder = "a\xC3\xB1o 2024";
+  const std::string name = "mi proyecto \xC3\xB1" "and\xC3\xBA.kvx";
+  std::filesystem::create_directories(Folder() / folder);
+  Write(folder + "/" + name, LinRecord("a", {"0,0,0,10,10,10"}));
+  const std::wstring wide = WidenUtf8(Folder().string()) + L"/a\u00F1o 2024/mi proyecto \u00F1and\u00FA.kvx";
+
+  state.commandLine = wide;
+  ASSERT_EQ(OpenProjectFile(state, maker), 0);
+  EXPECT_EQ(state.objectCount, 1);
+  window.dialogAnswers = {wide};
+  ASSERT_EQ(OpenProjectFile(state, maker), 0);
+  EXPECT_EQ(state.objectCount, 2);
+  EXPECT_EQ(state.vertexCount, 4);
+
+  // A wide path that names no file fails as a missing file does.
+  window.dialogAnswers = {wide + L"\u00F1"};
+  EXPECT_EQ(OpenProjectFile(state, maker), E_Fail);
+  EXPECT_EQ(state.objectCount, 2);
+}
+
 TEST_F(ProjectReaderTest, AfterNewTheObjectsStartAgainAtVertexZero) {
   ASSERT_EQ(Open(T3Record(2, "0,0,0", "old", {"0,0,0,1,0,0,0,1,0,0,1,", "0,0,0,1,0,0,0,1,0,0,1,"})), 0);
   ClearSceneState(state);
@@ -420,6 +445,16 @@ TEST_F(ProjectReaderTest, VertexBufferFailureIsReturnedAndKeepsTheObjectsWithout
   EXPECT_EQ(Open(LinRecord("full", {"0,0,0,1,1,1"})), 0);
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(state.cameraElevation, 45.0f);
+}
+
+TEST_F(ProjectReaderTest, ExceptionDuringAnOpenIsAReadFailureThatKeepsWholeObjects) {
+  maker = [](ViewerState&) -> HResult { throw std::bad_alloc(); };
+  EXPECT_EQ(Open(LinRecord("a", {"0,0,0,1,1,1", "2,2,2,3,3,3"})), E_Fail);
+  EXPECT_EQ(state.objectCount, 1);
+  EXPECT_EQ(state.vertexCount, 4);
+  EXPECT_EQ(state.sceneVertices.size(), 4u);
+  EXPECT_EQ(state.progressBar, nullptr);
+  EXPECT_EQ(state.cameraElevation, 0.0f);  // no camera fit
 }
 
 TEST_F(ProjectReaderTest, SmoothOnOpenAveragesSharedVertices) {

@@ -8,10 +8,12 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "UiTestEnvironment.h"
 #include "platform/win/DialogScript.h"
 #include "platform/win/Dialogs.h"
+#include "platform/win/MessageLoop.h"
 
 namespace {
 
@@ -184,6 +186,40 @@ TEST(QtDialogs, ColourDialogStartsFromTheInitialColourAndKeepsCustomColours) {
   EXPECT_EQ(customShown, QColor(3, 2, 1));
   EXPECT_EQ(custom[5], 0x001E140Au);
   EXPECT_EQ(custom[3], 0x00010203u);
+}
+
+// A modal dialog takes the activation; when it ends, the window active before it has it
+// again and hears WM_ACTIVATE, with or without an owner and whatever the kind of dialog.
+TEST(QtDialogs, WhenADialogEndsTheWindowActiveBeforeItIsActivatedAgain) {
+  test::RecordingWindow w;
+  w.window->Show();
+  ProcessPendingEvents();
+  ASSERT_TRUE(w.window->FrameWidget()->isActiveWindow());
+  Window* const owner = w.window.get();
+  CustomColours custom{};
+  auto closeModal = [] {
+    WhenModal<QDialog>([](QDialog& dialog) { dialog.reject(); });
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
+      {"box without owner", [&] { MessageBox(nullptr, L"Sure?", L"Warning", MessageBoxButtons::OkCancel); }},
+      {"box with owner", [&] { MessageBox(owner, L"Failed.", std::nullopt); }},
+      {"About", [&] { ShowAboutDialog(owner, AboutDialogDesc{L"About", 100, 50, {}, {L"Program"}, L"OK"}); }},
+      {"colour", [&] { ChooseColor(owner, 0, custom); }},
+      {"open", [&] { GetOpenFileName(FileDialogRequest{owner, OpenFilters, 1, 0}); }},
+      {"save without owner", [&] { GetSaveFileName(FileDialogRequest{nullptr, OpenFilters, 1, 0}); }},
+  };
+  for (const auto& [name, show] : dialogs) {
+    SCOPED_TRACE(name);
+    w.messages.clear();
+    closeModal();
+    show();
+    ProcessPendingEvents();
+    const auto activations = w.Take(WM_ACTIVATE);
+    ASSERT_GE(activations.size(), 2u);
+    EXPECT_EQ(activations.front().activation, WA_INACTIVE);  // the dialog had it
+    EXPECT_EQ(activations.back().activation, WA_ACTIVE);
+    EXPECT_TRUE(w.window->FrameWidget()->isActiveWindow());
+  }
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST(Menu, AppendsAndDeletesByCommandAndByPosition) {
 TEST(Menu, MenusBuiltInCodeReportChangesToTheObserverOfTheirRoot) {
   auto bar = std::make_unique<Menu>();
   int changes = 0;
-  bar->SetChangeObserver([&changes] { ++changes; });
+  bar->SetChangeObserver([&changes](const MenuChange&) { ++changes; });
   Menu* objects = bar->AppendPopup(L"Objects");
   Menu* kind = objects->AppendPopup(L"T3");
   const int afterBuild = changes;

@@ -45,6 +45,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<Menu> menu, int width, int heig
   desc.menu = std::move(menu);
   desc.handler = [this](const Message& message) -> MessageResult {
     messages.push_back(message);
+    if (onMessage) onMessage(message);
     if (message.kind == WM_DESTROY) PostQuitMessage(7);
     return useDefaultHandling ? DefaultHandling(message) : 0;
   };

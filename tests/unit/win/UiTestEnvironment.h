@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the window-layer tests: the offscreen session and a window whose
 // handler records every message.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct RecordingWindow {
   std::unique_ptr<Window> window;
   // Result of the handler for messages it does not leave to the default handling.
   bool useDefaultHandling = true;
+  // Runs inside the handler after the message is recorded (a program's own handling).
+  std::function<void(const Message&)> onMessage;
 
   explicit RecordingWindow(std::unique_ptr<Menu> menu = nullptr, int width = 400, int height = 300);
   std::vector<Message> Take(MessageKind kind) const;

@@ -1,0 +1,84 @@
+#pragma once
+// Checks that a window's Qt menu bar mirrors its menu model: every item of the model,
+// in order, is the action at the same position of the Qt widget showing its menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+#include "platform/win/Menu.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+
+namespace win::test {
+
+inline void ExpectQtMenuMirrors(const Menu& model, const QWidget& qt, const std::string& where) {
+  const QList<QAction*> actions = qt.actions();
+  ASSERT_EQ(actions.size(), model.ItemCount()) << where;
+  for (int i = 0; i < model.ItemCount(); ++i) {
+    const Menu::Item& item = *model.ItemAt(i);
+    const QAction& action = *actions[i];
+    const std::string at = where + "/" + std::to_string(i);
+    switch (item.kind) {
+      case MenuItemKind::Separator:
+        EXPECT_TRUE(action.isSeparator()) << at;
+        break;
+      case MenuItemKind::Popup:
+        ASSERT_NE(action.menu(), nullptr) << at;
+        EXPECT_EQ(action.text().toStdWString(), item.text) << at;
+        ExpectQtMenuMirrors(*item.popup, *action.menu(), at);
+        break;
+      case MenuItemKind::Command:
+        EXPECT_EQ(action.menu(), nullptr) << at;
+        EXPECT_EQ(action.text().toStdWString(), item.text) << at;
+        EXPECT_EQ(action.data().toULongLong(), item.command) << at;
+        EXPECT_EQ(action.isChecked(), item.checked) << at;
+        EXPECT_EQ(action.isEnabled(), !item.grayed) << at;
+        break;
+    }
+  }
+}
+
+// The first command action with the number, depth first; null when there is none.
+inline QAction* FindQtAction(const QWidget& container, std::uint32_t command) {
+  for (QAction* action : container.actions()) {
+    if (const QMenu* sub = action->menu()) {
+      if (QAction* found = FindQtAction(*sub, command)) return found;
+    } else if (!action->isSeparator() && action->data().toULongLong() == command) {
+      return action;
+    }
+  }
+  return nullptr;
+}
+
+// A program's menu bar through a series of changes: the same Qt bar throughout, mirroring the menu.
+class QtMenuBarWatch {
+ public:
+  explicit QtMenuBarWatch(Window& window) : window_(window), bar_(window.QtMenuBar()) {}
+
+  // After an event turn: still the same bar, and it mirrors the menu.
+  void ExpectMirrored(const std::string& step) const {
+    ProcessPendingEvents();
+    ASSERT_TRUE(bar_) << step;
+    ASSERT_EQ(window_.QtMenuBar(), bar_.data()) << step;
+    ExpectQtMenuMirrors(*window_.GetMenu(), *bar_, step);
+  }
+  // Chooses the command on the Qt bar, as a click does.
+  void Choose(std::uint32_t command) const {
+    ASSERT_TRUE(bar_);
+    QAction* action = FindQtAction(*bar_, command);
+    ASSERT_NE(action, nullptr) << command;
+    action->trigger();
+  }
+
+ private:
+  Window& window_;
+  QPointer<QMenuBar> bar_;
+};
+
+}  // namespace win::test
