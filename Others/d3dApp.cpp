@@ -15,6 +15,7 @@
 #include "platform/win/Application.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Screen.h"
 #include "platform/win/WindowDevice.h"
 
 D3DApp* ActiveApp = nullptr;
@@ -90,9 +91,14 @@ bool D3DApp::CreateMainWindow() {
     ShowError(L"RegisterClass Failed.");
     return false;
   }
-  // The stored size is the outer size; the first WM_SIZE brings the client size.
+  // The stored size is the outer size; the first WM_SIZE brings the client size. As
+  // Win32 does, the window is kept within what the screen allows.
   mClientWidth = mSettings.WindowWidth;
   mClientHeight = mSettings.WindowHeight;
+  if (const win::Size screen = win::AvailableScreenSize(); screen.width > 0 && screen.height > 0) {
+    mClientWidth = std::min(mClientWidth, screen.width);
+    mClientHeight = std::min(mClientHeight, screen.height);
+  }
 
   const std::string language = mSettings.Language();
   std::unique_ptr<win::Menu> menu;
@@ -156,6 +162,7 @@ bool D3DApp::UseDevice(gpu::DeviceCreation creation) {
   m4xMsaaQuality = quality;
   Require(m4xMsaaQuality > 0, "m4xMsaaQuality > 0");
 
+  FitClientToDevice();
   gpu::SwapChainDesc swapDesc;
   swapDesc.width = static_cast<unsigned>(std::max(1, mClientWidth));
   swapDesc.height = static_cast<unsigned>(std::max(1, mClientHeight));
@@ -168,10 +175,17 @@ bool D3DApp::UseDevice(gpu::DeviceCreation creation) {
   return true;
 }
 
+void D3DApp::FitClientToDevice() {
+  const int largest = static_cast<int>(md3dDevice->MaxRenderTargetSize());
+  mClientWidth = std::min(mClientWidth, largest);
+  mClientHeight = std::min(mClientHeight, largest);
+}
+
 void D3DApp::OnResize() {
   Require(md3dImmediateContext != nullptr, "md3dImmediateContext");
   Require(md3dDevice != nullptr, "md3dDevice");
   Require(mSwapChain != nullptr, "mSwapChain");
+  FitClientToDevice();
 
   md3dImmediateContext->OMSetRenderTargets(nullptr, nullptr);
   mRenderTargetView.reset();
@@ -229,6 +243,8 @@ int D3DApp::RunMessageLoop() {
   mSettings.Save();
   return message.exitCode;
 }
+
+int D3DApp::RunAfterStartUp(bool startedUp) { return startedUp ? RunMessageLoop() : StartUpFailureExitCode; }
 
 void D3DApp::UpdateFrameStats() {
   ++mFrameCount;

@@ -25,7 +25,7 @@
 // The program module; the window layer needs none, so it only travels along.
 using InstanceHandle = void*;
 
-// Exit code of a start-up that could not read its settings.
+// Exit code of both builds when a start-up step failed (settings, window, device, effect).
 inline constexpr int StartUpFailureExitCode = 1;
 
 class D3DApp;
@@ -85,6 +85,9 @@ class D3DApp {
   // Runs until WM_QUIT, writes the window geometry and background colour back into
   // "appconfig.xml" and returns the quit message's exit code.
   int RunMessageLoop();
+  // The program after its start-up steps, in both builds: the loop's exit code, or
+  // StartUpFailureExitCode without loop or settings write-back when a step failed.
+  int RunAfterStartUp(bool startedUp);
   // Frames per second and frame time in the window title, once a second.
   void UpdateFrameStats();
 
@@ -166,6 +169,9 @@ class D3DApp {
   void CheckCullModeItems();
   void HandleSize(const win::Message& message);
   void ReleaseDevice();
+  // The client size as far as the device's largest render target reaches: the
+  // swap chain never fails for a size the window chose.
+  void FitClientToDevice();
 
   int mFrameCount = 0;          // frames since the title was last updated
   float mElapsedSeconds = 0.0f;  // whole seconds of frame statistics shown so far

@@ -66,13 +66,15 @@ math::float4x4 OrthographicProjection(float aspect, float height, float farPlane
   return p;
 }
 
-std::array<VertexPC, 4> GizmoVertices(math::float3 target, math::float3 boundsMin, math::float3 boundsMax) {
+std::array<VertexPC, 4> GizmoVertices(math::float3 target, math::float3 boundsMin, math::float3 boundsMax,
+                                      math::float3 arms) {
   math::float3 extent = boundsMax - boundsMin;
   // An empty box has no arms: every vertex sits at the target.
   if (!IsFinite(extent) || extent.x < 0.0f || extent.y < 0.0f || extent.z < 0.0f) extent = {};
-  return {VertexPC{target, GizmoColour}, VertexPC{target + math::float3{0.5f * extent.x, 0.0f, 0.0f}, GizmoColour},
-          VertexPC{target + math::float3{0.0f, 0.75f * extent.y, 0.0f}, GizmoColour},
-          VertexPC{target + math::float3{0.0f, 0.0f, 0.5f * extent.z}, GizmoColour}};
+  return {VertexPC{target, GizmoColour},
+          VertexPC{target + math::float3{arms.x * extent.x, 0.0f, 0.0f}, GizmoColour},
+          VertexPC{target + math::float3{0.0f, arms.y * extent.y, 0.0f}, GizmoColour},
+          VertexPC{target + math::float3{0.0f, 0.0f, arms.z * extent.z}, GizmoColour}};
 }
 
 }  // namespace camera

@@ -45,7 +45,11 @@ math::float4x4 OrthographicProjection(float aspect, float height, float farPlane
 // The axis gizmo: the target and the ends of its x, y and z arms, as a line list.
 inline constexpr std::array<std::uint32_t, 6> GizmoIndices{0, 1, 0, 2, 0, 3};
 inline constexpr math::float4 GizmoColour{0.0f, 255.0f, 255.0f, 1.0f};
-std::array<VertexPC, 4> GizmoVertices(math::float3 target, math::float3 boundsMin, math::float3 boundsMax);
+// Arm lengths as shares of the scene box's x, y and z extents: the editor's; the viewer draws longer arms.
+inline constexpr math::float3 EditorGizmoArms{0.5f, 0.75f, 0.5f};
+inline constexpr math::float3 ViewerGizmoArms{1.5f, 1.75f, 1.5f};
+std::array<VertexPC, 4> GizmoVertices(math::float3 target, math::float3 boundsMin, math::float3 boundsMax,
+                                      math::float3 arms = EditorGizmoArms);
 
 }  // namespace camera
 

@@ -13,8 +13,8 @@ std::string JoinCommandLine(int argc, char** argv) {
 
 int RunVelmora(const std::string& commandLine) {
   Velmora app(nullptr);
-  if (!app.LoadSettings() || !app.CreateMainWindow() || !app.InitDevice()) return StartUpFailureExitCode;
-  if (!app.CreateSceneResources()) return StartUpFailureExitCode;
-  app.New(commandLine);
-  return app.RunMessageLoop();
+  const bool startedUp =
+      app.LoadSettings() && app.CreateMainWindow() && app.InitDevice() && app.CreateSceneResources();
+  if (startedUp) app.New(commandLine);
+  return app.RunAfterStartUp(startedUp);
 }

@@ -81,6 +81,14 @@ bool AddModelFile(D3DApp& frame, const std::unique_ptr<ProgressBar>& progressWin
   return true;
 }
 
+std::int32_t CountNamedItems(const std::vector<std::unique_ptr<Model>>& models) {
+  std::int32_t count = 0;
+  for (const auto& model : models) {
+    for (const auto& object : model->objects) count += static_cast<std::int32_t>(object->mItemCount);
+  }
+  return count;
+}
+
 win::FileDialogRequest OpenModelRequest(win::Window* owner) {
   win::FileDialogRequest request;
   request.owner = owner;

@@ -52,6 +52,9 @@ void AppendNewItemMenus(App& app) {
   }
 }
 
+// The named items of all objects of all models, as counted after every load.
+std::int32_t CountNamedItems(const std::vector<std::unique_ptr<Model>>& models);
+
 // The Open dialog for models: all files, KVX, DXF and 3DS, the first chosen.
 win::FileDialogRequest OpenModelRequest(win::Window* owner);
 // Shows the Open or Save dialog and puts the current directory back afterwards;

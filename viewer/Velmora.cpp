@@ -147,11 +147,7 @@ void Velmora::DropEmptyModels() {
 }
 
 void Velmora::AfterLoad() {
-  std::int32_t count = 0;
-  for (const auto& model : mModels) {
-    for (const auto& object : model->objects) count += static_cast<std::int32_t>(object->mItemCount);
-  }
-  mNamedItemCount = count;
+  mNamedItemCount = sceneview::CountNamedItems(mModels);
   if (mSmoothingMode == SmoothingMode::Smoothing) Smooth(true);
   if (mSmoothingMode == SmoothingMode::PitsSmoothing) PitsSmooth(true);
 }

@@ -20,6 +20,7 @@
 #include "scene/Vertex.h"
 #include "viewer/OrbitCamera.h"
 #include "viewer/SceneViewDocument.h"
+#include "viewer/SceneViewMenus.h"
 
 // Caption of the editor's main window.
 inline constexpr wchar_t VelmoraCaption[] = L"Velmora 2014";
@@ -139,6 +140,8 @@ class Velmora : public D3DApp, public OrbitCamera {
 
  private:
   bool Perspective() const;
+  // The object menus over this application's models, registry and menu bar.
+  sceneview::ObjectMenus SceneObjectMenus();
   void DrawCollarLabels(const ZuGeometryObject& holes, const math::float4x4& viewProj);
   void DrawHighlight(const PickRecord& pick, bool hover, std::uint32_t& vertexPicks, std::uint32_t& segmentPicks);
   // Picking and tools.

@@ -66,11 +66,7 @@ void Lumora::CloseAll() {
 }
 
 void Lumora::AfterLoad() {
-  std::int32_t count = 0;
-  for (const auto& model : mModels) {
-    for (const ZuGeometryObject* object : model->Objects()) count += static_cast<std::int32_t>(object->Items().size());
-  }
-  mNamedItemCount = count;
+  mNamedItemCount = sceneview::CountNamedItems(mModels);
   if (mSmoothingMode == SmoothingMode::Smoothing) Smooth(true);
   if (mSmoothingMode == SmoothingMode::PitsSmoothing) PitsSmooth(true);
 }

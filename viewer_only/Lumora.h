@@ -19,6 +19,7 @@
 #include "scene/Model.h"
 #include "scene/Vertex.h"
 #include "viewer/OrbitCamera.h"
+#include "viewer/SceneViewMenus.h"
 
 inline constexpr wchar_t LumoraCaption[] = L"Lumora 2014";
 // Family of the font wrapper and of the drill-hole names.
@@ -102,11 +103,10 @@ class Lumora : public Direct3DApplication, public OrbitCamera {
 
  private:
   bool Perspective() const;
-  // Every item of every object of the kind in every model.
-  std::vector<GeometryItem*> ItemsOfKind(std::uint64_t kind) const;
-  // The All/None pair of a kind from the items' flags after a per-item command.
-  void SyncPairAfterToggle(std::uint32_t base, std::uint32_t kind, bool transparent, bool newValue);
+  // The object menus over this application's models, registry and menu bar.
+  sceneview::ObjectMenus SceneObjectMenus();
 };
 
-// The viewer's program: Lumora::StartUp, then the message loop; 0 when start-up failed.
+// The viewer's program: Lumora::StartUp, then the message loop; StartUpFailureExitCode,
+// as in the editor, when start-up failed.
 int RunLumora(const std::string& commandLine);

@@ -36,15 +36,7 @@ void Lumora::LightsFollowCamera() { LightsFollowView(mDirLights); }
 
 // The gizmo's arms reach 1.5, 1.75 and 1.5 times the scene's x, y and z extents.
 void Lumora::BuildAxisGizmo() {
-  const math::float3 t = mTarget;
-  float dx = mSceneBoundsMax.x - mSceneBoundsMin.x;
-  float dy = mSceneBoundsMax.y - mSceneBoundsMin.y;
-  float dz = mSceneBoundsMax.z - mSceneBoundsMin.z;
-  // An empty box has no arms: every vertex sits at the target.
-  if (!std::isfinite(dx + dy + dz) || dx < 0.0f || dy < 0.0f || dz < 0.0f) dx = dy = dz = 0.0f;
-  const math::float4 colour = camera::GizmoColour;
-  mGizmoVertices = {VertexPC{t, colour}, VertexPC{{t.x + 1.5f * dx, t.y, t.z}, colour},
-                    VertexPC{{t.x, t.y + 1.75f * dy, t.z}, colour}, VertexPC{{t.x, t.y, t.z + 1.5f * dz}, colour}};
+  mGizmoVertices = camera::GizmoVertices(mTarget, mSceneBoundsMin, mSceneBoundsMax, camera::ViewerGizmoArms);
   mGizmoIndices = camera::GizmoIndices;
   sceneview::CreateGizmoBuffers(md3dDevice.get(), mGizmoVertices, mGizmoIndices, mGizmoVB, mGizmoIB);
 }

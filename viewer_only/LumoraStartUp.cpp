@@ -26,6 +26,5 @@ bool Lumora::StartUp(const std::string& commandLine) {
 
 int RunLumora(const std::string& commandLine) {
   Lumora app(nullptr);
-  if (!app.StartUp(commandLine)) return 0;
-  return app.RunMessageLoop();
+  return app.RunAfterStartUp(app.StartUp(commandLine));
 }

@@ -99,7 +99,7 @@ class EffectVariable final : public MatrixVariable,
   unsigned ByteSize() const { return byteSize_; }
   const std::uint8_t* Data() const { return storage_.data(); }
   std::uint64_t Version() const { return version_; }
-  const gpu::ShaderResourceView* View() const { return view_; }
+  const gpu::ShaderResourceView* View() const { return view_.get(); }
 
   HResult CreateBuffer(gpu::Device& device) {
     gpu::BufferDesc desc;
@@ -142,7 +142,7 @@ class EffectVariable final : public MatrixVariable,
   unsigned byteSize_ = 0;
   std::vector<std::uint8_t> storage_;
   std::uint64_t version_ = 0;
-  const gpu::ShaderResourceView* view_ = nullptr;
+  gpu::Binding<gpu::ShaderResourceView> view_;  // none once the view is destroyed
   std::unique_ptr<gpu::Buffer> buffer_;
   std::uint64_t bufferVersion_ = 0;  // the initial zeros are in the buffer already
 };

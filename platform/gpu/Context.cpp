@@ -121,17 +121,19 @@ void Context::OMSetRenderTargets(const RenderTargetView* target, const DepthSten
 const BlendState* Context::OMGetBlendState(std::array<float, 4>* factor, unsigned* sampleMask) const {
   if (factor != nullptr) *factor = blendFactor_;
   if (sampleMask != nullptr) *sampleMask = sampleMask_;
-  return blend_;
+  return blend_.get();
 }
 
 unsigned Context::TargetHeight() const {
-  if (renderTarget_ != nullptr) return renderTarget_->Height();
-  return depthView_ != nullptr ? depthView_->Height() : 0;
+  if (const RenderTargetView* target = renderTarget_.get()) return target->Height();
+  const DepthStencilView* depth = depthView_.get();
+  return depth != nullptr ? depth->Height() : 0;
 }
 
 unsigned Context::TargetSamples() const {
-  if (renderTarget_ != nullptr) return renderTarget_->Samples();
-  return depthView_ != nullptr ? depthView_->Samples() : 1;
+  if (const RenderTargetView* target = renderTarget_.get()) return target->Samples();
+  const DepthStencilView* depth = depthView_.get();
+  return depth != nullptr ? depth->Samples() : 1;
 }
 
 void Context::ClearRenderTargetView(const RenderTargetView* target, const float color[4]) {
@@ -172,14 +174,15 @@ void Context::ClearDepthStencilView(const DepthStencilView* depth, unsigned clea
 
 void Context::ApplyFramebuffer() {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  AttachColor(GL_FRAMEBUFFER, renderTarget_);
-  AttachDepth(GL_FRAMEBUFFER, depthView_);
-  glDrawBuffer(renderTarget_ != nullptr ? GL_COLOR_ATTACHMENT0 : GL_NONE);
+  AttachColor(GL_FRAMEBUFFER, renderTarget_.get());
+  AttachDepth(GL_FRAMEBUFFER, depthView_.get());
+  glDrawBuffer(renderTarget_.get() != nullptr ? GL_COLOR_ATTACHMENT0 : GL_NONE);
   framebufferDirty_ = false;
 }
 
 void Context::ApplyPipelineState() {
-  const RasterizerDesc raster = rasterizer_ != nullptr ? rasterizer_->Desc() : RasterizerDesc{};
+  const RasterizerState* rasterizer = rasterizer_.get();
+  const RasterizerDesc raster = rasterizer != nullptr ? rasterizer->Desc() : RasterizerDesc{};
   glPolygonMode(GL_FRONT_AND_BACK, raster.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
   SetEnabled(GL_CULL_FACE, raster.cullMode != CullMode::None);
   glCullFace(raster.cullMode == CullMode::Front ? GL_FRONT : GL_BACK);
@@ -205,7 +208,8 @@ void Context::ApplyPipelineState() {
     glScissor(static_cast<GLint>(scissor_.left), targetHeight - static_cast<GLint>(scissor_.bottom), width, rows);
   }
 
-  const BlendDesc blend = blend_ != nullptr ? blend_->Desc() : BlendDesc{};
+  const BlendState* blendState = blend_.get();
+  const BlendDesc blend = blendState != nullptr ? blendState->Desc() : BlendDesc{};
   const RenderTargetBlendDesc& target = blend.renderTarget[0];
   SetEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE, blend.alphaToCoverageEnable);
   SetEnabled(GL_BLEND, target.blendEnable);
@@ -222,7 +226,8 @@ void Context::ApplyPipelineState() {
   SetEnabled(GL_SAMPLE_MASK, multisampled);
   if (multisampled) glSampleMaski(0, sampleMask_);
 
-  const DepthStencilDesc depth = depthStencil_ != nullptr ? depthStencil_->Desc() : DepthStencilDesc{};
+  const DepthStencilState* depthState = depthStencil_.get();
+  const DepthStencilDesc depth = depthState != nullptr ? depthState->Desc() : DepthStencilDesc{};
   SetEnabled(GL_DEPTH_TEST, depth.depthEnable);
   glDepthFunc(gl::ComparisonOf(depth.depthFunc));
   glDepthMask(depth.depthWriteMask == DepthWriteMask::All ? GL_TRUE : GL_FALSE);
@@ -232,12 +237,15 @@ void Context::ApplyPipelineState() {
 }
 
 void Context::ApplyVertexInput() {
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_ != nullptr ? indexBuffer_->GlName() : 0);
+  const Buffer* indices = indexBuffer_.get();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices != nullptr ? indices->GlName() : 0);
   unsigned used = 0;
-  if (inputLayout_ != nullptr && vertexBuffer_ != nullptr) {
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_->GlName());
+  const InputLayout* layout = inputLayout_.get();
+  const Buffer* vertices = vertexBuffer_.get();
+  if (layout != nullptr && vertices != nullptr) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertices->GlName());
     const auto stride = static_cast<GLsizei>(vertexStride_);
-    for (const InputLayout::Attribute& attribute : inputLayout_->Attributes()) {
+    for (const InputLayout::Attribute& attribute : layout->Attributes()) {
       const gl::VertexFormat format = gl::VertexFormatOf(attribute.format);
       const void* pointer =
           reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attribute.offset) + vertexOffset_);
@@ -262,25 +270,40 @@ void Context::ApplyVertexInput() {
 void Context::ApplyShaderResources() {
   for (unsigned unit = 0; unit < MaxShaderResources; ++unit) {
     glActiveTexture(GL_TEXTURE0 + unit);
-    const ShaderResourceView* view = shaderResources_[unit];
+    const ShaderResourceView* view = shaderResources_[unit].get();
     glBindTexture(GL_TEXTURE_2D, view != nullptr ? view->Texture().GlName() : 0);
   }
   shaderResourcesDirty_ = false;
 }
 
+void Context::ForgetDestroyedBindings() {
+  if (renderTarget_.ForgetIfDestroyed() | depthView_.ForgetIfDestroyed()) framebufferDirty_ = true;
+  if (rasterizer_.ForgetIfDestroyed() | blend_.ForgetIfDestroyed() | depthStencil_.ForgetIfDestroyed())
+    pipelineDirty_ = true;
+  if (inputLayout_.ForgetIfDestroyed() | vertexBuffer_.ForgetIfDestroyed() | indexBuffer_.ForgetIfDestroyed())
+    vertexInputDirty_ = true;
+  for (Binding<ShaderResourceView>& view : shaderResources_)
+    if (view.ForgetIfDestroyed()) shaderResourcesDirty_ = true;
+  program_.ForgetIfDestroyed();
+}
+
 bool Context::PrepareDraw(bool indexed, unsigned* mode) {
   *mode = gl::PrimitiveOf(topology_);
-  if (topology_ == Topology::Undefined || program_ == nullptr) return false;
+  ForgetDestroyedBindings();
+  const ShaderProgram* program = program_.get();
+  if (topology_ == Topology::Undefined || program == nullptr) return false;
   // A layout with inputs but no buffer to read them from draws nothing, as does a missing index buffer.
-  if (inputLayout_ != nullptr && !inputLayout_->Attributes().empty() && vertexBuffer_ == nullptr) return false;
-  if (indexed && (indexBuffer_ == nullptr || gl::IndexSizeOf(indexFormat_) == 0)) return false;
+  const InputLayout* layout = inputLayout_.get();
+  if (layout != nullptr && !layout->Attributes().empty() && vertexBuffer_.get() == nullptr) return false;
+  if (indexed && (indexBuffer_.get() == nullptr || gl::IndexSizeOf(indexFormat_) == 0)) return false;
   glBindVertexArray(vertexArray_);
-  glUseProgram(program_->GlName());
+  glUseProgram(program->GlName());
   if (framebufferDirty_) ApplyFramebuffer();
   if (pipelineDirty_) ApplyPipelineState();
   if (vertexInputDirty_) ApplyVertexInput();
   if (shaderResourcesDirty_) ApplyShaderResources();
-  const RasterizerDesc& raster = rasterizer_ != nullptr ? rasterizer_->Desc() : RasterizerDesc{};
+  const RasterizerState* rasterizer = rasterizer_.get();
+  const RasterizerDesc& raster = rasterizer != nullptr ? rasterizer->Desc() : RasterizerDesc{};
   const bool lines = topology_ == Topology::LineList || topology_ == Topology::LineStrip;
   // As in Direct3D 11: the multisample switch and line antialiasing only change how lines are drawn.
   SetEnabled(GL_MULTISAMPLE, !lines || raster.multisampleEnable);
@@ -288,27 +311,32 @@ bool Context::PrepareDraw(bool indexed, unsigned* mode) {
   return true;
 }
 
+DrawCall Context::BoundState() const {
+  DrawCall call{};
+  call.topology = topology_;
+  call.inputLayout = inputLayout_.get();
+  call.vertexBuffer = vertexBuffer_.get();
+  call.vertexStride = vertexStride_;
+  call.vertexOffset = vertexOffset_;
+  call.rasterizerState = rasterizer_.get();
+  call.blendState = blend_.get();
+  call.blendFactor = blendFactor_;
+  call.sampleMask = sampleMask_;
+  call.depthStencilState = depthStencil_.get();
+  call.program = program_.get();
+  for (unsigned unit = 0; unit < MaxShaderResources; ++unit) call.shaderResources[unit] = shaderResources_[unit].get();
+  return call;
+}
+
 void Context::Draw(unsigned vertexCount, unsigned startVertex) {
   unsigned mode = 0;
   if (vertexCount > 0 && PrepareDraw(false, &mode))
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
   if (observer_) {
-    DrawCall call{};
+    DrawCall call = BoundState();
     call.indexed = false;
-    call.topology = topology_;
     call.count = vertexCount;
     call.start = startVertex;
-    call.inputLayout = inputLayout_;
-    call.vertexBuffer = vertexBuffer_;
-    call.vertexStride = vertexStride_;
-    call.vertexOffset = vertexOffset_;
-    call.rasterizerState = rasterizer_;
-    call.blendState = blend_;
-    call.blendFactor = blendFactor_;
-    call.sampleMask = sampleMask_;
-    call.depthStencilState = depthStencil_;
-    call.program = program_;
-    call.shaderResources = shaderResources_;
     observer_(call);
   }
 }
@@ -318,55 +346,44 @@ void Context::DrawIndexed(unsigned indexCount, unsigned startIndex, int baseVert
   const std::uint64_t indexSize = gl::IndexSizeOf(indexFormat_);
   // Indices past the end of the buffer draw nothing.
   const std::uint64_t end = indexOffset_ + (std::uint64_t{startIndex} + indexCount) * indexSize;
-  const bool inside = indexBuffer_ != nullptr && end <= indexBuffer_->Desc().byteWidth;
+  const Buffer* indices = indexBuffer_.get();
+  const bool inside = indices != nullptr && end <= indices->Desc().byteWidth;
   if (indexCount > 0 && inside && PrepareDraw(true, &mode)) {
     const std::uintptr_t offset = indexOffset_ + std::uintptr_t{startIndex} * indexSize;
     glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), gl::IndexTypeOf(indexFormat_),
                              reinterpret_cast<const void*>(offset), baseVertex);
   }
   if (observer_) {
-    DrawCall call{};
+    DrawCall call = BoundState();
     call.indexed = true;
-    call.topology = topology_;
     call.count = indexCount;
     call.start = startIndex;
     call.baseVertex = baseVertex;
-    call.inputLayout = inputLayout_;
-    call.vertexBuffer = vertexBuffer_;
-    call.vertexStride = vertexStride_;
-    call.vertexOffset = vertexOffset_;
-    call.indexBuffer = indexBuffer_;
+    call.indexBuffer = indices;
     call.indexFormat = indexFormat_;
     call.indexOffset = indexOffset_;
-    call.rasterizerState = rasterizer_;
-    call.blendState = blend_;
-    call.blendFactor = blendFactor_;
-    call.sampleMask = sampleMask_;
-    call.depthStencilState = depthStencil_;
-    call.program = program_;
-    call.shaderResources = shaderResources_;
     observer_(call);
   }
 }
 
 void Context::ClearState() {
-  inputLayout_ = nullptr;
-  vertexBuffer_ = nullptr;
+  inputLayout_ = {};
+  vertexBuffer_ = {};
   vertexStride_ = vertexOffset_ = 0;
-  indexBuffer_ = nullptr;
+  indexBuffer_ = {};
   indexFormat_ = Format::R32_UInt;
   indexOffset_ = 0;
   topology_ = Topology::Undefined;
-  rasterizer_ = nullptr;
+  rasterizer_ = {};
   viewport_ = {};
   scissor_ = {};
-  blend_ = nullptr;
+  blend_ = {};
   blendFactor_ = {1, 1, 1, 1};
   sampleMask_ = 0xffffffffu;
-  depthStencil_ = nullptr;
+  depthStencil_ = {};
   stencilRef_ = 0;
-  renderTarget_ = nullptr;
-  depthView_ = nullptr;
+  renderTarget_ = {};
+  depthView_ = {};
   SetProgram(nullptr);
   shaderResources_ = {};
   for (unsigned binding = 0; binding < MaxConstantBuffers; ++binding) glBindBufferBase(GL_UNIFORM_BUFFER, binding, 0);
@@ -381,7 +398,7 @@ void Context::SetProgram(const ShaderProgram* program) {
 }
 
 void Context::SetUniform(int location, UniformType type, int count, const void* data) {
-  if (program_ == nullptr || location < 0 || count <= 0 || data == nullptr) return;
+  if (program_.get() == nullptr || location < 0 || count <= 0 || data == nullptr) return;
   const auto* floats = static_cast<const GLfloat*>(data);
   const auto* ints = static_cast<const GLint*>(data);
   switch (type) {

@@ -78,24 +78,24 @@ class Context {
 
   // Getters of the bound state (tests and the text layer's restore).
   const BlendState* OMGetBlendState(std::array<float, 4>* factor, unsigned* sampleMask) const;
-  const RasterizerState* RSGetState() const { return rasterizer_; }
-  const DepthStencilState* OMGetDepthStencilState() const { return depthStencil_; }
+  const RasterizerState* RSGetState() const { return rasterizer_.get(); }
+  const DepthStencilState* OMGetDepthStencilState() const { return depthStencil_.get(); }
   Topology IAGetPrimitiveTopology() const { return topology_; }
-  const InputLayout* IAGetInputLayout() const { return inputLayout_; }
+  const InputLayout* IAGetInputLayout() const { return inputLayout_.get(); }
   const Buffer* IAGetVertexBuffer(unsigned* stride, unsigned* offset) const {
     if (stride != nullptr) *stride = vertexStride_;
     if (offset != nullptr) *offset = vertexOffset_;
-    return vertexBuffer_;
+    return vertexBuffer_.get();
   }
   const Viewport& RSGetViewport() const { return viewport_; }
   unsigned OMGetStencilRef() const { return stencilRef_; }
   const ShaderResourceView* GetShaderResource(unsigned unit) const {
-    return unit < MaxShaderResources ? shaderResources_[unit] : nullptr;
+    return unit < MaxShaderResources ? shaderResources_[unit].get() : nullptr;
   }
 
   // Shader side, for the effect layer. Uniform values go to the program set last.
   void SetProgram(const ShaderProgram* program);
-  const ShaderProgram* GetProgram() const { return program_; }
+  const ShaderProgram* GetProgram() const { return program_.get(); }
   // Int, Bool and Sampler2D values are 32-bit ints (a Bool as the D3D BOOL); matrices 16 floats each.
   void SetUniform(int location, UniformType type, int count, const void* data);
   void SetConstantBuffer(unsigned binding, const Buffer* buffer);
@@ -118,6 +118,9 @@ class Context {
   void ApplyVertexInput();
   void ApplyShaderResources();
   bool PrepareDraw(bool indexed, unsigned* mode);
+  // Drops the bindings of destroyed objects and marks their state for applying again.
+  void ForgetDestroyedBindings();
+  DrawCall BoundState() const;
   unsigned TargetHeight() const;
   unsigned TargetSamples() const;
   // GL state that this context does not track was changed (clears, presents, uploads).
@@ -134,25 +137,26 @@ class Context {
   unsigned resolveWidth_ = 0, resolveHeight_ = 0;
   unsigned enabledAttributes_ = 0;  // bit per attribute location
 
-  const InputLayout* inputLayout_ = nullptr;
-  const Buffer* vertexBuffer_ = nullptr;
+  // Bindings read as none once their object is destroyed.
+  Binding<InputLayout> inputLayout_;
+  Binding<Buffer> vertexBuffer_;
   unsigned vertexStride_ = 0, vertexOffset_ = 0;
-  const Buffer* indexBuffer_ = nullptr;
+  Binding<Buffer> indexBuffer_;
   Format indexFormat_ = Format::R32_UInt;
   unsigned indexOffset_ = 0;
   Topology topology_ = Topology::Undefined;
-  const RasterizerState* rasterizer_ = nullptr;
+  Binding<RasterizerState> rasterizer_;
   Viewport viewport_{};
   Rect scissor_{};
-  const BlendState* blend_ = nullptr;
+  Binding<BlendState> blend_;
   std::array<float, 4> blendFactor_{1, 1, 1, 1};
   unsigned sampleMask_ = 0xffffffffu;
-  const DepthStencilState* depthStencil_ = nullptr;
+  Binding<DepthStencilState> depthStencil_;
   unsigned stencilRef_ = 0;
-  const RenderTargetView* renderTarget_ = nullptr;
-  const DepthStencilView* depthView_ = nullptr;
-  const ShaderProgram* program_ = nullptr;
-  std::array<const ShaderResourceView*, MaxShaderResources> shaderResources_{};
+  Binding<RenderTargetView> renderTarget_;
+  Binding<DepthStencilView> depthView_;
+  Binding<ShaderProgram> program_;
+  std::array<Binding<ShaderResourceView>, MaxShaderResources> shaderResources_{};
   bool vertexInputDirty_ = true;
   bool pipelineDirty_ = true;
   bool framebufferDirty_ = true;

@@ -52,6 +52,12 @@ DeviceCreation Device::Create(std::unique_ptr<Surface> surface, bool allowClipCo
   if (device->zeroToOneDepth_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   glGetIntegerv(GL_MAX_SAMPLES, &device->maxSamples_);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &device->maxTextureSize_);
+  GLint renderbufferSize = 0;
+  GLint viewportSize[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportSize);
+  device->maxRenderTargetSize_ =
+      std::max(1, std::min({device->maxTextureSize_, renderbufferSize, viewportSize[0], viewportSize[1]}));
   device->context_.reset(new Context(*device));
   gl::TakeError();
   result.status = CreateStatus::Created;

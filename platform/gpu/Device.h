@@ -44,6 +44,8 @@ class Device {
   // True when depth is clipped to 0..1 by the GL itself (glClipControl).
   bool NativeZeroToOneDepth() const { return zeroToOneDepth_; }
   std::string RendererName() const;
+  // The widest and tallest render target (and so swap chain) the device can make.
+  unsigned MaxRenderTargetSize() const { return static_cast<unsigned>(maxRenderTargetSize_); }
 
   // Zero byte width and an immutable buffer without data fail with E_InvalidArg.
   HResult CreateBuffer(const BufferDesc& desc, const void* initialData, std::unique_ptr<Buffer>& out);
@@ -80,6 +82,7 @@ class Device {
   bool zeroToOneDepth_ = false;
   int maxSamples_ = 1;
   int maxTextureSize_ = 0;
+  int maxRenderTargetSize_ = 1;
 };
 
 }  // namespace gpu

@@ -2,8 +2,11 @@
 // GPU objects. Each owns its GL names and releases them in its destructor (the
 // device's context must be current, as it always is on the one GUI thread).
 // Objects are made by Device and are neither copyable nor movable: callers hold
-// them by std::unique_ptr, which stands in for the COM reference.
+// them by std::unique_ptr, which stands in for the COM reference. What binds an
+// object (the context's pipeline, an effect variable) holds a Binding, which
+// reads as none once the object is destroyed.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +22,38 @@ class Resource {
   Resource& operator=(const Resource&) = delete;
   virtual ~Resource() = default;
 
+  // Expires when this object is destroyed.
+  std::weak_ptr<const void> Lifetime() const { return lifetime_; }
+
  protected:
   Resource() = default;
+
+ private:
+  std::shared_ptr<const void> lifetime_ = std::make_shared<char>('\0');
+};
+
+// A binding of a resource that never dangles: once the resource is destroyed it
+// reads as none, whatever the order in which its owner and its binders are freed.
+template <class T>
+class Binding {
+ public:
+  Binding() = default;
+  Binding(const T* resource)  // NOLINT(google-explicit-constructor): binds like the raw pointer it replaces
+      : resource_(resource) {
+    if (resource != nullptr) lifetime_ = resource->Lifetime();
+  }
+
+  const T* get() const { return lifetime_.expired() ? nullptr : resource_; }
+  // True once when the bound resource was destroyed; the binding is then none.
+  bool ForgetIfDestroyed() {
+    if (resource_ == nullptr || !lifetime_.expired()) return false;
+    *this = Binding();
+    return true;
+  }
+
+ private:
+  const T* resource_ = nullptr;
+  std::weak_ptr<const void> lifetime_;
 };
 
 class Buffer final : public Resource {

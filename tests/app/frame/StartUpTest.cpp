@@ -12,6 +12,7 @@
 #include "Others/MenuCommands.h"
 #include "platform/win/Application.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Screen.h"
 
 namespace frame_test {
 namespace {
@@ -191,6 +192,44 @@ TEST(StartUp, DeviceViewsAndViewportCoverTheClientArea) {
   EXPECT_NEAR(pixel[0], 0x99, 1);
   EXPECT_NEAR(pixel[1], 0x66, 1);
   EXPECT_NEAR(pixel[2], 0x33, 1);
+}
+
+// A stored size beyond the screen (as left by a window widened past it) opens a window
+// within the screen; a client area beyond the device's largest render target gets
+// views as large as the device allows, and the frame still draws.
+TEST(StartUp, OversizedWindowsAreKeptWithinTheScreenAndTheDevice) {
+  SettingsFile settings;
+  settings.width = 17000;
+  settings.height = 20000;
+  TempRunFolder folder(settings.Xml());
+  win::DialogScript script;
+  RecordingApp app;
+  ASSERT_TRUE(StartUp(app));
+  const win::Size screen = win::AvailableScreenSize();
+  ASSERT_GT(screen.width, 0);
+  ASSERT_LT(screen.width, 17000);
+  EXPECT_LE(app.GetMainWindow()->OuterRect().Width(), screen.width);
+  EXPECT_LE(app.GetMainWindow()->OuterRect().Height(), screen.height);
+  ASSERT_NE(app.mRenderTargetView, nullptr);
+
+  const auto largest = static_cast<int>(app.GetDevice()->MaxRenderTargetSize());
+  ASSERT_LT(largest, 17000);
+  win::Message size;
+  size.kind = win::WM_SIZE;
+  size.sizeType = win::SIZE_RESTORED;
+  size.width = 17000;
+  size.height = 300;
+  app.Send(size);
+  EXPECT_EQ(app.mClientWidth, largest);
+  EXPECT_EQ(app.mClientHeight, 300);
+  ASSERT_NE(app.mRenderTargetView, nullptr);
+  EXPECT_EQ(app.mRenderTargetView->Width(), static_cast<unsigned>(largest));
+  EXPECT_EQ(app.mDepthStencilView->Width(), static_cast<unsigned>(largest));
+  EXPECT_FLOAT_EQ(app.mViewport.width, static_cast<float>(largest));
+  app.GetImmediateContext()->ClearRenderTargetView(app.mRenderTargetView.get(), &app.mBackgroundColour.x);
+  const gpu::Image image = app.GetImmediateContext()->ReadPixels(*app.mRenderTargetView);
+  ASSERT_EQ(image.width, static_cast<unsigned>(largest));
+  EXPECT_NEAR(image.Pixel(largest - 1, 150)[0], 0x99, 1);
 }
 
 TEST(StartUp, DeviceFailuresAreReportedAndStopTheStartUp) {

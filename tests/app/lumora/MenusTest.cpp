@@ -180,5 +180,45 @@ TEST_F(LumoraCommands, TheQtMenuBarFollowsEveryChangeOfTheMenuInPlace) {
   EXPECT_EQ(window.GetMenu()->SubMenu(2)->SubMenu(0)->SubMenu(0)->ItemCount(), 2);
 }
 
+// As in the editor: a kind whose 1000 numbers are taken gives its further items no
+// number and no entry (the next kind's popup stays its own), and they still follow
+// All and None.
+TEST_F(LumoraCommands, AFullKindSpillsIntoNoOtherKind) {
+  std::string project;
+  for (int i = 1; i <= 1001; ++i) project += TrianglesRecord("T" + std::to_string(i), {"0,0,0,10,0,0,10,10,0"}, 255);
+  project += LinesRecord("Contour", {"0,0,0,10,10,0"}, 65280);
+  StartUpWith(WriteFile("many.KVX", project));
+  const win::Menu* visible = app->GetMenu()->SubMenu(2)->SubMenu(0);
+  const win::Menu* transparent = app->GetMenu()->SubMenu(2)->SubMenu(1);
+  EXPECT_EQ(visible->SubMenu(0)->ItemCount(), 2 + 1000);
+  EXPECT_EQ(transparent->SubMenu(0)->ItemCount(), 2 + 1000);
+  ASSERT_EQ(visible->SubMenu(1)->ItemCount(), 3);
+  EXPECT_EQ(visible->SubMenu(1)->ItemAt(2)->text, L"Contour");
+  EXPECT_EQ(visible->SubMenu(1)->ItemAt(2)->command, 52001u);
+  EXPECT_EQ(transparent->SubMenu(1)->ItemCount(), 3);
+
+  std::vector<GeometryItem*> triangles, lines;
+  for (ZuGeometryObject* object : app->Models().back()->Objects()) {
+    (object->Kind() == 1 ? triangles : lines) = object->Items();
+  }
+  ASSERT_EQ(triangles.size(), 1001u);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(triangles[999]->MenuId(), 52000u);
+  EXPECT_EQ(triangles[1000]->MenuId(), 0u);
+  EXPECT_EQ(lines[0]->MenuId(), 52001u);
+
+  // None of the triangles reaches the item without an entry; the lines keep their All.
+  SendCommand(*app, cmd::VisibleAllFirst + 1);
+  EXPECT_FALSE(triangles[1000]->IsVisible());
+  EXPECT_TRUE(lines[0]->IsVisible());
+  EXPECT_TRUE(app->GetMenu()->IsChecked(cmd::VisibleAllFirst + 2));
+  SendCommand(*app, cmd::TransparentAllFirst);
+  EXPECT_TRUE(triangles[1000]->IsTransparent());
+  EXPECT_FALSE(lines[0]->IsTransparent());
+  SendCommand(*app, 52001);
+  EXPECT_FALSE(lines[0]->IsVisible());
+  EXPECT_FALSE(triangles[1000]->IsVisible());
+}
+
 }  // namespace
 }  // namespace lumora_test

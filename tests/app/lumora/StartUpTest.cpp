@@ -64,10 +64,28 @@ TEST_F(LumoraStartUp, StopsAtMissingSettingsBeforeTheWindowAndTheDevice) {
   EXPECT_TRUE(app->Models().empty());
 }
 
-TEST_F(LumoraStartUp, TheProgramEndsWithZeroWhenStartUpFails) {
+// As the editor: no settings file, or settings but no effect file, end the program
+// with the failure code before the loop, and the settings file is not rewritten.
+TEST_F(LumoraStartUp, TheProgramEndsWithTheFailureCodeWhenStartUpFails) {
   app.reset();
-  const InFolderWithoutSettings scope(folder);
-  EXPECT_EQ(RunLumora(""), 0);
+  ASSERT_NE(StartUpFailureExitCode, 0);
+  const std::filesystem::path settings = std::filesystem::current_path() / "appconfig.xml";
+  for (const bool withSettings : {false, true}) {
+    SCOPED_TRACE(withSettings ? "no effect file" : "no settings file");
+    const std::filesystem::path runIn = folder / (withSettings ? "settings only" : "empty");
+    std::filesystem::create_directories(runIn);
+    if (withSettings) std::filesystem::copy_file(settings, runIn / "appconfig.xml");
+    const auto written = withSettings ? std::filesystem::last_write_time(runIn / "appconfig.xml")
+                                      : std::filesystem::file_time_type{};
+    script->ClearShown();
+    const InFolderWithoutSettings scope(runIn);
+    EXPECT_EQ(RunLumora(""), StartUpFailureExitCode);
+    if (withSettings) {
+      EXPECT_EQ(std::filesystem::last_write_time(runIn / "appconfig.xml"), written);
+      ASSERT_EQ(script->Shown().size(), 1u);
+      EXPECT_NE(script->Shown()[0].text.find(L"FX/Effects.fxo"), std::wstring::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -280,5 +280,39 @@ TEST_F(VelmoraApp, DestructionReleasesTheSharedEffectAndStates) {
   EXPECT_FALSE(SceneRasterizerState || AlphaToCoverageBlendState || TransparentBlendState || LessEqualDepthState);
 }
 
+// File > New after a textured item: the closed model's texture view was the last one
+// the effect and the context had bound. Neither keeps it: the next frames draw
+// without it, and opening the project again shows the texture again.
+TEST_F(VelmoraApp, NewAfterATexturedItemLeavesNoBindingToItsFreedTexture) {
+  std::filesystem::copy_file(std::filesystem::path(TEST_SOURCE_DIR) / ".." / "samples" / "data" / "Sample_photo.bmp",
+                             folder / "photo.bmp", std::filesystem::copy_options::overwrite_existing);
+  const std::string path = WriteFile(
+      "photo.KVX",
+      "\"Torvek\",\"T3texture\",2,4,2,12\n0,16777215,16777215,\"photo.bmp\"\n\"Photo\",\"TRANS\",\"D4\",#TRUE#\n"
+      "0,0,0,100,0,0,0,100,0,16777215,0,\"D1\"\n0,1,0,1,1,0,0,0,0\n");
+  ASSERT_TRUE(app->New(path));
+  ASSERT_EQ(app->NamedItemCount(), 1);
+  const GeometryItem& item = *app->Models()[1]->objects[0]->mItems[0];
+  ASSERT_NE(item.texture, nullptr);
+  const gpu::Image textured = DrawFrame();
+  gpu::Context& context = *app->GetImmediateContext();
+  ASSERT_EQ(context.GetShaderResource(0), item.texture.get());
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    script->Push(DialogAnswer::Cancel());
+    app->New("");
+    EXPECT_EQ(context.GetShaderResource(0), nullptr);
+    EXPECT_EQ(MainEffect->gDiffuseMap->IsValid(), true);
+    const gpu::Image empty = DrawFrame();
+    EXPECT_EQ(context.GetShaderResource(0), nullptr);
+    EXPECT_LT(CountNonBackground(empty, app->mBackgroundColour), CountNonBackground(textured, app->mBackgroundColour));
+  }
+  ASSERT_TRUE(app->New(path));
+  const gpu::Image again = DrawFrame();
+  EXPECT_EQ(context.GetShaderResource(0), app->Models()[1]->objects[0]->mItems[0]->texture.get());
+  EXPECT_EQ(CountNonBackground(again, app->mBackgroundColour), CountNonBackground(textured, app->mBackgroundColour));
+}
+
 }  // namespace
 }  // namespace velmora_test

@@ -140,6 +140,38 @@ TEST_F(EffectRenderTest, TexturesOnWithoutATextureDrawWithoutError) {
   EXPECT_TRUE(PixelNear(image, 32, 32, {0, 0, 0, 128}, 2));
 }
 
+// The variable keeps no dangling view: freeing the view it was given unbinds it,
+// and the next draw reads black as with no texture at all.
+TEST_F(EffectRenderTest, AViewFreedWhileSetOnTheVariableIsNoLongerSampled) {
+  const std::uint8_t white[] = {255, 255, 255, 255};
+  gpu::Texture2DDesc desc;
+  desc.width = desc.height = 1;
+  std::unique_ptr<gpu::Texture2D> texture;
+  ASSERT_EQ(GetDevice().CreateTexture2D(desc, white, texture), gpu::S_Ok);
+  std::unique_ptr<gpu::ShaderResourceView> view;
+  ASSERT_EQ(GetDevice().CreateShaderResourceView(std::move(texture), view), gpu::S_Ok);
+  SetLight(0, 1.0f, 0.0f, {0, 0, 1});
+  SetMaterial(1.0f, 1.0f, 1.0f);
+  ASSERT_EQ(effect_->GetVariableByName("gUseTextures")->AsScalar()->SetBool(true), gpu::S_Ok);
+  ASSERT_EQ(effect_->GetVariableByName("gDiffuseMap")->AsShaderResource()->SetResource(view.get()), gpu::S_Ok);
+  Clear({0, 0, 0, 1});
+  Draw("Light3PNCT", QuadPNCT(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {255, 255, 255, 255}, 2));
+  EXPECT_EQ(GetContext().GetShaderResource(0), view.get());
+
+  view.reset();
+  EXPECT_EQ(GetContext().GetShaderResource(0), nullptr);
+  // A new view may take the freed one's address; the variable must not take it for its own.
+  std::unique_ptr<gpu::Texture2D> other;
+  ASSERT_EQ(GetDevice().CreateTexture2D(desc, white, other), gpu::S_Ok);
+  std::unique_ptr<gpu::ShaderResourceView> otherView;
+  ASSERT_EQ(GetDevice().CreateShaderResourceView(std::move(other), otherView), gpu::S_Ok);
+  Clear({0, 0, 0, 1});
+  Draw("Light3PNCT", QuadPNCT(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+  EXPECT_EQ(GetContext().GetShaderResource(0), nullptr);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {0, 0, 0, 255}, 2));
+}
+
 TEST_F(EffectRenderTest, ValuesSetAfterApplyTakeEffectAtTheNextApply) {
   gpu::BlendDesc desc;
   desc.renderTarget[0].blendEnable = true;

@@ -175,6 +175,62 @@ void main() { fragColour = texture(diffuse, vUv); }
   }
 }
 
+// Freeing what the context has bound leaves no dangling binding: each getter reads
+// none, the next draw neither reads freed memory nor draws, and an object made later
+// at the same address is not taken for the bound one.
+TEST_F(gpuResources, FreedObjectsAreUnboundWhateverTheOrder) {
+  Context& context = GetContext();
+  std::unique_ptr<ShaderResourceView> view;
+  ASSERT_EQ(GetDevice().CreateShaderResourceViewFromFile(WriteFile("bound.bmp", Bmp24()), view), S_Ok);
+  context.SetShaderResource(3, view.get());
+  ASSERT_EQ(context.GetShaderResource(3), view.get());
+  view.reset();
+  EXPECT_EQ(context.GetShaderResource(3), nullptr);
+  std::unique_ptr<ShaderResourceView> later;
+  ASSERT_EQ(GetDevice().CreateShaderResourceViewFromFile(WriteFile("later.bmp", Bmp24()), later), S_Ok);
+  EXPECT_EQ(context.GetShaderResource(3), nullptr);
+
+  std::vector<const ShaderResourceView*> seen;
+  context.SetDrawObserver([&](const DrawCall& call) { seen.push_back(call.shaderResources[3]); });
+  const std::vector<ColourVertex> quad = FullQuad({1, 0, 0, 1});
+  auto vertices = MakeBuffer(BindVertexBuffer, quad.data(), quad.size() * sizeof(ColourVertex));
+  context.IASetVertexBuffer(0, vertices.get(), sizeof(ColourVertex), 0);
+  context.IASetPrimitiveTopology(Topology::TriangleList);
+  context.Draw(6, 0);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, kRed));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], nullptr);
+
+  // The vertex buffer, the state objects and the program, freed while bound.
+  RasterizerDesc wire;
+  wire.fillMode = FillMode::Wireframe;
+  std::unique_ptr<RasterizerState> rasterizer;
+  ASSERT_EQ(GetDevice().CreateRasterizerState(wire, rasterizer), S_Ok);
+  context.RSSetState(rasterizer.get());
+  Clear({0, 0, 0, 1});
+  context.Draw(6, 0);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 16, 48, kDark));  // inside the quad, off its edges
+  rasterizer.reset();
+  EXPECT_EQ(context.RSGetState(), nullptr);
+  Clear({0, 0, 0, 1});
+  context.Draw(6, 0);  // solid again: the default state, not the freed one
+  EXPECT_TRUE(PixelNear(ReadTarget(), 16, 48, kRed));
+
+  vertices.reset();
+  EXPECT_EQ(context.IAGetVertexBuffer(nullptr, nullptr), nullptr);
+  Clear({0, 0, 0, 1});
+  context.Draw(6, 0);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, kDark));
+
+  layout_.reset();
+  EXPECT_EQ(context.IAGetInputLayout(), nullptr);
+  program_.reset();
+  EXPECT_EQ(context.GetProgram(), nullptr);
+  context.Draw(6, 0);
+  EXPECT_EQ(seen.size(), 5u);
+  context.SetDrawObserver(nullptr);
+}
+
 TEST_F(gpuResources, MissingOrBrokenImageFileFails) {
   std::vector<std::uint8_t> badDepth = Bmp24();
   badDepth[28] = 13;  // 13 bits a pixel

@@ -3,7 +3,11 @@
 // one per test program: ::testing::AddGlobalTestEnvironment(new OffscreenSession(...)).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,12 +19,21 @@ namespace win::test {
 
 class OffscreenSession final : public ::testing::Environment {
  public:
+  static constexpr int kScreenWidth = 3840;
+  static constexpr int kScreenHeight = 2160;
+
   // beforeEnd runs before the session goes, for globals that hold GL or Qt objects.
   explicit OffscreenSession(std::string programName, std::function<void()> beforeEnd = {})
       : programName_(std::move(programName)), beforeEnd_(std::move(beforeEnd)) {}
 
   void SetUp() override {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A screen larger than any window the tests open: windows are kept within the screen.
+    config_ = std::filesystem::temp_directory_path() / ("offscreen-screen-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(config_) << R"({"screens": [{"name": "OffscreenScreen", "x": 0, "y": 0, "width": )"
+                          << kScreenWidth << R"(, "height": )" << kScreenHeight
+                          << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    const std::string platform = "offscreen:configfile=" + config_.string();
+    ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     argv_[0] = programName_.data();
     session_ = std::make_unique<Application>(1, argv_);
   }
@@ -28,6 +41,8 @@ class OffscreenSession final : public ::testing::Environment {
     if (beforeEnd_) beforeEnd_();
     ProcessPendingEvents();
     session_.reset();
+    std::error_code ignored;
+    std::filesystem::remove(config_, ignored);
   }
 
  private:
@@ -35,6 +50,7 @@ class OffscreenSession final : public ::testing::Environment {
   std::function<void()> beforeEnd_;
   char* argv_[2] = {nullptr, nullptr};
   std::unique_ptr<Application> session_;
+  std::filesystem::path config_;
 };
 
 }  // namespace win::test

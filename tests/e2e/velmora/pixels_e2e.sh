@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# What the real editor or viewer shows, pixel by pixel, in a private Xvfb display:
+# - an L of red triangles seen from Bottom (file +x to the right, file +y up: the
+#   empty quarter of its box is the top right) and from Top (mirrored: the empty
+#   quarter is the top left), so a window image drawn upside down or mirrored fails;
+# - the name of a drill hole whose collar is the L's top right corner starts at
+#   that corner, so a label mirrored left-right or top-bottom fails;
+# - three faces of a box (top red, west green, north blue) in a 3D view orbited
+#   by a drag, where each face's brightness follows from the three light
+#   directions that follow the camera, so any sign change in them fails.
+# Arguments: program, run folder, work folder, window title.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+program=$1
+run_dir=$2
+work=$3
+title=$4
+name=$(basename "$program")
+regions="python3 $here/../support/shot_regions.py"
+rm -rf "$work"
+mkdir -p "$work/run"
+cp -r "$run_dir/FX" "$work/run/"
+# The window at (50, 50), 900 x 600, black background (white names), perspective.
+cat >"$work/run/appconfig.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8" ?>
+<AppConfig>
+    <AppLanguage value="EN" />
+    <WindowWidth value="900" />
+    <WindowHeight value="600" />
+    <WindowPosX value="50" />
+    <WindowPosY value="50" />
+    <ProjectionType value="Perspective" />
+    <BackGroundColour value="0" />
+</AppConfig>
+XML
+# Client pixels below the menu bar (which ends 20 pixels below the window's top),
+# clear of the window's edges.
+client=860x540+70+80
+
+# The L in the file's horizontal plane: a bar along +y at small x and a foot along
+# +x at small y, 100 x 100 in all; a vertical drill hole "DH" at the corner (100, 100).
+cat >"$work/L shape.KVX" <<'KVX'
+"Torvek","T3",2,4,4,12
+0,255,255,"D1"
+"L","TRANS","D4",#TRUE#
+0,0,0,0,100,0,20,100,0,255,0,"D1"
+0,0,0,20,100,0,20,0,0,255,0,"D1"
+20,0,0,20,20,0,100,20,0,255,0,"D1"
+20,0,0,100,20,0,100,0,0,255,0,"D1"
+"Torvek","SONKVX",2,4,1,7
+"DH",0
+skip
+100,100,0,100,100,-60,16711680
+"Torvek","SONNAMES",0,4,1,4
+100,100,0,"DH"
+KVX
+
+# Three faces of a 100 box, each wound so that its face normal points out of the
+# box: top (file z 100) red, west (x 0) green, north (y 100) blue.
+cat >"$work/box faces.KVX" <<'KVX'
+"Torvek","T3",2,4,2,12
+0,255,255,"D1"
+"Top","TRANS","D4",#TRUE#
+0,0,100,0,100,100,100,0,100,255,0,"D1"
+100,0,100,0,100,100,100,100,100,255,0,"D1"
+"Torvek","T3",2,4,2,12
+0,65280,65280,"D1"
+"West","TRANS","D4",#TRUE#
+0,0,0,0,100,0,0,0,100,65280,0,"D1"
+0,0,100,0,100,0,0,100,100,65280,0,"D1"
+"Torvek","T3",2,4,2,12
+0,16711680,16711680,"D1"
+"North","TRANS","D4",#TRUE#
+0,100,0,100,100,0,0,100,100,16711680,0,"D1"
+100,100,0,100,100,100,0,100,100,16711680,0,"D1"
+KVX
+
+source "$here/../support/xvfb.sh"
+cd "$work/run"
+log="$work/$name.log"
+
+click_at() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; }
+# View > Camera View To > the view at that place below 3D, by keys once View is open.
+choose_view() {
+  click_at 147 58
+  sleep 0.5
+  xdotool key Down Down Down Right
+  sleep 0.3
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+  sleep 0.3
+  # A click into the window gives it back the keyboard and the frames.
+  click_at 500 620
+  sleep 1.5
+}
+near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(d <= t && d >= -t) }'; }
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+# expect_l <shot> <the empty quarter: 0 top left, 1 top right>: the L's box in lx, ly, lw, lh.
+expect_l() {
+  local found q0 q1 q2 q3
+  found=$($regions quadrants "$work/$1.png" "$client")
+  echo "$1: L box and quarter shares: $found"
+  [ "$found" != none ] || fail "$1: no red L on the screen"
+  read -r lx ly lw lh q0 q1 q2 q3 <<<"$found"
+  local shares=("$q0" "$q1" "$q2" "$q3")
+  [ "$lw" -ge 60 ] && [ "$lh" -ge 60 ] || fail "$1: the L is only $lw x $lh pixels"
+  for quarter in 0 1 2 3; do
+    if [ "$quarter" -eq "$2" ]; then
+      below "${shares[$quarter]}" 0.05 || fail "$1: quarter $quarter should be empty (shares ${shares[*]})"
+    else
+      below 0.2 "${shares[$quarter]}" || fail "$1: quarter $quarter should hold the L (shares ${shares[*]})"
+    fi
+  done
+}
+
+start_program "$log" "$program" "$work/L shape.KVX"
+expect_main_window "$title" "$name" "$log"
+
+choose_view 6
+shot bottom
+expect_l bottom 1
+label=$($regions white "$work/bottom.png" "$client")
+echo "label box: $label"
+[ "$label" != none ] || fail "no drill-hole name on the screen"
+read -r tx ty tw th <<<"$label"
+# The name's box starts at the projected collar, the L's top right corner.
+near "$tx" $((lx + lw)) 6 || fail "the name starts at x $tx, the collar is at x $((lx + lw))"
+near "$ty" "$ly" 8 || fail "the name starts at y $ty, the collar is at y $ly"
+[ "$tw" -ge 6 ] && [ "$tw" -le 60 ] && [ "$th" -le 20 ] || fail "the name is $tw x $th pixels"
+
+choose_view 5
+shot top
+expect_l top 0
+
+xdotool key Escape
+expect_clean_end "$name" Escape "$log"
+
+# The box in the 3D view, orbited a quarter of pi to the right (180 pixels of a
+# quarter degree): the eye is west, north and above. Each value is 255 x
+# (ambient 3 x 0.4 x 0.3 + diffuse 0.8 x 0.3 x the sum of the lights' cosines on
+# that face), the lights' directions as the camera gives them.
+start_program "$log" "$program" "$work/box faces.KVX"
+expect_main_window "$title" "$name" "$log"
+xdotool mousemove 350 380
+sleep 0.2
+xdotool mousedown 1
+sleep 0.2
+xdotool mousemove 530 380
+sleep 0.2
+xdotool mouseup 1
+sleep 1.5
+shot faces
+values=$($regions faces "$work/faces.png" "$client")
+echo "faces top, west, north: $values"
+read -r top west north <<<"$values"
+for face in "top $top 201.8" "west $west 181.0" "north $north 144.0"; do
+  read -r face_name got expected <<<"$face"
+  [ "$got" != none ] || fail "the $face_name face is not on the screen"
+  near "$got" "$expected" 10 || fail "the $face_name face shows $got, the lights give $expected"
+done
+
+xdotool key Escape
+expect_clean_end "$name" Escape "$log"
+echo "PASS"
