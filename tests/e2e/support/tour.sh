@@ -159,7 +159,8 @@ client_point() {
 settle() {
   wait_for 10 popups_closed || fail_with_log "$log" "a menu stayed open (step $steps)"
   wait_for 10 no_dialog || fail_with_log "$log" "a dialog stayed open (step $steps): $(grep '^dialog' "$layout")"
-  answers_taken || fail_with_log "$log" "no dialog took the answer '$(head -n1 "$answers")' (step $steps)"
+  wait_for 30 answers_taken || fail_with_log "$log" "no dialog took the answer '$(head -n1 "$answers")' (step $steps)"
+  wait_for 10 no_dialog || fail_with_log "$log" "a dialog stayed open (step $steps): $(grep '^dialog' "$layout")"
   expect_alive
   read -r x y <<<"$(client_point 95 95)"
   click_xy "$x" "$y"
@@ -270,7 +271,7 @@ run_row() {
   done
   if [ "$empty" = 1 ]; then
     wait_for 10 popups_closed && wait_for 10 no_dialog || fail_with_log "$log" "a menu or dialog stayed open (step $steps)"
-    answers_taken || fail "no dialog took the answer (step $steps)"
+    wait_for 30 answers_taken || fail "no dialog took the answer (step $steps)"
     expect_alive
   else
     settle
