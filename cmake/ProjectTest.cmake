@@ -14,3 +14,24 @@ function(add_project_test name)
     PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 include(GoogleTest)
+
+# add_tour_tests(program script): the program's end-to-end tour on the bundled
+# sample, once with the program of this build and once with the program of the
+# sanitizer build (tests/e2e/sanitized), which the fixture "sanitized_programs" makes.
+set(SANITIZED_RUN_DIR ${CMAKE_BINARY_DIR}/sanitized/run)
+function(add_tour_tests program script)
+  if(NOT TARGET ${program})
+    return()
+  endif()
+  add_test(NAME ${program}_e2e_tour
+    COMMAND bash ${script} $<TARGET_FILE:${program}> ${RUN_DIR}
+            ${PROJECT_SOURCE_DIR}/samples/data/Sample.KVX ${CMAKE_CURRENT_BINARY_DIR}/tour)
+  set_tests_properties(${program}_e2e_tour PROPERTIES LABELS "e2e" TIMEOUT 1800)
+  if(NOT VELMORA_SANITIZE)
+    add_test(NAME ${program}_e2e_tour_sanitized
+      COMMAND bash ${script} ${SANITIZED_RUN_DIR}/${program} ${SANITIZED_RUN_DIR}
+              ${PROJECT_SOURCE_DIR}/samples/data/Sample.KVX ${CMAKE_CURRENT_BINARY_DIR}/tour_sanitized)
+    set_tests_properties(${program}_e2e_tour_sanitized PROPERTIES
+      LABELS "e2e;sanitize" TIMEOUT 2400 FIXTURES_REQUIRED sanitized_programs)
+  endif()
+endfunction()

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "platform/win/UiProbe.h"
 #include "platform/win/UiState.h"
 
 namespace win {
@@ -12,6 +13,7 @@ Application::Application(int argc, char** argv) : argc_(argc) {
   if (!QApplication::instance()) {
     app_ = std::make_unique<QApplication>(argc_, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    StartLayoutProbe(app_.get());
   }
 }
 

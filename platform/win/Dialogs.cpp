@@ -17,6 +17,7 @@
 
 #include "platform/win/Application.h"
 #include "platform/win/DialogScript.h"
+#include "platform/win/UiProbe.h"
 #include "platform/win/Window.h"
 
 namespace win {
@@ -115,6 +116,13 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save) {
     return result;
   }
 
+  if (const std::optional<DialogAnswer> answer = TakeAnswerFromFile({Kind::Path, Kind::Cancel})) {
+    FileDialogResult result;
+    result.filterIndex = startIndex;
+    result.ok = answer->kind == Kind::Path;
+    result.path = answer->path;
+    return result;
+  }
   if (!UiAvailable()) return {};
   const ActivationReturn activation(OwnerWidget(request.owner));
   QFileDialog dialog(OwnerWidget(request.owner));
@@ -192,6 +200,12 @@ int MessageBox(Window* owner, const std::wstring& text, const std::optional<std:
     script->Record(std::move(shown));
     return result;
   }
+  if (const std::optional<DialogAnswer> answer =
+          buttons == MessageBoxButtons::OkCancel ? TakeAnswerFromFile({Kind::Ok, Kind::Cancel})
+                                                 : TakeAnswerFromFile({Kind::Ok})) {
+    std::fprintf(stderr, "message box answered: %ls\n", text.c_str());
+    return answer->kind == Kind::Ok ? IDOK : IDCANCEL;
+  }
   if (!UiAvailable()) {
     // No session to show it in: the text goes to the log, and the box counts as cancelled where it can be.
     std::fprintf(stderr, "%ls\n", text.c_str());
@@ -225,6 +239,10 @@ std::optional<std::uint32_t> ChooseColor(Window* owner, std::uint32_t initial, C
     if (answer && answer->kind == Kind::Colour) return answer->colour & 0x00FFFFFFu;
     return std::nullopt;
   }
+  if (const std::optional<DialogAnswer> answer = TakeAnswerFromFile({Kind::Colour, Kind::Cancel})) {
+    if (answer->kind == Kind::Colour) return answer->colour;
+    return std::nullopt;
+  }
   if (!UiAvailable()) return std::nullopt;
   for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(customColours[static_cast<std::size_t>(i)]));
   const ActivationReturn activation(OwnerWidget(owner));
@@ -246,6 +264,10 @@ int ShowAboutDialog(Window* owner, const AboutDialogDesc& desc) {
     const std::optional<DialogAnswer> answer = script->Take({Kind::Ok, Kind::Cancel});
     script->Record(std::move(shown));
     return answer && answer->kind == Kind::Cancel ? IDCANCEL : IDOK;
+  }
+  if (const std::optional<DialogAnswer> answer = TakeAnswerFromFile({Kind::Ok, Kind::Cancel})) {
+    std::fprintf(stderr, "about box answered: %ls\n", desc.title.c_str());
+    return answer->kind == Kind::Ok ? IDOK : IDCANCEL;
   }
   if (!UiAvailable()) return IDCANCEL;
   const ActivationReturn activation(OwnerWidget(owner));

@@ -17,11 +17,11 @@ fail_with_log() { cat "$1" 2>/dev/null || true; fail "$2"; }
 # wait_for <seconds> <command...>: polls until the command succeeds.
 wait_for() {
   local limit=$1; shift
-  local tries=$((limit * 10))
+  local tries=$((limit * 20))
   while ! "$@" 2>/dev/null; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
+    sleep 0.05
   done
 }
 
@@ -29,7 +29,7 @@ wait_for() {
 # a while, also when this script is killed without its trap running. No reset
 # when the last client leaves: a program connecting then would be refused.
 exec 3>"$work/display.txt"
-timeout 100 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+timeout "${display_limit:-100}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 wait_for 10 test -s "$work/display.txt" || fail "Xvfb did not start"
@@ -38,10 +38,11 @@ wait_for 10 xdpyinfo >/dev/null || fail "display $DISPLAY not ready"
 unset QT_QPA_PLATFORM
 
 # start_program <log> <program> [arguments...]: runs it in the background for
-# 90 seconds at most, its output in the log; its process id is $demo_pid.
+# $program_limit seconds at most (90 unless set), its output in the log; its
+# process id is $demo_pid.
 start_program() {
   local log=$1; shift
-  timeout 90 "$@" >"$log" 2>&1 &
+  timeout "${program_limit:-90}" "$@" >"$log" 2>&1 &
   demo_pid=$!
 }
 
@@ -56,10 +57,10 @@ expect_main_window() {
 }
 
 # expect_clean_end <name> <what ends it> <log>: the program ends within 10
-# seconds with exit code 0.
+# seconds (or $end_limit) with exit code 0.
 expect_clean_end() {
   local name=$1 cause=$2 log=$3 status=0
-  for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq $(( ${end_limit:-10} * 10 ))); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$demo_pid" 2>/dev/null && fail "$name did not end after $cause"
   wait "$demo_pid" || status=$?
   demo_pid=

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Pentaro's tour: every command of its menus built in code, first in English,
+# then (its captions follow the language only at the next start) in Spanish,
+# with the dialogs, the drag modes and the wheel; config.cfg keeps the language
+# between the two starts.
+# Arguments: program, run folder, sample file, work folder.
+set -euo pipefail
+program=$1
+run_dir=$2
+sample=$3
+work=$4
+rm -rf "$work"
+mkdir -p "$work/run"
+cp "$run_dir/Pentaro.fx" "$run_dir/Pentaro107.xpm" "$work/run/"
+display_limit=1700
+program_limit=1500
+end_limit=60
+source "$(dirname "$0")/../support/tour.sh"
+
+project_dir="$work/Año pozo"
+mkdir -p "$project_dir"
+project="$project_dir/Muestra ñ.KVX"
+cp "$sample" "$project"
+picture=$(ls "$(dirname "$sample")"/*.bmp | head -n1)
+scripted[project]="path $project"
+scripted[picture]="path $picture"
+
+# English, a window that fits the screen, a black background.
+printf '# e2e\r\ncolor_r : 0\r\ncolor_g : 0\r\ncolor_b : 0\r\nwidth : 640\r\nheight : 480\r\nposx : 50\r\nposy : 50\r\nidioma : 2\r\n' \
+  >"$work/run/config.cfg"
+
+# The drag modes and the wheel with and without keys.
+gesture_pentaro() {
+  drag 0.4 0.5 0.6 0.4
+  drag 0.6 0.5 0.4 0.55 3
+  xdotool keydown ctrl; drag 0.5 0.4 0.55 0.6; drag 0.5 0.5 0.4 0.5 3; wheel 2 up; xdotool keyup ctrl
+  xdotool keydown shift; drag 0.5 0.4 0.5 0.6 3; wheel 2 down; xdotool keyup shift
+  wheel 3 up
+  wheel 2 down
+}
+
+rows="
+File>New | Archivo>Nuevo | P:Open:Cancel -
+File>Open_(Add) | Archivo>Abrir_(Añadir) | A:project
+File>Open_(Add) | Archivo>Abrir_(Añadir) | P:Open:Cancel
+File>Open_(Add) | Archivo>Abrir_(Añadir) | A:picture P:Error:OK
+File>New | Archivo>Nuevo | A:project
+File>Smooth_T3_wend_open | Archivo>Suavizar_T3_al_abrir | S:unchecked
+File>Open_(Add) | Archivo>Abrir_(Añadir) | A:project
+File>Smooth_T3_wend_open | Archivo>Suavizar_T3_al_abrir | S:checked
+File>New | Archivo>Nuevo | A:project G:pentaro
+Objects>T3>\"Bench_500\" | Objetos>T3>\"Bench_500\" | S:checked
+Objects>T3>\"Bench_500\" | Objetos>T3>\"Bench_500\" | S:unchecked
+Objects>Blocks>Bloques | Objetos>Bloques>Bloques | S:checked
+Objects>Blocks>Bloques | Objetos>Bloques>Bloques | S:unchecked
+Objects>Surfaces>\"Contour_505\" | Objetos>Superficies>\"Contour_505\" | S:checked
+Objects>Surfaces>\"Contour_505\" | Objetos>Superficies>\"Contour_505\" | S:unchecked
+Objects>Lines>\"Crest_500\" | Objetos>Líneas>\"Crest_500\" | S:checked
+Objects>Lines>\"Crest_500\" | Objetos>Líneas>\"Crest_500\" | S:unchecked
+Objects>Points>\"Survey_stations\" | Objetos>Puntos>\"Survey_stations\" | S:checked
+Objects>Points>\"Survey_stations\" | Objetos>Puntos>\"Survey_stations\" | S:unchecked
+Objects>D.Holes>\"DH-001\" | Objetos>Sondeos>\"DH-001\" | S:checked
+Objects>D.Holes>\"DH-001\" | Objetos>Sondeos>\"DH-001\" | S:unchecked
+View>Smooth_T3_actives | Ver>Suavizar_T3_activos |
+View>Transparent>\"Bench_500\" | Ver>Transparente>\"Bench_500\" | S:unchecked G:pentaro
+View>Transparent>\"Bench_500\" | Ver>Transparente>\"Bench_500\" | S:checked
+View>Sólid_face | Ver>Cara_Sólida | S:checked
+View>Sólid_face | Ver>Cara_Sólida | S:unchecked
+View>Mode_auto-turn | Ver>Modo_autogiro | S:unchecked G:pentaro
+View>Mode_auto-turn | Ver>Modo_autogiro | S:checked
+View>Front_face | Ver>Cara_Delantera | S:checked
+View>Front_face | Ver>Cara_Delantera | S:unchecked
+View>Back_face | Ver>Cara_Trasera | S:checked
+View>Back_face | Ver>Cara_Trasera | S:unchecked
+Setup>Back_color | Configuración>Color_del_Fondo | A:teal B:32,80,96
+Setup>Back_color | Configuración>Color_del_Fondo | P:Select_Color:Cancel
+Setup>Back_color | Configuración>Color_del_Fondo | A:black B:0,0,0
+Setup>Antialiased | Configuración>Antialiased | S:unchecked
+Setup>Antialiased | Configuración>Antialiased | S:checked
+?>Help | ?>Ayuda | P:Help/Ayuda:OK
+?>About... | ?>Acerca_de... | P:About/Acerca_de:OK
+"
+
+cd "$work/run"
+tour_start "$work/first.log" "$program" "$project"
+expect_draws
+run_rows 1 "$rows"
+# The language changes at the next start; the box says so.
+run_row 1 "Setup>Language>Spanish | | P:Aviso:OK"
+expect_item checked Setup Language Spanish
+finish_with_escape
+grep -q '^idioma : 1' config.cfg || fail "config.cfg did not keep Spanish: $(cat config.cfg)"
+
+tour_start "$work/second.log" "$program" "$project"
+wait_for 10 ui_has bar Archivo || fail "the menus are not Spanish after the restart"
+expect_draws
+run_rows 2 "$rows"
+run_row 2 "| Configuración>Idioma>Ingles | P:Notice:OK"
+expect_item checked Configuración Idioma Ingles
+run_row 2 "| Archivo>Salir | X"
+finish "File > End"
+grep -q '^# e2e' config.cfg || fail "config.cfg lost its comment line"
+grep -q '^idioma : 2' config.cfg || fail "config.cfg did not keep English: $(cat config.cfg)"
+grep -q '^width : 640' config.cfg && grep -q '^height : 480' config.cfg || fail "config.cfg lost the window size: $(cat config.cfg)"
+echo "PASS ($steps steps)"

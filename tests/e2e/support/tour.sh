@@ -1,0 +1,288 @@
+# Shared by the tours: drives a real program through the places that its window
+# layer writes in test mode (WIN_UI_LAYOUT) and through scripted dialog answers
+# (WIN_DIALOG_ANSWERS), checks after each step that it is alive and draws, and
+# fails on any sanitizer report in its log.
+# Expects $work (made by the script) and sources xvfb.sh itself.
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
+layout=$work/layout.txt
+answers=$work/answers.txt
+export WIN_UI_LAYOUT=$layout WIN_DIALOG_ANSWERS=$answers
+# Sanitizer builds: any report ends the program with a failure code; leaks of the
+# libraries below us are not ours to judge.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:exitcode=86:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87
+background=0,0,0
+declare -A scripted=([ok]="ok" [cancel]="cancel" [teal]="colour 0x605020" [black]="colour 0")
+steps=0
+log=
+
+# tour_start <log> <program> [arguments...]: starts it with a fresh layout and no answers.
+tour_start() {
+  log=$1
+  rm -f "$layout"
+  : >"$answers"
+  start_program "$@"
+  wait_for 60 ui_has client area || fail_with_log "$log" "the main window did not come up"
+  sleep 1
+  expect_alive
+}
+
+# ui_line <tag> <name> [menu]: the first layout line of that tag and name (and
+# menu title); read by the shell itself, as it runs many times a step.
+ui_line() {
+  local tag name x y w h check enabled menu
+  while read -r tag name x y w h check enabled menu; do
+    if [ "$tag" = "$1" ] && [ "$name" = "$2" ] && { [ -z "${3:-}" ] || [ "$menu" = "$3" ]; }; then
+      echo "$tag $name $x $y $w $h $check $enabled $menu"
+      return 0
+    fi
+  done <"$layout"
+}
+ui_has() { [ -n "$(ui_line "$@")" ]; }
+ui_lacks() { ! ui_has "$@"; }
+layout_lacks_tag() {
+  local tag rest
+  while read -r tag rest; do [ "$tag" = "$1" ] && return 1; done <"$layout"
+  return 0
+}
+popups_closed() { layout_lacks_tag item; }
+no_dialog() { layout_lacks_tag dialog; }
+centre_of() {
+  local tag name x y w h rest
+  read -r tag name x y w h rest <<<"$1"
+  echo $((x + w / 2)) $((y + h / 2))
+}
+
+click_xy() { xdotool mousemove "$1" "$2" sleep 0.1 click 1; }
+
+# click_ui <tag> <name> [menu]: waits for the place, then clicks its centre.
+click_ui() {
+  wait_for 10 ui_has "$@" || fail_with_log "$log" "no $1 '$2' ${3:+in '$3' }on the screen (step $steps): $(grep -v '^bar' "$layout" | tr '\n' '|')"
+  local x y
+  read -r x y <<<"$(centre_of "$(ui_line "$@")")"
+  click_xy "$x" "$y"
+}
+
+# choose <bar> <item>... : a real mouse click on each level of the menu path; the
+# last name is the command. Names as in the layout (blanks as '_'). With
+# $expect_state set, the command's item must show that state when it is chosen.
+choose() {
+  steps=$((steps + 1))
+  echo "step $steps: $*"
+  local menu=$1
+  shift
+  click_ui bar "$menu"
+  while [ $# -gt 0 ]; do
+    wait_for 10 ui_has item "$1" "$menu" || fail_with_log "$log" "menu '$menu' shows no '$1' (step $steps): $(grep '^item' "$layout" | tr '\n' '|')"
+    [ $# -eq 1 ] && [ -n "${expect_state:-}" ] && expect_state_of "$1" "$menu" "$expect_state"
+    click_ui item "$1" "$menu"
+    menu=$1
+    shift
+  done
+}
+
+# expect_state_of <name> <menu> <checked|unchecked|gray|enabled>: an open popup's item shows that.
+expect_state_of() {
+  local tag name x y w h check enabled menu
+  read -r tag name x y w h check enabled menu <<<"$(ui_line item "$1" "$2")"
+  case $3 in
+    checked) [ "$check" = checked ] ;;
+    unchecked) [ "$check" = unchecked ] || [ "$check" = plain ] ;;
+    gray | enabled) [ "$enabled" = "$3" ] ;;
+  esac || fail "'$1' in '$2' shows '$check $enabled', not '$3' (step $steps)"
+}
+
+# expect_item <state> <bar> <popup path...> <item>: opens the menus, checks the item, closes them.
+expect_item() {
+  local want=$1 menu=$2
+  shift 2
+  click_ui bar "$menu"
+  while [ $# -gt 1 ]; do
+    click_ui item "$1" "$menu"
+    menu=$1
+    shift
+  done
+  wait_for 10 ui_has item "$1" "$menu" || fail_with_log "$log" "menu '$menu' shows no '$1'"
+  expect_state_of "$1" "$menu" "$want"
+  close_popups
+}
+
+# close_popups: Escape closes one level of open menus at a time.
+close_popups() {
+  local level
+  for level in 1 2 3 4 5 6; do
+    popups_closed && return 0
+    xdotool key Escape sleep 0.3
+  done
+  popups_closed || fail "the menus did not close (step $steps)"
+}
+
+# answer <line>: the next dialog takes this answer instead of being shown.
+answer() { echo "$1" >>"$answers"; }
+answers_taken() { [ ! -s "$answers" ]; }
+
+# press <dialog title> <button>: a real click on a button of a dialog on the screen.
+press() {
+  wait_for 15 ui_has dialog "$1" || fail_with_log "$log" "no dialog '$1' (step $steps): $(grep -v '^bar' "$layout" | tr '\n' '|')"
+  sleep 0.2
+  click_ui button "$2"
+  wait_for 10 ui_lacks dialog "$1" || { expect_alive; fail "dialog '$1' did not close on '$2'"; }
+}
+
+expect_alive() {
+  kill -0 "$demo_pid" 2>/dev/null || fail_with_log "$log" "the program ended (step $steps)"
+  sanitizer_clean
+}
+
+sanitizer_clean() {
+  if grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|SUMMARY: UndefinedBehaviorSanitizer' "$log"; then
+    fail_with_log "$log" "sanitizer report (step $steps)"
+  fi
+}
+
+# client_box: "WxH+X+Y" of the client area.
+client_box() {
+  local tag name x y w h rest
+  read -r tag name x y w h rest <<<"$(ui_line client area)"
+  echo "${w}x${h}+${x}+${y}"
+}
+# client_point <fx> <fy>: the screen point at those fractions (in percent) of the client area.
+client_point() {
+  local tag name x y w h rest
+  read -r tag name x y w h rest <<<"$(ui_line client area)"
+  echo $((x + w * $1 / 100)) $((y + h * $2 / 100))
+}
+
+# settle: every popup and dialog closed, the scripted answers used, then a click into
+# the window; the program must be alive and its client area not all background.
+settle() {
+  wait_for 10 popups_closed || fail_with_log "$log" "a menu stayed open (step $steps)"
+  wait_for 10 no_dialog || fail_with_log "$log" "a dialog stayed open (step $steps): $(grep '^dialog' "$layout")"
+  wait_for 30 answers_taken || fail_with_log "$log" "no dialog took the answer '$(head -n1 "$answers")' (step $steps)"
+  wait_for 10 no_dialog || fail_with_log "$log" "a dialog stayed open (step $steps): $(grep '^dialog' "$layout")"
+  expect_alive
+  read -r x y <<<"$(client_point 95 95)"
+  click_xy "$x" "$y"
+  expect_draws
+}
+
+# expect_draws: more than 0.5% of the client area differs from the background.
+expect_draws() {
+  local share box
+  box=$(client_box)
+  sleep 0.3
+  expect_alive
+  share=$(import -window root -crop "$box" +repage png:- |
+            convert png:- -fuzz 6% -fill black -opaque "rgb($background)" -fill white +opaque black \
+              -colorspace gray -format "%[fx:mean]" info:)
+  awk -v v="$share" 'BEGIN { exit !(v > 0.005) }' || {
+    import -window root "$work/blank-step-$steps.png"
+    fail_with_log "$log" "the client area shows only background after step $steps (share $share)"
+  }
+}
+
+# drag <from x% y%> <to x% y%> [button]: a press, moves and a release in the client area.
+drag() {
+  local button=${5:-1} x0 y0 x1 y1 moves=()
+  read -r x0 y0 <<<"$(client_point "$1" "$2")"
+  read -r x1 y1 <<<"$(client_point "$3" "$4")"
+  for i in 1 2 3 4 5; do
+    moves+=(mousemove $((x0 + (x1 - x0) * i / 5)) $((y0 + (y1 - y0) * i / 5)) sleep 0.05)
+  done
+  xdotool mousemove "$x0" "$y0" sleep 0.1 mousedown "$button" "${moves[@]}" mouseup "$button"
+}
+
+# wheel <clicks> <up|down> at the centre of the client area.
+wheel() {
+  local x y button=4
+  [ "$2" = down ] && button=5
+  read -r x y <<<"$(client_point 50 50)"
+  xdotool mousemove "$x" "$y" click --repeat "$1" --delay 30 "$button"
+}
+
+# finish_with_escape: Escape in the window ends the program with exit code 0.
+finish_with_escape() {
+  read -r x y <<<"$(client_point 50 50)"
+  # a click first, so that the window has the keyboard focus
+  xdotool mousemove "$x" "$y" sleep 0.1 click 1 sleep 0.3 key Escape
+  finish "Escape"
+}
+
+finish() {
+  expect_clean_end "$(basename "$program")" "$1" "$log"
+  sanitizer_clean
+}
+
+# The clicks and drags of a mouse tool: a click at a few places, a left and a right drag.
+tool_gestures() {
+  local x y
+  for spot in "50 50" "40 45" "60 55" "50 50"; do
+    read -r x y <<<"$(client_point $spot)"
+    xdotool mousemove "$x" "$y" sleep 0.15 click 1
+  done
+  drag 30 30 60 60
+  drag 60 40 40 60 3
+}
+
+# Rows: English path | Spanish path | actions. Paths are menu names joined by '>'.
+# Actions: A:<answer> the next dialog's scripted answer (a key of $scripted, set
+# before the command); S:<state> the item shows that state (checked, unchecked,
+# gray) when it is chosen; P:<dialog>:<button> a click on a dialog's button (a
+# title "English/Spanish" follows the row's language); T a tool's clicks and drags;
+# W the wheel and the camera drags; G:<name> the gestures of gesture_<name>;
+# F:<file> the file now exists and holds a record; B:<r,g,b> the new background;
+# "-" the scene is empty afterwards (alive, no drawing to check); X the command ends
+# the program.
+# run_row <language column 1|2> <row>
+run_row() {
+  local en es actions path empty=0
+  IFS='|' read -r en es actions <<<"$2"
+  if [ "$1" = 1 ]; then path=$en; else path=$es; fi
+  path=$(echo $path)
+  [ -n "$path" ] || return 0
+  local parts
+  IFS='>' read -ra parts <<<"$path"
+  local expect_state=
+  for action in $actions; do
+    case $action in
+      A:*) answer "${scripted[${action#A:}]}" ;;
+      S:*) expect_state=${action#S:} ;;
+    esac
+  done
+  choose "${parts[@]}"
+  for action in $actions; do
+    case $action in
+      P:*) local title button
+           IFS=: read -r _ title button <<<"$action"
+           # "English/Spanish" titles follow the language of the row
+           case $title in */*) if [ "$1" = 1 ]; then title=${title%/*}; else title=${title#*/}; fi ;; esac
+           press "$title" "$button" ;;
+      T) wait_for 10 popups_closed || true; tool_gestures ;;
+      W) wait_for 10 popups_closed || true; wheel 3 up; wheel 2 down; drag 45 50 55 45; drag 50 50 55 55 3 ;;
+      G:*) wait_for 10 popups_closed || true; "gesture_${action#G:}" ;;
+      F:*) local file=${scripted[${action#F:}]#path }
+           wait_for 20 test -s "$file" || fail_with_log "$log" "no file $file (step $steps)"
+           grep -q '"Torvek"' "$file" || fail "$file holds no record" ;;
+      B:*) background=${action#B:} ;;
+      -) empty=1 ;;
+      X) return 0 ;;
+    esac
+  done
+  if [ "$empty" = 1 ]; then
+    wait_for 10 popups_closed && wait_for 10 no_dialog || fail_with_log "$log" "a menu or dialog stayed open (step $steps)"
+    wait_for 30 answers_taken || fail "no dialog took the answer (step $steps)"
+    expect_alive
+  else
+    settle
+  fi
+}
+
+# run_rows <language column> <rows>
+run_rows() {
+  local row
+  while IFS= read -r row; do
+    if [ -n "$(echo $row)" ]; then run_row "$1" "$row"; fi
+  done <<<"$2"
+}
+

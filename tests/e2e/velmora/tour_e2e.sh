@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The editor's tour: every command of its menus in both languages (the rows of
+# frame_tour.sh and its own: Save and the Tools menu with each mouse mode).
+# Arguments: program, run folder, sample file, work folder.
+frame_rows_save="
+Tools>Draw_Lines | Herramientas>Dibujar_Líneas | T
+File>Save | Archivo>Guardar | A:saved F:saved
+File>Save | Archivo>Guardar | A:cancel P:Error:OK
+Tools>Mouse_mode>Camera | Herramientas>Modo_del_ratón>Cámara |
+"
+frame_rows_tools="
+Tools>Mouse_mode>Picking>Triangles | Herramientas>Modo_del_ratón>Selección>Triángulos | S:unchecked T
+Tools>Mouse_mode>Picking>Vertices | Herramientas>Modo_del_ratón>Selección>Vértices | S:unchecked T
+Tools>Mouse_mode>Picking>Lines | Herramientas>Modo_del_ratón>Selección>Líneas | S:unchecked T
+Tools>Draw_Points_(TO_DO) | Herramientas>Dibujar_Puntos_(TO_DO) | S:unchecked T
+Tools>Draw_Lines | Herramientas>Dibujar_Líneas | S:unchecked T
+Tools>Draw_Surfaces | Herramientas>Dibujar_Superficies | S:unchecked T
+Tools>Draw_Triangles | Herramientas>Dibujar_Triángulos | S:unchecked T
+Tools>Delete_Points | Herramientas>Borrar_Puntos | S:unchecked T
+Tools>Delete_Lines | Herramientas>Borrar_Líneas | S:unchecked T
+Tools>Delete_Triangles | Herramientas>Borrar_Triángulos | S:unchecked T
+Tools>Change_Lines_Colour | Herramientas>Cambiar_Color_de_Líneas | S:unchecked T
+Tools>Change_Triangles_Colour | Herramientas>Cambiar_Color_de_Triángulos | S:unchecked T
+Tools>Mouse_mode>Camera | Herramientas>Modo_del_ratón>Cámara | S:unchecked W
+Tools>Mouse_mode>Camera | Herramientas>Modo_del_ratón>Cámara | S:checked
+"
+source "$(dirname "$0")/../support/frame_tour.sh"
+frame_tour_run
