@@ -13,15 +13,16 @@ export WIN_UI_LAYOUT=$layout WIN_DIALOG_ANSWERS=$answers
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:exitcode=86:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87
 background=0,0,0
+: >"$answers"
 declare -A scripted=([ok]="ok" [cancel]="cancel" [teal]="colour 0x605020" [black]="colour 0")
 steps=0
 log=
 
-# tour_start <log> <program> [arguments...]: starts it with a fresh layout and no answers.
+# tour_start <log> <program> [arguments...]: starts it with a fresh layout; answers already
+# queued are kept (a start without a path opens the Open dialog at once).
 tour_start() {
   log=$1
   rm -f "$layout"
-  : >"$answers"
   start_program "$@"
   wait_for 60 ui_has client area || fail_with_log "$log" "the main window did not come up"
   sleep 1
