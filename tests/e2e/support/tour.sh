@@ -222,8 +222,11 @@ tool_gestures() {
     read -r x y <<<"$(client_point $spot)"
     xdotool mousemove "$x" "$y" sleep 0.15 click 1
   done
+  # each drag is undone by its reverse, so that the camera ends where it began
   drag 30 30 60 60
+  drag 60 60 30 30
   drag 60 40 40 60 3
+  drag 40 60 60 40 3
 }
 
 # Rows: English path | Spanish path | actions. Paths are menu names joined by '>'.
