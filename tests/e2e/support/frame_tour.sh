@@ -24,18 +24,8 @@ cp "$sample" "$project"
 cp "$(dirname "$sample")"/*.bmp "$project_dir/"
 saved="$project_dir/Guardado ñ.KVX"
 
-cat >"$work/run/appconfig.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8" ?>
-<AppConfig>
-    <AppLanguage value="EN" />
-    <WindowWidth value="640" />
-    <WindowHeight value="480" />
-    <WindowPosX value="50" />
-    <WindowPosY value="50" />
-    <ProjectionType value="Perspective" />
-    <BackGroundColour value="0" />
-</AppConfig>
-XML
+source "$(dirname "${BASH_SOURCE[0]}")/appconfig.sh"
+write_appconfig "$work/run/appconfig.xml" 640 480
 
 scripted[project]="path $project"
 scripted[saved]="path $saved"

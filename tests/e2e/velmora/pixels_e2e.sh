@@ -21,18 +21,8 @@ rm -rf "$work"
 mkdir -p "$work/run"
 cp -r "$run_dir/FX" "$work/run/"
 # The window at (50, 50), 900 x 600, black background (white names), perspective.
-cat >"$work/run/appconfig.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8" ?>
-<AppConfig>
-    <AppLanguage value="EN" />
-    <WindowWidth value="900" />
-    <WindowHeight value="600" />
-    <WindowPosX value="50" />
-    <WindowPosY value="50" />
-    <ProjectionType value="Perspective" />
-    <BackGroundColour value="0" />
-</AppConfig>
-XML
+source "$here/../support/appconfig.sh"
+write_appconfig "$work/run/appconfig.xml" 900 600
 # Client pixels below the menu bar (which ends 20 pixels below the window's top),
 # clear of the window's edges.
 client=860x540+70+80

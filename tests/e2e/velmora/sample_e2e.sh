@@ -16,18 +16,8 @@ rm -rf "$work"
 mkdir -p "$work/run"
 cp -r "$run_dir/FX" "$work/run/"
 # A window that fits the screen, with a black background.
-cat >"$work/run/appconfig.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8" ?>
-<AppConfig>
-    <AppLanguage value="EN" />
-    <WindowWidth value="900" />
-    <WindowHeight value="600" />
-    <WindowPosX value="50" />
-    <WindowPosY value="50" />
-    <ProjectionType value="Perspective" />
-    <BackGroundColour value="0" />
-</AppConfig>
-XML
+source "$here/../support/appconfig.sh"
+write_appconfig "$work/run/appconfig.xml" 900 600
 
 source "$here/../support/xvfb.sh"
 
