@@ -68,15 +68,29 @@ click_ui() {
 # choose <bar> <item>... : a real mouse click on each level of the menu path; the
 # last name is the command. Names as in the layout (blanks as '_'). With
 # $expect_state set, the command's item must show that state when it is chosen.
+# A path whose menu closed before its click (a window that a load shows and closes
+# again takes the menu with it) is opened once more.
 choose() {
   steps=$((steps + 1))
   echo "step $steps: $*"
+  choose_path "$@" && return 0
+  echo "step $steps: the menu closed before the click; once more"
+  close_popups
+  sleep 1
+  choose_path "$@" ||
+    fail_with_log "$log" "the menu path $* did not stay open (step $steps): $(grep -v '^bar' "$layout" | tr '\n' '|')"
+}
+
+# choose_path <bar> <item>...: the clicks of choose; fails when a level does not show.
+choose_path() {
   local menu=$1
   shift
+  wait_for 10 ui_has bar "$menu" || return 1
   click_ui bar "$menu"
   while [ $# -gt 0 ]; do
-    wait_for 10 ui_has item "$1" "$menu" || fail_with_log "$log" "menu '$menu' shows no '$1' (step $steps): $(grep '^item' "$layout" | tr '\n' '|')"
+    wait_for 10 ui_has item "$1" "$menu" || return 1
     [ $# -eq 1 ] && [ -n "${expect_state:-}" ] && expect_state_of "$1" "$menu" "$expect_state"
+    wait_for 10 ui_has item "$1" "$menu" || return 1
     click_ui item "$1" "$menu"
     menu=$1
     shift
