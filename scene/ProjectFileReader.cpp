@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "scene/FieldSplitter.h"
-#include "scene/PageWarmer.h"
+#include "platform/util/PageWarmer.h"
 #include "scene/Processors.h"
 #include "scene/ProjectFileStream.h"
 #include "scene/ProjectNumbers.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scene/FieldSplitter.h"
-#include "scene/PageWarmer.h"
+#include "platform/util/PageWarmer.h"
 #include "scene/ProjectFileReader.h"
 #include "scene/ProjectRecordReading.h"
 #include "scene/ProjectTokenSource.h"

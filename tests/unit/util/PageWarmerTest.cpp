@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "scene/PageWarmer.h"
+#include "platform/util/PageWarmer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene/PageWarmer.h"
+#include "platform/util/PageWarmer.h"
 
 #include <algorithm>
 #include <cstdint>
