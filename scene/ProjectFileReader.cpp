@@ -56,7 +56,9 @@ std::uint32_t KindOfPlainRecord(std::string_view keyword) {
 std::unique_ptr<PageWarmer> WarmerFor(const ProjectTokenSource& tokens) {
   constexpr std::int64_t kLargeFileBytes = std::int64_t{32} << 20;
   if (tokens.Size() < kLargeFileBytes || UsableProcessors() < kWarmerProcessors) return nullptr;
-  return std::make_unique<PageWarmer>();
+  // One thread clears pages at a fraction of the speed the reader fills them:
+  // several share the clearing, the parsing workers being idle much of the time.
+  return std::make_unique<PageWarmer>(std::max(1u, UsableProcessors() / 2 - 1));
 }
 
 class RecordLoop {

@@ -43,18 +43,20 @@ class RecordInput {
   RecordInput& operator=(const RecordInput&) = delete;
 
   ProjectTokenSource& Tokens() const { return mTokens; }
+  PageWarmer* Warmer() const { return mWarmer; }
 
   // Room for the count elements of a record of an object that has
   // elementsSoFar: at most one per token the rest of the file can hold (each
   // takes at least one character and one separator), likely as many as if the
-  // rest of the file went on like the part read so far. None when the size is
-  // not known for sure, as for a stream read through operator>>.
+  // rest of the file went on like the part read so far, with an eighth more so
+  // that a slightly denser rest does not double the arrays. None when the size
+  // is not known for sure, as for a stream read through operator>>.
   ZuGeometryObject::ElementRoom RoomFor(std::int32_t count, std::size_t elementsSoFar) const {
     if (mFallback || count < 1 || mTokens.Size() <= mTokens.Position()) return {};
     const auto bytesLeft = static_cast<double>(mTokens.Size() - mTokens.Position());
     const auto bytesRead = static_cast<double>(std::max<std::int64_t>(mTokens.Position(), 1));
     const auto most = static_cast<std::size_t>(bytesLeft / 2);
-    const double likely = std::min(static_cast<double>(elementsSoFar) * bytesLeft / bytesRead, bytesLeft / 2);
+    const double likely = std::min(static_cast<double>(elementsSoFar) * bytesLeft / bytesRead * 1.125, bytesLeft / 2);
     return {static_cast<std::size_t>(count), static_cast<std::size_t>(likely), most};
   }
 
@@ -74,6 +76,10 @@ class RecordInput {
   PageWarmer::Cursor mIndexCursor;
 };
 
+// Elements of an object's first record read before its arrays are reserved
+// for what the rest of the file likely holds.
+constexpr std::int32_t kSampleElements = 4096;
+
 // The data lines of one record, each adding one element of verticesPerElement
 // vertices: count tokens (none for a count below 1), the progress moved after
 // lines 0, 100, 200, ...; stops when the file ends. eachLine receives each
@@ -83,12 +89,19 @@ void ReadDataLines(ZuGeometryObject& object, std::vector<Vertex>& vertices, std:
                    RecordInput& input, std::int32_t elements, std::size_t linesPerElement,
                    ProgressWindow* progress, EachLine&& eachLine) {
   if (elements < 1) return;
-  ZuGeometryObject::ElementRoom room = input.RoomFor(elements, vertices.size() / verticesPerElement);
-  room.most /= linesPerElement;
-  object.ReserveElements(vertices, verticesPerElement, room);
+  const auto reserve = [&](std::int32_t left) {
+    ZuGeometryObject::ElementRoom room = input.RoomFor(left, vertices.size() / verticesPerElement);
+    room.most /= linesPerElement;
+    object.ReserveElements(vertices, verticesPerElement, room, input.Warmer());
+  };
+  // The first record of an object has no elements to tell how many the rest of
+  // the file holds: its first lines do, before the arrays have much to move.
+  const bool firstOfObject = vertices.empty();
+  reserve(firstOfObject ? std::min(elements, kSampleElements) : elements);
   const ZuGeometryObject::AppendingRecord appending(object);
   ProjectTokenSource& tokens = input.Tokens();
   for (std::int32_t i = 0; i < elements; ++i) {
+    if (firstOfObject && i == kSampleElements) reserve(elements - i);
     if (i % 1024 == 0) input.WarmAhead(vertices, object.mIndices);
     for (std::size_t n = 0; n < linesPerElement; ++n) {
       const DataLine* const line = tokens.ReadLine();

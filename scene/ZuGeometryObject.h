@@ -13,7 +13,6 @@
 #include <iterator>
 #include <memory>
 #include <new>
-#include <numeric>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -26,6 +25,7 @@
 #include "platform/gpu/Resources.h"
 #include "platform/gpu/Types.h"
 #include "platform/math/Vector.h"
+#include "platform/util/PageWarmer.h"
 #include "scene/ChunkPlan.h"
 #include "scene/Effects.h"
 #include "scene/GeometryItem.h"
@@ -180,9 +180,11 @@ class ZuGeometryObject {
   };
   // Reserves the arrays for the record's elements (in the last item), growing
   // at least geometrically or to the likely size, never beyond the most; nothing
-  // when the count is more than the input can hold.
+  // when the count is more than the input can hold. The warmer, if any, faults
+  // in grown storage before the entries move there.
   template <class Vertex>
-  void ReserveElements(std::vector<Vertex>& vertices, std::size_t verticesPerElement, const ElementRoom& room);
+  void ReserveElements(std::vector<Vertex>& vertices, std::size_t verticesPerElement, const ElementRoom& room,
+                       PageWarmer* warmer = nullptr);
 
   // Held by a record reader while it adds the record's elements: items and
   // their first indices do not change meanwhile, so RegisterElement finds the
@@ -236,30 +238,35 @@ void AdviseHugePages(const void* data, std::size_t bytes);
 // Room for needed entries in all: when the capacity must grow, to at least
 // twice it or to wanted, whichever is more, but never beyond limit.
 template <class T>
-void GrowFor(std::vector<T>& entries, std::size_t needed, std::size_t wanted, std::size_t limit) {
+void GrowFor(std::vector<T>& entries, std::size_t needed, std::size_t wanted, std::size_t limit,
+             PageWarmer* warmer = nullptr) {
   if (needed <= entries.capacity()) return;
-  // The new storage is advised before the entries move in, so that the move
-  // already fills huge pages.
+  // The new storage is advised, and the part the entries move to warmed,
+  // before they move in, so that the move fills resident huge pages.
   std::vector<T> grown;
   grown.reserve(std::clamp(std::max(entries.capacity() * 2, wanted), needed, std::max(needed, limit)));
   AdviseHugePages(grown.data(), grown.capacity() * sizeof(T));
+  if (warmer) warmer->Now(grown.data(), entries.size() * sizeof(T));
   grown.insert(grown.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
   entries.swap(grown);
 }
 
 template <class Vertex>
 void ZuGeometryObject::ReserveElements(std::vector<Vertex>& vertices, std::size_t verticesPerElement,
-                                       const ElementRoom& room) {
+                                       const ElementRoom& room, PageWarmer* warmer) {
   if (room.count == 0 || room.count > room.most || mItems.empty()) return;
   const auto grow = [&](auto& entries, std::size_t perElement) {
     const std::size_t size = entries.size();
-    GrowFor(entries, size + room.count * perElement, size + room.likely * perElement, size + room.most * perElement);
+    GrowFor(entries, size + room.count * perElement, size + room.likely * perElement, size + room.most * perElement,
+            warmer);
   };
   try {
     grow(vertices, verticesPerElement);
     grow(mIndices, verticesPerElement);
 #ifndef VIEWER_ONLY_BUILD
-    grow(mItems.back()->elementStarts, 1);
+    // The item takes this record's elements only.
+    std::vector<std::uint32_t>& starts = mItems.back()->elementStarts;
+    GrowFor(starts, starts.size() + room.count, starts.size() + room.count, starts.size() + room.count);
 #endif
   } catch (const std::bad_alloc&) {
     // Only a hint: the arrays grow as the elements come.
@@ -275,8 +282,8 @@ void ZuGeometryObject::AppendElement(std::vector<Vertex>& vertices, std::span<co
   RegisterElement(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(added.size()));
 #endif
   vertices.insert(vertices.end(), added.begin(), added.end());
-  mIndices.resize(first + added.size());
-  std::iota(mIndices.begin() + static_cast<std::ptrdiff_t>(first), mIndices.end(), static_cast<std::uint32_t>(first));
+  // Each index written once: no zeroes first.
+  for (std::size_t i = 0; i < added.size(); ++i) mIndices.push_back(static_cast<std::uint32_t>(first + i));
   if (boundsFixed) return;
   math::float3 max = boundsMax;
   math::float3 min = boundsMin;

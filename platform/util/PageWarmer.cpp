@@ -26,7 +26,9 @@ void Populate(const char* begin, const char* end) {
 
 }  // namespace
 
-PageWarmer::PageWarmer() : mThread([this] { Run(); }) {}
+PageWarmer::PageWarmer(unsigned threads) {
+  for (unsigned i = 0; i < std::max(threads, 1u); ++i) mThreads.emplace_back([this] { Run(); });
+}
 
 PageWarmer::~PageWarmer() {
   {
@@ -34,7 +36,25 @@ PageWarmer::~PageWarmer() {
     mStopping = true;
   }
   mWork.notify_all();
-  mThread.join();
+  for (std::thread& thread : mThreads) thread.join();
+}
+
+void PageWarmer::Queue(const char* begin, const char* end, Batch* batch) {
+  // Pieces end on piece boundaries of the address space, so that none splits a huge page.
+  std::vector<Range> pieces;
+  for (const char* from = begin; from < end;) {
+    const auto address = reinterpret_cast<std::uintptr_t>(from);
+    const std::size_t toBoundary = kPieceBytes - (address & (kPieceBytes - 1));
+    const char* const to = from + std::min(toBoundary, static_cast<std::size_t>(end - from));
+    pieces.push_back({from, to, batch});
+    from = to;
+  }
+  if (batch) {
+    batch->left = pieces.size();
+    mRanges.insert(mRanges.begin(), pieces.begin(), pieces.end());
+  } else {
+    mRanges.insert(mRanges.end(), pieces.begin(), pieces.end());
+  }
 }
 
 void PageWarmer::AheadBytes(Cursor& cursor, const char* data, std::size_t filledBytes, std::size_t capacityBytes) {
@@ -49,10 +69,35 @@ void PageWarmer::AheadBytes(Cursor& cursor, const char* data, std::size_t filled
   if (end <= cursor.mWarmedTo) return;
   {
     const std::lock_guard lock(mMutex);
-    mRanges.push_back({cursor.mWarmedTo, end});
+    Queue(cursor.mWarmedTo, end, nullptr);
   }
-  mWork.notify_one();
+  mWork.notify_all();
   cursor.mWarmedTo = end;
+}
+
+void PageWarmer::Now(const void* data, std::size_t bytes) {
+  if (bytes == 0) return;
+  const char* const begin = static_cast<const char*>(data);
+  Batch batch;
+  std::unique_lock lock(mMutex);
+  Queue(begin, begin + bytes, &batch);
+  mWork.notify_all();
+  while (batch.left > 0) {
+    if (!mRanges.empty() && mRanges.front().batch == &batch) {
+      WarmFront(lock);
+    } else {
+      mDone.wait(lock);
+    }
+  }
+}
+
+void PageWarmer::WarmFront(std::unique_lock<std::mutex>& lock) {
+  const Range range = mRanges.front();
+  mRanges.pop_front();
+  lock.unlock();
+  Populate(range.begin, range.end);
+  lock.lock();
+  if (range.batch && --range.batch->left == 0) mDone.notify_all();
 }
 
 void PageWarmer::Run() {
@@ -60,10 +105,6 @@ void PageWarmer::Run() {
   for (;;) {
     mWork.wait(lock, [this] { return mStopping || !mRanges.empty(); });
     if (mStopping) return;
-    const Range range = mRanges.front();
-    mRanges.pop_front();
-    lock.unlock();
-    Populate(range.begin, range.end);
-    lock.lock();
+    WarmFront(lock);
   }
 }

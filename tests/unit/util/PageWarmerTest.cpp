@@ -53,6 +53,36 @@ TEST(PageWarmer, WarmsAWindowAheadOfTheFilledPartAndChangesNothing) {
   }
 }
 
+// Several threads warm the window between them; warming now returns with the
+// range resident. The contents stay.
+TEST(PageWarmer, SeveralThreadsWarmAheadAndNow) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  std::vector<std::uint64_t> entries;
+  entries.reserve(192 * kMiB / sizeof(std::uint64_t));
+  entries.resize(kMiB / sizeof(std::uint64_t), 0x5a5a5a5a5a5a5a5au);
+  const char* const data = reinterpret_cast<const char*>(entries.data());
+  const char* const filled = data + entries.size() * sizeof(std::uint64_t);
+  const char* const windowEnd = filled + PageWarmer::kAheadBytes;
+  const char* const nowBegin = windowEnd + 16 * kMiB;
+  const char* const nowEnd = nowBegin + 48 * kMiB;
+  ASSERT_LT(ResidentShare(nowBegin, nowEnd), 0.5);
+  {
+    PageWarmer warmer(3);
+    PageWarmer::Cursor cursor;
+    warmer.Ahead(cursor, entries);
+    warmer.Now(nowBegin, static_cast<std::size_t>(nowEnd - nowBegin));
+    EXPECT_EQ(ResidentShare(nowBegin, nowEnd), 1.0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ResidentShare(filled + 4 * kMiB, windowEnd - 4 * kMiB) < 1.0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  EXPECT_EQ(ResidentShare(filled + 4 * kMiB, windowEnd - 4 * kMiB), 1.0);
+  EXPECT_LT(ResidentShare(nowEnd + 4 * kMiB, data + 192 * kMiB), 0.5);
+  for (const std::uint64_t entry : entries) ASSERT_EQ(entry, 0x5a5a5a5a5a5a5a5au);
+}
+
 // An array that moved away from the warmed storage is no fault.
 TEST(PageWarmer, StorageFreedWhileWarmingIsHarmless) {
   PageWarmer warmer;
