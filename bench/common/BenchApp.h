@@ -54,7 +54,7 @@ class BenchApp final : public AppClass {
     const bool started = StartUp(project);
 #else
     const bool started =
-        LoadSettings() && CreateMainWindow() && InitDevice() && CreateSceneResources() && LoadModel(project);
+        LoadSettings() && CreateMainWindow() && InitDevice() && CreateSceneResources() && New(project);
 #endif
     win::ProcessPendingEvents();
     return started;

@@ -6,8 +6,12 @@
 //          every draw call of the Parts), finished on the GPU
 //   floor  the same triangle vertex buffers drawn into the same target with a
 //          trivial shader, one draw call per buffer
+//   lit    the triangle object alone drawn as the frame draws it (its items'
+//          draw calls with the three-light technique), the effect's variables
+//          as the frames leave them: the floor's cost with the real shader
 // then times consecutive frames alone to show their spread around the median.
 // --soak=N instead reports the resident size after 1 and after N frames.
+// --only=frame|floor|lit runs one case alone (for a profiler) and prints its page faults.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,6 +28,7 @@
 #include "bench/common/Interleaved.h"
 #include "samples/ProjectGenerator.h"
 #include "scene/GeometryKind.h"
+#include "viewer/SceneViewDraw.h"
 
 namespace {
 
@@ -67,10 +73,7 @@ class Floor {
 
   void Draw(bench::BenchApp& app, const math::float4x4& worldViewProj) {
     gpu::Context& context = app.Context();
-    const float background[4] = {0, 0, 0, 1};
-    context.OMSetRenderTargets(app.Target(), app.Depth());
-    context.ClearRenderTargetView(app.Target(), background);
-    context.ClearDepthStencilView(app.Depth(), gpu::ClearDepth | gpu::ClearStencil, 1.0f, 0);
+    Clear(app);
     context.SetProgram(program_.get());
     context.SetUniform(matrixLocation_, gpu::UniformType::Float4x4, 1, &worldViewProj);
     context.IASetInputLayout(layout_.get());
@@ -87,9 +90,25 @@ class Floor {
     glFinish();
   }
 
+  void DrawLit(bench::BenchApp& app) {
+    gpu::Context& context = app.Context();
+    Clear(app);
+    sceneview::SetMaterial(triangles_->mMaterial);
+    triangles_->Draw(context, false);
+    glFinish();
+  }
+
   std::size_t Chunks() const { return triangles_ != nullptr ? triangles_->mChunks.size() : 0; }
 
  private:
+  static void Clear(bench::BenchApp& app) {
+    gpu::Context& context = app.Context();
+    const float background[4] = {0, 0, 0, 1};
+    context.OMSetRenderTargets(app.Target(), app.Depth());
+    context.ClearRenderTargetView(app.Target(), background);
+    context.ClearDepthStencilView(app.Depth(), gpu::ClearDepth | gpu::ClearStencil, 1.0f, 0);
+  }
+
   std::unique_ptr<gpu::ShaderProgram> program_;
   std::unique_ptr<gpu::InputLayout> layout_;
   std::unique_ptr<gpu::RasterizerState> rasterizer_;
@@ -104,6 +123,12 @@ double ResidentMegabytes() {
   return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +137,7 @@ int main(int argc, char** argv) {
   options.seed = 7;
   int rounds = 11;
   int soakFrames = 0;
+  std::string only;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--triangles=", 12) == 0) {
       options.triangles = std::strtoull(argv[i] + 12, nullptr, 10);
@@ -119,10 +145,12 @@ int main(int argc, char** argv) {
       options.seed = std::strtoull(argv[i] + 7, nullptr, 10);
     } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
       rounds = std::max(1, std::atoi(argv[i] + 9));
+    } else if (std::strncmp(argv[i], "--only=", 7) == 0) {
+      only = argv[i] + 7;
     } else if (std::strncmp(argv[i], "--soak=", 7) == 0) {
       soakFrames = std::max(2, std::atoi(argv[i] + 7));
     } else {
-      std::fprintf(stderr, "usage: %s [--triangles=N] [--seed=S] [--rounds=N] [--soak=FRAMES]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--triangles=N] [--seed=S] [--rounds=N] [--soak=FRAMES] [--only=frame|floor|lit]\n", argv[0]);
       return 2;
     }
   }
@@ -154,13 +182,29 @@ int main(int argc, char** argv) {
       const std::vector<bench::Case> cases = {
           {"frame", [&] { app.Frame(); }},
           {"floor", [&] { floor.Draw(app, worldViewProj); }},
+          {"lit", [&] { floor.DrawLit(app); }},
       };
+      if (!only.empty()) {
+        const auto chosen = std::find_if(cases.begin(), cases.end(), [&](const bench::Case& c) { return c.name == only; });
+        if (chosen == cases.end()) return 2;
+        app.Frame();  // the effect's variables for "lit"
+        chosen->run();
+        const long faults = PageFaults();
+        std::vector<double> alone;
+        for (int i = 0; i < rounds; ++i) alone.push_back(bench::Seconds(chosen->run));
+        std::printf("%s alone: median %.1f ms, %.1f page faults per repetition\n", only.c_str(),
+                    bench::Median(alone) * 1e3, static_cast<double>(PageFaults() - faults) / rounds);
+        return 0;
+      }
       const std::vector<bench::Timing> timings = bench::RunInterleaved(cases, rounds, 2);
       bench::PrintTimings(timings);
       const double frame = bench::Find(timings, "frame").median;
       const double floorTime = bench::Find(timings, "floor").median;
       std::printf("floor: %zu draw calls\n", floor.Chunks());
+      const double lit = bench::Find(timings, "lit").median;
       std::printf("frame / floor: %.2f (goal at most 1.3)\n", frame / floorTime);
+      std::printf("lit / floor: %.2f (the three-light shader and 48-byte vertices), frame / lit: %.2f (the rest of the frame)\n",
+                  lit / floorTime, frame / lit);
 
       std::vector<double> alone;
       for (int i = 0; i < rounds; ++i) alone.push_back(bench::Seconds([&] { app.Frame(); }));

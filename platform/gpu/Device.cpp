@@ -8,6 +8,7 @@
 #include "platform/gpu/Context.h"
 #include "platform/gpu/GlFormats.h"
 #include "platform/gpu/HeadlessSurface.h"
+#include "platform/gpu/ScratchMemory.h"
 #include "platform/gpu/Surface.h"
 
 namespace gpu {
@@ -33,6 +34,7 @@ DeviceCreation Device::Create(std::unique_ptr<Surface> surface, bool allowClipCo
     result.detail = "no surface";
     return result;
   }
+  KeepScratchMemory();
   surface->MakeCurrent();
   if (glGetString(GL_VERSION) == nullptr) {
     result.detail = "no current GL context";
