@@ -4,6 +4,9 @@
 // materials, where a label lands on the screen, and what start-up makes for
 // the drawing and the end releases.
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/fx/Effect.h"
 #include "platform/gpu/Context.h"
@@ -11,6 +14,8 @@
 #include "platform/gpu/Resources.h"
 #include "platform/math/Matrix.h"
 #include "platform/math/Vector.h"
+#include "platform/text/Latin1.h"
+#include "scene/CollarLabel.h"
 #include "scene/Effects.h"
 
 namespace sceneview {
@@ -53,6 +58,18 @@ struct ClientPoint {
   float y = 0.0f;
 };
 ClientPoint ProjectToClient(math::float3 position, const math::float4x4& viewProj, int clientWidth, int clientHeight);
+
+// Calls draw(point, name) for each label in order: its collar projected to
+// client pixels, its name widened byte by byte into one text reused for all.
+template <class DrawLabel>
+void ForEachCollarLabel(const std::vector<CollarLabel>& labels, const math::float4x4& viewProj, int clientWidth,
+                        int clientHeight, DrawLabel&& draw) {
+  std::wstring name;
+  for (const CollarLabel& label : labels) {
+    text::WidenLatin1(label.name, name);
+    draw(ProjectToClient(label.position, viewProj, clientWidth, clientHeight), std::as_const(name));
+  }
+}
 
 // Creates MainEffect, the three input layouts and the four render states and
 // sets the scene rasterizer state. False when the effect cannot be made: the

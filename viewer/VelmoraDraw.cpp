@@ -2,7 +2,6 @@
 
 #include "platform/math/Matrix.h"
 #include "platform/text/DrawFlags.h"
-#include "platform/text/Latin1.h"
 #include "scene/GeometryKind.h"
 #include "scene/RenderStateGlobals.h"
 #include "scene/ZuDHoles.h"
@@ -43,11 +42,11 @@ void Velmora::DrawCollarLabels(const ZuGeometryObject& holes, const math::float4
   const auto* dholes = dynamic_cast<const ZuDHoles*>(&holes);
   if (dholes == nullptr || !mFontWrapper) return;
   // Queued and drawn together, each name shaped once across frames.
-  for (const CollarLabel& label : dholes->mCollarLabels) {
-    const sceneview::ClientPoint at = sceneview::ProjectToClient(label.position, viewProj, mClientWidth, mClientHeight);
-    mFontWrapper->QueueString(*md3dImmediateContext, text::WidenLatin1(label.name), LabelSize, at.x, at.y,
-                              mTextColour, text::DrawRestoreState);
-  }
+  sceneview::ForEachCollarLabel(dholes->mCollarLabels, viewProj, mClientWidth, mClientHeight,
+                                [this](sceneview::ClientPoint at, const std::wstring& name) {
+                                  mFontWrapper->QueueString(*md3dImmediateContext, name, LabelSize, at.x, at.y,
+                                                            mTextColour, text::DrawRestoreState);
+                                });
   mFontWrapper->FlushQueued(*md3dImmediateContext);
 }
 

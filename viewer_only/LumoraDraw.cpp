@@ -3,7 +3,6 @@
 #include "Others/RasterizerState.h"
 #include "platform/math/Matrix.h"
 #include "platform/text/DrawFlags.h"
-#include "platform/text/Latin1.h"
 #include "scene/GeometryKind.h"
 #include "scene/RenderStateGlobals.h"
 #include "scene/ZuDHoles.h"
@@ -45,11 +44,10 @@ void Lumora::DrawScene() {
       if (!mCollarNamesVisible || object->Kind() != KindDHoles) continue;
       const auto* holes = dynamic_cast<const ZuDHoles*>(object);
       if (holes == nullptr) continue;
-      for (const CollarLabel& label : holes->CollarLabels()) {
-        const sceneview::ClientPoint at =
-            sceneview::ProjectToClient(label.position, viewProj, mClientWidth, mClientHeight);
-        DrawLabel(at.x, at.y, mTextColour, text::WidenLatin1(label.name));
-      }
+      sceneview::ForEachCollarLabel(holes->CollarLabels(), viewProj, mClientWidth, mClientHeight,
+                                    [this](sceneview::ClientPoint at, const std::wstring& name) {
+                                      DrawLabel(at.x, at.y, mTextColour, name);
+                                    });
       if (mFontWrapper) mFontWrapper->FlushQueued(context);
     }
   }

@@ -53,6 +53,7 @@ class BenchApp final : public AppClass {
 #ifdef VIEWER_ONLY_BUILD
     const bool started = StartUp(project);
 #else
+    // As the program starts: New opens the file and fits the camera to it.
     const bool started =
         LoadSettings() && CreateMainWindow() && InitDevice() && CreateSceneResources() && New(project);
 #endif
@@ -81,6 +82,18 @@ class BenchApp final : public AppClass {
   const gpu::DepthStencilView* Depth() const { return mDepthStencilView.get(); }
   const auto& Models() const { return mModels; }
   math::float4x4 WorldViewProj() const { return mWorld * mView * mProj; }
+  // Share of the last frame's pixels that are not the background: a frame that
+  // shows nothing of the project measures nothing.
+  double DrawnShare() {
+    const gpu::Image image = md3dImmediateContext->ReadPixels(*mRenderTargetView);
+    const std::uint32_t background = PackedBackgroundColour();
+    std::size_t drawn = 0;
+    for (std::size_t p = 0; p + 3 < image.rgba.size(); p += 4) {
+      const std::uint32_t rgb = image.rgba[p] | (image.rgba[p + 1] << 8) | (image.rgba[p + 2] << 16);
+      drawn += rgb != background ? 1 : 0;
+    }
+    return image.rgba.empty() ? 0.0 : static_cast<double>(drawn) / static_cast<double>(image.rgba.size() / 4);
+  }
 };
 
 // A generated project in a folder of its own under the temporary directory,

@@ -46,6 +46,13 @@ int main(int argc, char** argv) {
       if (app.NamesShown() != names) app.ToggleNames();
       for (int f = 0; f < FramesPerRepetition; ++f) app.Frame();
     };
+    frames(false);
+    const double drawn = app.DrawnShare();
+    std::printf("%.1f%% of the pixels show the project without names\n", drawn * 100.0);
+    if (drawn < 0.01) {
+      std::fprintf(stderr, "the camera shows nothing of the project\n");
+      return 1;
+    }
     const std::vector<bench::Case> cases = {
         {"frames with names", [&] { frames(true); }},
         {"frames without names", [&] { frames(false); }},

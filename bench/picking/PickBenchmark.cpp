@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "samples/ProjectGenerator.h"
+#include "scene/GeometryKind.h"
 #include "scene/Model.h"
 #include "scene/ProjectFileReader.h"
 #include "viewer/ScenePickWorkers.h"
@@ -60,6 +61,82 @@ std::vector<Ray> RaysOver(const Model& model, std::size_t count) {
   }
   return rays;
 }
+
+// What a vertex pick reads, read on the pool's threads with no test: the element
+// starts of every visible item, the indices of their corners and the positions
+// these name. A scan of the same bytes cannot be quicker than this.
+class MemoryFloor {
+ public:
+  explicit MemoryFloor(const ModelList& models) {
+    for (const auto& model : models) {
+      for (const auto& object : model->objects) {
+        const std::uint32_t corners = IndicesPerElement(object->mKind);
+        if (corners == 0) continue;
+        for (const auto& item : object->mItems) {
+          if (!item->visible || item->elementStarts.empty()) continue;
+          spans_.push_back({object.get(), &item->elementStarts, corners, elements_});
+          elements_ += item->elementStarts.size();
+        }
+      }
+    }
+  }
+
+  float Read(ScenePickWorkers& workers) const {
+    const std::size_t ranges = workers.RangeCount(elements_);
+    std::vector<Sum> sums(ranges);
+    workers.Run(ranges, [&](std::size_t r) {
+      sums[r].value = ReadRange(elements_ * r / ranges, elements_ * (r + 1) / ranges);
+    });
+    float total = 0.0f;
+    for (const Sum& sum : sums) total += sum.value;
+    return total;
+  }
+
+ private:
+  struct Span {
+    const ZuGeometryObject* object;
+    const std::vector<std::uint32_t>* starts;
+    std::uint32_t corners;
+    std::uint64_t first;
+  };
+  struct alignas(64) Sum {
+    float value = 0.0f;
+  };
+
+  template <class Vertex>
+  static float ReadSpan(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices,
+                        const Span& span, std::uint64_t from, std::uint64_t to) {
+    float sum = 0.0f;
+    for (std::uint64_t k = from; k < to; ++k) {
+      const std::uint64_t start = (*span.starts)[k];
+      for (std::uint32_t c = 0; c < span.corners && start + c < indices.size(); ++c) {
+        const std::uint32_t vertex = indices[start + c];
+        if (vertex < vertices.size()) sum += vertices[vertex].position.x;
+      }
+    }
+    return sum;
+  }
+
+  float ReadRange(std::uint64_t begin, std::uint64_t end) const {
+    float sum = 0.0f;
+    for (const Span& span : spans_) {
+      const std::uint64_t size = span.starts->size();
+      if (span.first + size <= begin || span.first >= end) continue;
+      const std::uint64_t from = std::max(begin, span.first) - span.first;
+      const std::uint64_t to = std::min(end, span.first + size) - span.first;
+      const ZuGeometryObject& object = *span.object;
+      switch (object.mKind) {
+        case KindTriangles: sum += ReadSpan(object.VerticesPNCT(), object.mIndices, span, from, to); break;
+        case KindBlocks: sum += ReadSpan(object.VerticesPNC(), object.mIndices, span, from, to); break;
+        default: sum += ReadSpan(object.VerticesPC(), object.mIndices, span, from, to); break;
+      }
+    }
+    return sum;
+  }
+
+  std::vector<Span> spans_;
+  std::uint64_t elements_ = 0;
+};
 
 // The first figure of /proc/loadavg: on a busy machine the threads get less
 // than a processor each and the ratio says less about the code.
@@ -132,8 +209,10 @@ int main(int argc, char** argv) {
        [&](const Ray& r, ScenePickWorkers* w) { return PickSegmentAlong(models, r.origin, r.direction, tolerance, w); }},
   };
   const std::vector<Ray> rays = RaysOver(*models.front(), rayCount);
+  const MemoryFloor memoryFloor(models);
   for (const auto& [name, pick] : picks) {
-    std::vector<double> serial, parallel;
+    const bool vertices = std::strcmp(name, "vertices") == 0;
+    std::vector<double> serial, parallel, floor;
     std::size_t hits = 0;
     for (int rep = 0; rep < repetitions; ++rep) {
       for (std::size_t r = 0; r < rays.size(); ++r) {
@@ -152,11 +231,23 @@ int main(int argc, char** argv) {
           return 1;
         }
         hits += rep == 0 && one.pickKind != 0 ? 1 : 0;
+        if (vertices) {
+          const auto start = std::chrono::steady_clock::now();
+          benchmark::DoNotOptimize(memoryFloor.Read(workers));
+          floor.push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
       }
     }
     const double s = Median(serial), p = Median(parallel);
     std::printf("%-9s  %zu of %zu rays hit  one scan %.2f ms  on %u threads %.2f ms  parallel/serial %.3f (goal at most 0.25)\n",
                 name, hits, rays.size(), s, workers.Threads(), p, p / s);
+    if (vertices) {
+      const double f = Median(floor);
+      std::printf("           its reads without the tests on %u threads %.2f ms: parallel/reads %.2f, "
+                  "reads/serial %.3f (the least ratio the memory allows)\n",
+                  workers.Threads(), f, p / f, f / s);
+    }
   }
   std::printf("load average at the end %s\n", LoadAverage().c_str());
   return 0;

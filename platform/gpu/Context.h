@@ -87,6 +87,11 @@ class Context {
     if (offset != nullptr) *offset = vertexOffset_;
     return vertexBuffer_.get();
   }
+  const Buffer* IAGetIndexBuffer(Format* format, unsigned* offset) const {
+    if (format != nullptr) *format = indexFormat_;
+    if (offset != nullptr) *offset = indexOffset_;
+    return indexBuffer_.get();
+  }
   const Viewport& RSGetViewport() const { return viewport_; }
   unsigned OMGetStencilRef() const { return stencilRef_; }
   const ShaderResourceView* GetShaderResource(unsigned unit) const {

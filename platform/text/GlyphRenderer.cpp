@@ -42,6 +42,7 @@ struct SavedState {
       : program(context.GetProgram()),
         layout(context.IAGetInputLayout()),
         vertexBuffer(context.IAGetVertexBuffer(&stride, &offset)),
+        indexBuffer(context.IAGetIndexBuffer(&indexFormat, &indexOffset)),
         topology(context.IAGetPrimitiveTopology()),
         rasterizer(context.RSGetState()),
         blend(context.OMGetBlendState(&blendFactor, &sampleMask)),
@@ -53,6 +54,7 @@ struct SavedState {
     context.SetProgram(program);
     context.IASetInputLayout(layout);
     context.IASetVertexBuffer(0, vertexBuffer, stride, offset);
+    context.IASetIndexBuffer(indexBuffer, indexFormat, indexOffset);
     context.IASetPrimitiveTopology(topology);
     context.RSSetState(rasterizer);
     context.OMSetBlendState(blend, blendFactor.data(), sampleMask);
@@ -61,11 +63,14 @@ struct SavedState {
   }
 
   unsigned stride = 0, offset = 0;
+  gpu::Format indexFormat = gpu::Format::R32_UInt;
+  unsigned indexOffset = 0;
   std::array<float, 4> blendFactor{1, 1, 1, 1};
   unsigned sampleMask = 0xffffffffu;
   const gpu::ShaderProgram* program;
   const gpu::InputLayout* layout;
   const gpu::Buffer* vertexBuffer;
+  const gpu::Buffer* indexBuffer;
   gpu::Topology topology;
   const gpu::RasterizerState* rasterizer;
   const gpu::BlendState* blend;
@@ -73,6 +78,12 @@ struct SavedState {
   unsigned stencilRef;
   const gpu::ShaderResourceView* resource;
 };
+
+// The two triangles of a quad from its four corners (top left, top right,
+// bottom left, bottom right): top left, top right, bottom left, then top
+// right, bottom right, bottom left.
+constexpr std::array<std::uint32_t, 6> QuadCorners = {0, 1, 2, 1, 3, 2};
+constexpr std::size_t CornersPerQuad = 4;
 
 bool SameOptions(const RunOptions& a, const RunOptions& b) {
   if (a.aliased != b.aliased || a.restoreState != b.restoreState || a.clip.has_value() != b.clip.has_value())
@@ -102,6 +113,8 @@ GlyphRenderer::~GlyphRenderer() {
   if (layout_ != nullptr && context.IAGetInputLayout() == layout_.get()) context.IASetInputLayout(nullptr);
   if (vertexBuffer_ != nullptr && context.IAGetVertexBuffer(nullptr, nullptr) == vertexBuffer_.get())
     context.IASetVertexBuffer(0, nullptr, 0, 0);
+  if (indexBuffer_ != nullptr && context.IAGetIndexBuffer(nullptr, nullptr) == indexBuffer_.get())
+    context.IASetIndexBuffer(nullptr, gpu::Format::R32_UInt, 0);
   if (rasterizer_ != nullptr && context.RSGetState() == rasterizer_.get()) context.RSSetState(nullptr);
   if (blend_ != nullptr && context.OMGetBlendState(nullptr, nullptr) == blend_.get())
     context.OMSetBlendState(nullptr, nullptr, 0xffffffffu);
@@ -206,8 +219,9 @@ bool GlyphRenderer::BuildQuads(const LaidOutText& text, float x, float y, const 
       x0 = cx0, y0 = cy0, x1 = cx1, y1 = cy1;
     }
     const float u1 = u0 + (x1 - x0), v1 = v0 + (y1 - y0);
+    // Corners of the quad; QuadCorners makes its two triangles of them.
     vertices_.insert(vertices_.end(), {{x0, y0, u0, v0, colour}, {x1, y0, u1, v0, colour}, {x0, y1, u0, v1, colour},
-                                       {x1, y0, u1, v0, colour}, {x1, y1, u1, v1, colour}, {x0, y1, u0, v1, colour}});
+                                       {x1, y1, u1, v1, colour}});
   }
   return true;
 }
@@ -244,6 +258,26 @@ bool GlyphRenderer::Upload(gpu::Context& context) {
     vertexBuffer_ = std::move(buffer);
   }
   context.WriteDiscard(vertexBuffer_.get(), vertices_.data(), bytes);
+  return UploadQuadIndices(context, vertices_.size() / CornersPerQuad);
+}
+
+bool GlyphRenderer::UploadQuadIndices(gpu::Context& context, std::size_t quads) {
+  if (quads <= indexedQuads_ && indexBuffer_ != nullptr) return true;
+  const std::size_t room = std::max<std::size_t>(quads, std::max<std::size_t>(indexedQuads_ * 2, 1024));
+  std::vector<std::uint32_t> indices;
+  indices.reserve(room * QuadCorners.size());
+  for (std::size_t q = 0; q < room; ++q)
+    for (const std::uint32_t corner : QuadCorners) indices.push_back(static_cast<std::uint32_t>(q * CornersPerQuad) + corner);
+  gpu::BufferDesc desc;
+  desc.byteWidth = indices.size() * sizeof(std::uint32_t);
+  desc.usage = gpu::Usage::Immutable;
+  desc.bindFlags = gpu::BindIndexBuffer;
+  std::unique_ptr<gpu::Buffer> buffer;
+  if (gpu::Failed(device_.CreateBuffer(desc, indices.data(), buffer))) return false;
+  if (indexBuffer_ != nullptr && context.IAGetIndexBuffer(nullptr, nullptr) == indexBuffer_.get())
+    context.IASetIndexBuffer(nullptr, gpu::Format::R32_UInt, 0);
+  indexBuffer_ = std::move(buffer);
+  indexedQuads_ = room;
   return true;
 }
 
@@ -293,12 +327,13 @@ void GlyphRenderer::Flush(gpu::Context& context) {
   }
   context.IASetInputLayout(layout_.get());
   context.IASetVertexBuffer(0, vertexBuffer_.get(), sizeof(Vertex), 0);
+  context.IASetIndexBuffer(indexBuffer_.get(), gpu::Format::R32_UInt, 0);
   context.IASetPrimitiveTopology(gpu::Topology::TriangleList);
   context.RSSetState(rasterizer_.get());
   context.OMSetBlendState(blend_.get(), nullptr, 0xffffffffu);
   context.OMSetDepthStencilState(depth_.get(), 0);
   context.SetShaderResource(0, atlasView_.get());
-  context.Draw(static_cast<unsigned>(vertices_.size()), 0);
+  context.DrawIndexed(static_cast<unsigned>(vertices_.size() / CornersPerQuad * QuadCorners.size()), 0, 0);
   vertices_.clear();
   if (saved) saved->Restore(context);
 }

@@ -59,11 +59,13 @@ class GlyphRenderer {
   bool BuildQuads(const LaidOutText& text, float x, float y, const std::array<float, 4>& colour,
                   const RunOptions& options);
   bool Upload(gpu::Context& context);
+  // The index buffer holds the corners of at least quads quads.
+  bool UploadQuadIndices(gpu::Context& context, std::size_t quads);
 
   gpu::Device& device_;
   GlyphAtlas atlas_;
   std::unordered_set<GlyphKey, GlyphKeyHash> warmed_;  // face, size and mode with the common characters in
-  std::vector<Vertex> vertices_;  // queued since the last Flush
+  std::vector<Vertex> vertices_;  // queued since the last Flush, four corners per glyph
   RunOptions queuedOptions_;
   std::array<float, 2> queuedTarget_{};  // the viewport size the queued runs were placed in
   std::unique_ptr<gpu::ShaderProgram> program_;
@@ -73,6 +75,8 @@ class GlyphRenderer {
   std::unique_ptr<gpu::DepthStencilState> depth_;
   std::unique_ptr<gpu::ShaderResourceView> atlasView_;
   std::unique_ptr<gpu::Buffer> vertexBuffer_;
+  std::unique_ptr<gpu::Buffer> indexBuffer_;  // QuadCorners of indexedQuads_ quads, never changed
+  std::size_t indexedQuads_ = 0;
   int targetSizeLocation_ = -1;
   int atlasLocation_ = -1;
 };

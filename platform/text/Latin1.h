@@ -7,5 +7,7 @@
 namespace text {
 
 std::wstring WidenLatin1(std::string_view bytes);
+// The same into wide, which keeps its storage for the next name.
+void WidenLatin1(std::string_view bytes, std::wstring& wide);
 
 }  // namespace text

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/text/FontWrapper.h"
 #include "platform/text/Latin1.h"
@@ -16,6 +17,41 @@ struct ColourCase {
   std::uint32_t packed;
   std::uint8_t r, g, b;
 };
+
+// Aliased glyphs light exactly the pixels of their rasterised bitmaps, each at
+// its place: every corner of every glyph quad is where it belongs.
+TEST_F(FontWrapperRender, AliasedGlyphsLightExactlyTheirBitmapPixels) {
+  const std::wstring text = L"W&Q";
+  const float size = 40.0f, x = 20.3f, y = 10.6f;
+  font_->DrawString(context(), text, size, x, y, 0xFFFFFFFFu, DrawRestoreState | DrawAliased);
+  const gpu::Image image = Read();
+
+  std::vector<bool> expected(std::size_t{image.width} * image.height, false);
+  const LaidOutText laidOut = LayOutText(font_->Face(), size, text, 0);
+  ASSERT_EQ(laidOut.glyphs.size(), text.size());
+  for (const PlacedGlyph& placed : laidOut.glyphs) {
+    GlyphBitmap bitmap;
+    ASSERT_TRUE(font_->Face().Rasterize(placed.glyph, size, true, bitmap));
+    const int left = static_cast<int>(std::round(x + placed.x)) + bitmap.left;
+    const int top = static_cast<int>(std::round(y + placed.baseline)) - bitmap.top;
+    for (unsigned row = 0; row < bitmap.height; ++row)
+      for (unsigned column = 0; column < bitmap.width; ++column) {
+        if (bitmap.coverage[std::size_t{row} * bitmap.width + column] == 0) continue;
+        const int px = left + static_cast<int>(column), py = top + static_cast<int>(row);
+        ASSERT_TRUE(px >= 0 && py >= 0 && px < static_cast<int>(image.width) && py < static_cast<int>(image.height));
+        expected[static_cast<std::size_t>(py) * image.width + static_cast<std::size_t>(px)] = true;
+      }
+  }
+  unsigned wrong = 0, lit = 0;
+  for (unsigned py = 0; py < image.height; ++py)
+    for (unsigned px = 0; px < image.width; ++px) {
+      const bool on = image.Pixel(px, py)[0] > 127;
+      lit += on ? 1 : 0;
+      wrong += on != expected[std::size_t{py} * image.width + px] ? 1 : 0;
+    }
+  EXPECT_GT(lit, 300u);
+  EXPECT_EQ(wrong, 0u);
+}
 
 TEST_F(FontWrapperRender, StringCoversItsBoxInItsColour) {
   const ColourCase cases[] = {
@@ -86,6 +122,8 @@ TEST_F(FontWrapperRender, RestoreFlagLeavesTheBoundStateInPlace) {
   ASSERT_TRUE(gpu::Succeeded(GetDevice().CreateInputLayout(&element, 1, program->Signature(), layout)));
   std::unique_ptr<gpu::Buffer> buffer;
   ASSERT_TRUE(gpu::Succeeded(GetDevice().CreateBuffer({36, gpu::Usage::Default, gpu::BindVertexBuffer}, nullptr, buffer)));
+  std::unique_ptr<gpu::Buffer> indices;
+  ASSERT_TRUE(gpu::Succeeded(GetDevice().CreateBuffer({12, gpu::Usage::Default, gpu::BindIndexBuffer}, nullptr, indices)));
 
   const float factor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
   const auto bind = [&] {
@@ -95,6 +133,7 @@ TEST_F(FontWrapperRender, RestoreFlagLeavesTheBoundStateInPlace) {
     context().OMSetDepthStencilState(depth.get(), 3);
     context().IASetInputLayout(layout.get());
     context().IASetVertexBuffer(0, buffer.get(), 12, 0);
+    context().IASetIndexBuffer(indices.get(), gpu::Format::R16_UInt, 2);
     context().IASetPrimitiveTopology(gpu::Topology::LineList);
     context().SetShaderResource(0, nullptr);
   };
@@ -113,6 +152,10 @@ TEST_F(FontWrapperRender, RestoreFlagLeavesTheBoundStateInPlace) {
   EXPECT_EQ(context().IAGetInputLayout(), layout.get());
   EXPECT_EQ(context().IAGetVertexBuffer(&stride, &offset), buffer.get());
   EXPECT_EQ(stride, 12u);
+  gpu::Format indexFormat = gpu::Format::Unknown;
+  EXPECT_EQ(context().IAGetIndexBuffer(&indexFormat, &offset), indices.get());
+  EXPECT_EQ(indexFormat, gpu::Format::R16_UInt);
+  EXPECT_EQ(offset, 2u);
   EXPECT_EQ(context().IAGetPrimitiveTopology(), gpu::Topology::LineList);
   EXPECT_EQ(context().GetShaderResource(0), nullptr);
 
@@ -122,9 +165,11 @@ TEST_F(FontWrapperRender, RestoreFlagLeavesTheBoundStateInPlace) {
   EXPECT_NE(context().GetProgram(), program.get());
   EXPECT_NE(context().OMGetBlendState(nullptr, nullptr), blend.get());
   EXPECT_NE(context().GetShaderResource(0), nullptr);
+  EXPECT_NE(context().IAGetIndexBuffer(nullptr, nullptr), indices.get());
   // Destroying the font unbinds what it left bound.
   font_.reset();
   EXPECT_EQ(context().GetProgram(), nullptr);
+  EXPECT_EQ(context().IAGetIndexBuffer(nullptr, nullptr), nullptr);
   EXPECT_EQ(context().GetShaderResource(0), nullptr);
 }
 

@@ -100,5 +100,19 @@ TEST_F(TextLayoutTest, Latin1NameLaysOutItsAccentedLetter) {
   EXPECT_FLOAT_EQ(tabbed.width, spaced.width);
 }
 
+// Names widened one after another into one text: each comes out whole, however
+// long the one before it was.
+TEST(WidenLatin1Into, EachNameReplacesThePreviousOne) {
+  std::wstring wide = L"a longer name left from before";
+  for (const std::string_view name : {std::string_view("Le\xF3n"), std::string_view("DH-\xFF\x80"),
+                                      std::string_view(""), std::string_view("Z")}) {
+    WidenLatin1(name, wide);
+    EXPECT_EQ(wide, WidenLatin1(name));
+    ASSERT_EQ(wide.size(), name.size());
+    for (std::size_t i = 0; i < name.size(); ++i)
+      EXPECT_EQ(static_cast<unsigned>(wide[i]), static_cast<unsigned char>(name[i]));
+  }
+}
+
 }  // namespace
 }  // namespace text
