@@ -194,15 +194,18 @@ class RecordLoop {
 
 }  // namespace
 
-bool IsProjectFileName(std::string_view path) {
-  const auto separator = path.find_last_of("\\/");
-  const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
-  const auto dot = name.find('.');
-  const std::string_view extension = dot == std::string_view::npos ? name : name.substr(dot + 1);
+bool IsProjectExtension(std::string_view extension) {
   for (const std::string_view known : {"KVX", "TOT", "T3", "LIN", "SUP", "PTS"}) {
     if (EqualsIgnoreCase(extension, known)) return true;
   }
   return false;
+}
+
+bool IsProjectFileName(std::string_view path) {
+  const auto separator = path.find_last_of("\\/");
+  const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  const auto dot = name.find('.');
+  return IsProjectExtension(dot == std::string_view::npos ? name : name.substr(dot + 1));
 }
 
 void ReadProjectRecords(Model& model, ProjectTokenSource& tokens, const std::string& directory,

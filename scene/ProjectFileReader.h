@@ -13,9 +13,11 @@ class ZuTriangles;
 
 namespace projectfile {
 
+// True for the project-file extensions KVX, TOT, T3, LIN, SUP and PTS in any letter case.
+bool IsProjectExtension(std::string_view extension);
+
 // True when the text after the first dot of the file name (the path after its
-// last '\' or '/'; the whole name when it has no dot) is KVX, TOT, T3, LIN, SUP
-// or PTS in any letter case.
+// last '\' or '/'; the whole name when it has no dot) is a project-file extension.
 bool IsProjectFileName(std::string_view path);
 
 // The record loop of Model::LoadProjectFile over a token source. directory is

@@ -12,6 +12,7 @@
 #include "Others/MenuCommands.h"
 #include "scene/FieldSplitter.h"
 #include "scene/ModelImport.h"
+#include "scene/ProjectFileReader.h"
 
 namespace {
 
@@ -64,13 +65,6 @@ ModelFileName SplitModelFileName(const std::string& path) {
   return result;
 }
 
-bool IsProjectExtension(const std::string& extension) {
-  for (const char* known : {"KVX", "TOT", "T3", "LIN", "SUP", "PTS"}) {
-    if (EqualsIgnoreCase(extension, known)) return true;
-  }
-  return false;
-}
-
 namespace sceneview {
 
 void ShowMessage(const std::wstring& text) {
@@ -89,7 +83,7 @@ bool AddModelFile(D3DApp& frame, const std::unique_ptr<ProgressBar>& progressWin
   // one; the importer waits on a pipe and reads a folder as an empty scene.
   const bool regular = OpensAsRegularFile(path);
   auto model = std::make_unique<Model>();
-  if (IsProjectExtension(file.extension)) {
+  if (projectfile::IsProjectExtension(file.extension)) {
     if (!regular) {
       ShowMessage(ModelNotFoundMessage);
       return false;

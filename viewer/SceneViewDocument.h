@@ -25,8 +25,6 @@ struct ModelFileName {
   std::string extension;
 };
 ModelFileName SplitModelFileName(const std::string& path);
-// True for the project-file extensions KVX, TOT, T3, LIN, SUP and PTS in any case.
-bool IsProjectExtension(const std::string& extension);
 
 namespace sceneview {
 
@@ -52,6 +50,31 @@ void AppendNewItemMenus(App& app) {
     app.AppendObjectMenuItems(menuId);
     app.SyncAllNoneChecks(menuId);
   }
+}
+
+// LoadModel of both programs: the file as a new model (as AddModelFile), the menu
+// entries of the items it numbered, and the progress window closed.
+template <class App>
+bool LoadModelFile(App& app, const std::unique_ptr<ProgressBar>& progressWindow, const std::string& path,
+                   math::float3& sceneMax, math::float3& sceneMin, std::vector<std::unique_ptr<Model>>& models) {
+  if (!AddModelFile(app, progressWindow, path, sceneMax, sceneMin, models)) return false;
+  AppendNewItemMenus(app);
+  app.DestroyProgressWindow();
+  return true;
+}
+
+// Open of both programs: the path, or the one chosen in the Open dialog when it is
+// empty, loaded; then the camera fitted, the projection, the after-load steps and
+// the axis gizmo. False, with the view untouched, when the load fails.
+template <class App, class FitCamera>
+bool OpenModelFile(App& app, const std::string& path, FitCamera fitCamera) {
+  const std::string chosen = path.empty() ? app.OpenFileDialog() : path;
+  if (!app.LoadModel(chosen)) return false;
+  fitCamera();
+  app.UpdateProjection();
+  app.AfterLoad();
+  app.BuildAxisGizmo();
+  return true;
 }
 
 // The named items of all objects of all models, as counted after every load.

@@ -77,13 +77,7 @@ bool Velmora::New(const std::string& path) {
 }
 
 bool Velmora::Open(const std::string& path) {
-  const std::string chosen = path.empty() ? OpenFileDialog() : path;
-  if (!LoadModel(chosen)) return false;
-  FitCamera(false);
-  UpdateProjection();
-  AfterLoad();
-  BuildAxisGizmo();
-  return true;
+  return sceneview::OpenModelFile(*this, path, [this] { FitCamera(false); });
 }
 
 bool Velmora::Save() {
@@ -102,10 +96,7 @@ bool Velmora::SaveModel(const std::string& path) {
 }
 
 bool Velmora::LoadModel(const std::string& path) {
-  if (!sceneview::AddModelFile(*this, mProgressWindow, path, mSceneBoundsMax, mSceneBoundsMin, mModels)) return false;
-  sceneview::AppendNewItemMenus(*this);
-  DestroyProgressWindow();
-  return true;
+  return sceneview::LoadModelFile(*this, mProgressWindow, path, mSceneBoundsMax, mSceneBoundsMin, mModels);
 }
 
 std::string Velmora::OpenFileDialog() {

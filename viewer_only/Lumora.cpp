@@ -39,20 +39,11 @@ bool Lumora::New(const std::string& path) {
 }
 
 bool Lumora::Open(const std::string& path) {
-  const std::string chosen = path.empty() ? OpenFileDialog() : path;
-  if (!LoadModel(chosen)) return false;
-  FitCamera();
-  UpdateProjection();
-  AfterLoad();
-  BuildAxisGizmo();
-  return true;
+  return sceneview::OpenModelFile(*this, path, [this] { FitCamera(); });
 }
 
 bool Lumora::LoadModel(const std::string& path) {
-  if (!sceneview::AddModelFile(*this, mProgressWindow, path, mSceneBoundsMax, mSceneBoundsMin, mModels)) return false;
-  sceneview::AppendNewItemMenus(*this);
-  DestroyProgressWindow();
-  return true;
+  return sceneview::LoadModelFile(*this, mProgressWindow, path, mSceneBoundsMax, mSceneBoundsMin, mModels);
 }
 
 std::string Lumora::OpenFileDialog() {

@@ -10,6 +10,7 @@
 
 #include "VelmoraFixture.h"
 #include "scene/GeometryKind.h"
+#include "scene/ProjectFileReader.h"
 #include "viewer/RenderStates.h"
 
 namespace velmora_test {
@@ -66,9 +67,9 @@ TEST(ModelFileNames, ExtensionAfterTheFirstDot) {
     const ModelFileName file = SplitModelFileName(c.path);
     EXPECT_EQ(file.name, c.name);
     EXPECT_EQ(file.extension, c.extension);
-    EXPECT_EQ(IsProjectExtension(file.extension), c.project);
+    EXPECT_EQ(projectfile::IsProjectExtension(file.extension), c.project);
   }
-  for (const char* known : {"KVX", "tot", "T3", "lin", "Sup", "PTS"}) EXPECT_TRUE(IsProjectExtension(known));
+  for (const char* known : {"KVX", "tot", "T3", "lin", "Sup", "PTS"}) EXPECT_TRUE(projectfile::IsProjectExtension(known));
 }
 
 TEST_F(VelmoraApp, ConstructionValues) {

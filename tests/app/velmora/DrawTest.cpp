@@ -173,5 +173,41 @@ TEST_F(VelmoraDraw, ATrianglePickIsHighlightedSolidAlsoInWireframe) {
   EXPECT_EQ(CountDifferent(plain, DrawFrame()), 0);
 }
 
+// A chunk of a shared-vertex mesh addresses its vertices through indices of its
+// own; the object's index list does not fit its vertex buffer.
+TEST_F(VelmoraDraw, ASharedVertexChunkWithoutItsOwnIndicesHighlightsNothing) {
+  ASSERT_TRUE(app->New(WriteFile("square.kvx", SquareProject(0x808080))));
+  app->mGizmoVB.reset();
+  ZuGeometryObject& square = *app->mModels[1]->objects[0];
+  ASSERT_EQ(square.mChunks.size(), 1u);
+  VertexChunk& chunk = square.mChunks.front();
+  ASSERT_EQ(chunk.firstVertex, 0);
+  // The run's own indices equal the object's here: the chunk starts at 0.
+  gpu::BufferDesc desc;
+  desc.byteWidth = square.mIndices.size() * sizeof(std::uint32_t);
+  desc.usage = gpu::Usage::Immutable;
+  desc.bindFlags = gpu::BindIndexBuffer;
+  ASSERT_EQ(app->GetDevice()->CreateBuffer(desc, square.mIndices.data(), chunk.localIndexBuffer), gpu::S_Ok);
+  chunk.ownIndices = true;
+
+  const gpu::Image plain = DrawFrame();
+  PickRecord pick;
+  pick.modelIndex = 1;
+  pick.objectIndex = 0;
+  pick.element = 3;
+  pick.geometryKind = KindTriangles;
+  pick.pickKind = PickTriangle;
+  app->mClickedPicks.push_back(pick);
+  EXPECT_GT(CountDifferent(plain, DrawFrame()), 500);
+
+  // Its index buffer failed: the run draws nothing, and its pick highlights
+  // nothing either, not a triangle of the object's indices.
+  chunk.localIndexBuffer.reset();
+  app->mClickedPicks.clear();
+  const gpu::Image bare = DrawFrame();
+  app->mClickedPicks.push_back(pick);
+  EXPECT_EQ(CountDifferent(bare, DrawFrame()), 0);
+}
+
 }  // namespace
 }  // namespace velmora_test

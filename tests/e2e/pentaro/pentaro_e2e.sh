@@ -3,18 +3,15 @@
 # the run folder (the program rewrites "config.cfg" at exit): the screenshot must
 # show geometry in the client area, Escape must end it with exit code 0, and the
 # settings file must then hold the window's place.
-set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/preamble.sh"
 program=$1
 run_dir=$2
 sample=$3
 work=$4
-rm -rf "$work"
-mkdir -p "$work/run"
-cp "$run_dir/Pentaro.fx" "$run_dir/Pentaro107.xpm" "$work/run/"
+fresh_run_folder "$work" "$run_dir" Pentaro.fx Pentaro107.xpm
 # English, a window that fits the screen, a black background.
-printf '# e2e\r\ncolor_r : 0\r\ncolor_g : 0\r\ncolor_b : 0\r\nwidth : 900\r\nheight : 600\r\nposx : 50\r\nposy : 50\r\nidioma : 2\r\n' \
-  >"$work/run/config.cfg"
+write_config_cfg "$work/run/config.cfg" 900 600
 
 source "$here/../support/xvfb.sh"
 

@@ -4,14 +4,12 @@
 # with the dialogs, the drag modes and the wheel; config.cfg keeps the language
 # between the two starts.
 # Arguments: program, run folder, sample file, work folder.
-set -euo pipefail
+source "$(dirname "$0")/../support/preamble.sh"
 program=$1
 run_dir=$2
 sample=$3
 work=$4
-rm -rf "$work"
-mkdir -p "$work/run"
-cp "$run_dir/Pentaro.fx" "$run_dir/Pentaro107.xpm" "$work/run/"
+fresh_run_folder "$work" "$run_dir" Pentaro.fx Pentaro107.xpm
 display_limit=1700
 program_limit=1500
 end_limit=60
@@ -26,8 +24,7 @@ scripted[project]="path $project"
 scripted[picture]="path $picture"
 
 # English, a window that fits the screen, a black background.
-printf '# e2e\r\ncolor_r : 0\r\ncolor_g : 0\r\ncolor_b : 0\r\nwidth : 640\r\nheight : 480\r\nposx : 50\r\nposy : 50\r\nidioma : 2\r\n' \
-  >"$work/run/config.cfg"
+write_config_cfg "$work/run/config.cfg" 640 480
 
 # The drag modes and the wheel with and without keys.
 gesture_pentaro() {

@@ -3,14 +3,12 @@
 # wheel and the object menus; the program's own script adds the rows only its
 # build has (frame_rows_<place>) and sources this file.
 # Arguments of the program's script: program, run folder, sample file, work folder.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/preamble.sh"
 program=$1
 run_dir=$2
 sample=$3
 work=$4
-rm -rf "$work"
-mkdir -p "$work/run"
-cp -r "$run_dir/FX" "$work/run/"
+fresh_run_folder "$work" "$run_dir" FX
 display_limit=1700
 program_limit=1500
 end_limit=60
@@ -24,7 +22,6 @@ cp "$sample" "$project"
 cp "$(dirname "$sample")"/*.bmp "$project_dir/"
 saved="$project_dir/Guardado ñ.KVX"
 
-source "$(dirname "${BASH_SOURCE[0]}")/appconfig.sh"
 write_appconfig "$work/run/appconfig.xml" 640 480
 
 scripted[project]="path $project"

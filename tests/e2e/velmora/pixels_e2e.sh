@@ -9,19 +9,16 @@
 #   by a drag, where each face's brightness follows from the three light
 #   directions that follow the camera, so any sign change in them fails.
 # Arguments: program, run folder, work folder, window title.
-set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/preamble.sh"
 program=$1
 run_dir=$2
 work=$3
 title=$4
 name=$(basename "$program")
 regions="python3 $here/../support/shot_regions.py"
-rm -rf "$work"
-mkdir -p "$work/run"
-cp -r "$run_dir/FX" "$work/run/"
+fresh_run_folder "$work" "$run_dir" FX
 # The window at (50, 50), 900 x 600, black background (white names), perspective.
-source "$here/../support/appconfig.sh"
 write_appconfig "$work/run/appconfig.xml" 900 600
 # Client pixels below the menu bar (which ends 20 pixels below the window's top),
 # clear of the window's edges.

@@ -4,19 +4,16 @@
 # settings at exit): the screenshot must show geometry in the client area, and
 # Escape must end it with exit code 0.
 # Arguments: program, run folder, sample file, work folder, window title.
-set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/preamble.sh"
 program=$1
 run_dir=$2
 sample=$3
 work=$4
 title=$5
 name=$(basename "$program")
-rm -rf "$work"
-mkdir -p "$work/run"
-cp -r "$run_dir/FX" "$work/run/"
+fresh_run_folder "$work" "$run_dir" FX
 # A window that fits the screen, with a black background.
-source "$here/../support/appconfig.sh"
 write_appconfig "$work/run/appconfig.xml" 900 600
 
 source "$here/../support/xvfb.sh"
