@@ -20,7 +20,6 @@ namespace pentaro {
 namespace {
 
 constexpr float Inv255 = 0.003921569f;
-constexpr std::size_t MostVertsPerElement = 36;
 // Elements reserved before a record's bytes tell how long its lines are.
 constexpr std::uint64_t FirstReserveElements = 4096;
 
