@@ -6,11 +6,14 @@
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <string_view>
+#include <thread>
 
 #include "legacy/Numbers.h"
 #include "legacy/Smoothing.h"
+#include "platform/util/PageWarmer.h"
 #include "platform/util/Utf8.h"
 
 namespace pentaro {
@@ -107,10 +110,20 @@ void KeepWholeObjects(ViewerState& state) {
   state.vertexCount = static_cast<std::int32_t>(state.sceneVertices.size());
 }
 
+// A page warmer for a file large enough to fill many pages of vertices, when a
+// processor is free for it besides the reader.
+std::unique_ptr<PageWarmer> WarmerFor(const TextFileReader& stream) {
+  constexpr std::uint64_t largeFileBytes = std::uint64_t{32} << 20;
+  if (stream.RemainingBytes() < largeFileBytes || std::thread::hardware_concurrency() < 2) return nullptr;
+  return std::make_unique<PageWarmer>();
+}
+
 HResult ReadProjectFile(ViewerState& state, const std::filesystem::path& path,
                         const VertexBufferMaker& makeVertexBuffer, std::size_t blockBytes) {
   TextFileReader stream(blockBytes);
   if (!stream.Open(path)) return E_Fail;
+  const std::unique_ptr<PageWarmer> warmer = WarmerFor(stream);
+  stream.SetPageWarmer(warmer.get());
   stream.ReadLine(state.currentLine);
   if (!HasAt(state.currentLine, 1, "Torvek")) return E_Fail;
 

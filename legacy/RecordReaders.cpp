@@ -13,12 +13,13 @@
 #include "legacy/Numbers.h"
 #include "legacy/ProjectReader.h"
 #include "legacy/Widen.h"
+#include "platform/util/LargeArrays.h"
+#include "platform/util/PageWarmer.h"
 
 namespace pentaro {
 namespace {
 
 constexpr float Inv255 = 0.003921569f;
-constexpr std::size_t MostVertsPerElement = 36;
 // Elements reserved before a record's bytes tell how long its lines are.
 constexpr std::uint64_t FirstReserveElements = 4096;
 
@@ -131,7 +132,8 @@ class ObjectBuilder {
     std::vector<VertexPNC>& vertices = state_.sceneVertices;
     const RecordStart start{vertices.size(), stream.ConsumedBytes()};
     ReserveFor(stream, vertices, static_cast<std::uint64_t>(std::max(headerCount_, 0)), perElement, maxVertices, start);
-    VertexPNC element[MostVertsPerElement];
+    PageWarmer* const warmer = stream.Warmer();
+    PageWarmer::Cursor warmed;
     std::int32_t read = 0;
     int lastPosition = -1;
     for (std::int64_t i = 0; i < headerCount_; ++i) {
@@ -140,8 +142,9 @@ class ObjectBuilder {
       if (vertices.size() + perElement > vertices.capacity()) {
         ReserveFor(stream, vertices, static_cast<std::uint64_t>(headerCount_ - i), perElement, maxVertices, start);
       }
-      readElement(element);
-      vertices.insert(vertices.end(), element, element + perElement);
+      if (warmer) warmer->Ahead(warmed, vertices);
+      vertices.resize(vertices.size() + perElement);
+      readElement(vertices.data() + vertices.size() - perElement);
       ++read;
       const auto position = static_cast<int>(100 * (i + 1) / headerCount_);
       if (state_.progressBar && position != lastPosition) state_.progressBar->SetPosition(position);
@@ -161,9 +164,12 @@ class ObjectBuilder {
 
   // Room for the header's remaining elements, each of which takes at least one
   // byte of the file: what the file likely holds if its rest goes on like the
-  // part of the record read so far (a first guess before anything is read), and
-  // at least geometric growth; the vertices then move at most once or twice. Only a hint: a count that the rest of the file cannot hold
-  // reserves nothing, and a failing reservation leaves the growth to the appends.
+  // part of the record read so far (a first guess before anything is read), a
+  // quarter more for records of shorter lines further on, and at least geometric
+  // growth, in huge pages; the vertices then rarely move once the guess is made.
+  // Only a hint: a count that the rest of the file cannot hold reserves nothing,
+  // a failing reservation leaves the growth to the appends, and room beyond what
+  // is filled is never touched.
   void ReserveFor(const TextFileReader& stream, std::vector<VertexPNC>& vertices, std::uint64_t elementsLeft,
                   std::size_t perElement, std::size_t maxVertices, const RecordStart& start) const {
     const std::uint64_t bytesLeft = stream.RemainingBytes();
@@ -176,10 +182,10 @@ class ObjectBuilder {
         readBytes == 0 ? 0
                        : static_cast<std::uint64_t>(static_cast<double>(size - start.vertices) /
                                                     static_cast<double>(readBytes) * static_cast<double>(bytesLeft));
-    const std::uint64_t likely = std::max(std::min(needed, size + FirstReserveElements * perElement), size + guess);
-    const std::uint64_t target = std::min<std::uint64_t>(std::max<std::uint64_t>(2 * vertices.capacity(), likely), maxVertices);
+    const std::uint64_t likely =
+        std::max(std::min(needed, size + FirstReserveElements * perElement), size + guess + guess / 4);
     try {
-      vertices.reserve(static_cast<std::size_t>(target));
+      GrowFor(vertices, static_cast<std::size_t>(size + perElement), static_cast<std::size_t>(likely), maxVertices);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }

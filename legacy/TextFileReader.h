@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+class PageWarmer;
+
 namespace pentaro {
 
 class TextFileReader {
@@ -41,6 +43,9 @@ class TextFileReader {
   // Bytes of the file not yet read, as its size was when it was opened.
   std::uint64_t RemainingBytes() const { return fileBytes_ > consumed_ ? fileBytes_ - consumed_ : 0; }
   std::uint64_t ConsumedBytes() const { return consumed_; }
+  // The warmer of the arrays this reading fills, if any; not owned.
+  void SetPageWarmer(PageWarmer* warmer) { warmer_ = warmer; }
+  PageWarmer* Warmer() const { return warmer_; }
 
  private:
   struct FileCloser {
@@ -63,6 +68,7 @@ class TextFileReader {
   std::size_t position_ = 0, end_ = 0;
   std::uint64_t fileBytes_ = 0, consumed_ = 0;
   bool reachedEnd_ = false;
+  PageWarmer* warmer_ = nullptr;
 };
 
 }  // namespace pentaro

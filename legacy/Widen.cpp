@@ -1,6 +1,6 @@
 #include "legacy/Widen.h"
 
-#include <cstdint>
+#include "platform/util/Utf8Widening.h"
 
 namespace pentaro {
 namespace {
@@ -27,41 +27,7 @@ std::wstring WidenAnsi(std::string_view bytes) {
 }
 
 std::wstring WidenUtf8(std::string_view bytes) {
-  std::wstring wide;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    std::uint32_t code = 0;
-    std::size_t length = 0;
-    if (lead < 0x80) {
-      code = lead;
-      length = 1;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-      code = lead & 0x1Fu;
-      length = 2;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-      code = lead & 0x0Fu;
-      length = 3;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-      code = lead & 0x07u;
-      length = 4;
-    }
-    bool valid = length > 0 && i + length <= bytes.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      valid = (next & 0xC0u) == 0x80u;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (!valid || overlong || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-      wide.push_back(L'\uFFFD');
-      ++i;
-      continue;
-    }
-    wide.push_back(static_cast<wchar_t>(code));
-    i += length;
-  }
-  return wide;
+  return util::WidenUtf8(bytes, util::StrayByte::ReplacementCharacter);
 }
 
 }  // namespace pentaro

@@ -3,10 +3,6 @@
 #include <cstdint>
 #include <istream>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace {
 
 // Technique and input layout of the kind; none for a kind outside 1 to 6 and
@@ -106,17 +102,4 @@ void WidenBounds(math::float3 point, math::float3& boundsMax, math::float3& boun
   if (point.x < boundsMin.x) boundsMin.x = point.x;
   if (point.y < boundsMin.y) boundsMin.y = point.y;
   if (point.z < boundsMin.z) boundsMin.z = point.z;
-}
-
-void AdviseHugePages(const void* data, std::size_t bytes) {
-#if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  static_cast<void>(data);
-  static_cast<void>(bytes);
-#endif
 }
