@@ -9,7 +9,6 @@
 #include <memory>
 #include <numeric>
 #include <string_view>
-#include <thread>
 
 #include "legacy/Numbers.h"
 #include "legacy/Smoothing.h"
@@ -110,19 +109,11 @@ void KeepWholeObjects(ViewerState& state) {
   state.vertexCount = static_cast<std::int32_t>(state.sceneVertices.size());
 }
 
-// A page warmer for a file large enough to fill many pages of vertices, when a
-// processor is free for it besides the reader.
-std::unique_ptr<PageWarmer> WarmerFor(const TextFileReader& stream) {
-  constexpr std::uint64_t largeFileBytes = std::uint64_t{32} << 20;
-  if (stream.RemainingBytes() < largeFileBytes || std::thread::hardware_concurrency() < 2) return nullptr;
-  return std::make_unique<PageWarmer>();
-}
-
 HResult ReadProjectFile(ViewerState& state, const std::filesystem::path& path,
                         const VertexBufferMaker& makeVertexBuffer, std::size_t blockBytes) {
   TextFileReader stream(blockBytes);
   if (!stream.Open(path)) return E_Fail;
-  const std::unique_ptr<PageWarmer> warmer = WarmerFor(stream);
+  const std::unique_ptr<PageWarmer> warmer = PageWarmer::ForFile(static_cast<std::int64_t>(stream.RemainingBytes()));
   stream.SetPageWarmer(warmer.get());
   stream.ReadLine(state.currentLine);
   if (!HasAt(state.currentLine, 1, "Torvek")) return E_Fail;

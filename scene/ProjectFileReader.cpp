@@ -9,7 +9,6 @@
 
 #include "scene/FieldSplitter.h"
 #include "platform/util/PageWarmer.h"
-#include "scene/Processors.h"
 #include "scene/ProjectFileStream.h"
 #include "scene/ProjectNumbers.h"
 #include "scene/ProjectRecordReading.h"
@@ -51,21 +50,11 @@ std::uint32_t KindOfPlainRecord(std::string_view keyword) {
   return 0;
 }
 
-// A page warmer for a file large enough to fill arrays of many pages, when
-// there are processors enough for it besides the reader and its workers.
-std::unique_ptr<PageWarmer> WarmerFor(const ProjectTokenSource& tokens) {
-  constexpr std::int64_t kLargeFileBytes = std::int64_t{32} << 20;
-  if (tokens.Size() < kLargeFileBytes || UsableProcessors() < kWarmerProcessors) return nullptr;
-  // One thread clears pages at a fraction of the speed the reader fills them:
-  // several share the clearing, the parsing workers being idle much of the time.
-  return std::make_unique<PageWarmer>(std::max(1u, UsableProcessors() / 2 - 1));
-}
-
 class RecordLoop {
  public:
   RecordLoop(Model& model, ProjectTokenSource& tokens, const std::string& directory, math::float3& sceneMax,
              math::float3& sceneMin, gpu::Device* device, ProgressWindow* progress)
-      : mModel(model), mTokens(tokens), mWarmer(WarmerFor(tokens)), mCarrier(tokens, mWarmer.get()), mIn(&mCarrier), mDirectory(directory),
+      : mModel(model), mTokens(tokens), mWarmer(PageWarmer::ForFile(tokens.Size())), mCarrier(tokens, mWarmer.get()), mIn(&mCarrier), mDirectory(directory),
         mSceneMax(sceneMax), mSceneMin(sceneMin), mDevice(device), mProgress(progress),
         mFileSize(static_cast<std::int32_t>(
             std::clamp<std::int64_t>(tokens.Size(), 0, std::numeric_limits<std::int32_t>::max()))) {}

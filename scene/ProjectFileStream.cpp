@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "scene/ProjectFileBlocks.h"
-#include "scene/Processors.h"
+#include "platform/util/Processors.h"
 
 namespace {
 

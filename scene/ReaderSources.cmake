@@ -4,7 +4,6 @@ target_sources(scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ProjectNumbers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectFileBlocks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Processors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectTokenSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectFileStream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectRecordReading.cpp

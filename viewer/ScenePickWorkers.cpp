@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scene/Processors.h"
+#include "platform/util/Processors.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/util/Processors.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,6 +27,14 @@ void Populate(const char* begin, const char* end) {
 }
 
 }  // namespace
+
+std::unique_ptr<PageWarmer> PageWarmer::ForFile(std::int64_t fileBytes) {
+  constexpr std::int64_t kLargeFileBytes = std::int64_t{32} << 20;
+  if (fileBytes < kLargeFileBytes || UsableProcessors() < kWarmerProcessors) return nullptr;
+  // One thread clears pages at a fraction of the speed the reader fills them:
+  // several share the clearing.
+  return std::make_unique<PageWarmer>(std::max(1u, UsableProcessors() / 2 - 1));
+}
 
 PageWarmer::PageWarmer(unsigned threads) {
   for (unsigned i = 0; i < std::max(threads, 1u); ++i) mThreads.emplace_back([this] { Run(); });

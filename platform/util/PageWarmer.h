@@ -5,7 +5,9 @@
 // an array that moves or shrinks meanwhile is harmless.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,6 +29,10 @@ class PageWarmer {
   // threads: how many threads fault pages in (at least 1).
   explicit PageWarmer(unsigned threads = 1);
   ~PageWarmer();
+  // A warmer for the reading of a file large enough to fill arrays of many
+  // pages, when there are processors enough for it besides the reader; else none.
+  static std::unique_ptr<PageWarmer> ForFile(std::int64_t fileBytes);
+
   PageWarmer(const PageWarmer&) = delete;
   PageWarmer& operator=(const PageWarmer&) = delete;
 

@@ -1,4 +1,4 @@
-#include "scene/Processors.h"
+#include "platform/util/Processors.h"
 
 #include <algorithm>
 #include <thread>
