@@ -185,7 +185,8 @@ class ObjectBuilder {
     const std::uint64_t likely =
         std::max(std::min(needed, size + FirstReserveElements * perElement), size + guess + guess / 4);
     try {
-      GrowFor(vertices, static_cast<std::size_t>(size + perElement), static_cast<std::size_t>(likely), maxVertices);
+      GrowFor(vertices, static_cast<std::size_t>(size + perElement), static_cast<std::size_t>(likely), maxVertices,
+              stream.Warmer());
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
