@@ -12,7 +12,34 @@ namespace {
 using gpu::test::PixelNear;
 using ::testing::HasSubstr;
 
-class EffectLoadTest : public gpu::test::HeadlessFixture {};
+class EffectLoadTest : public gpu::test::HeadlessFixture {
+ protected:
+  // Clears to black and draws a white position-and-colour quad over the whole
+  // target with the pass, its layout taken from the technique's first pass.
+  void DrawScreenQuad(Effect& effect, const char* technique, unsigned passIndex) {
+    const gpu::InputElementDesc elements[] = {{"POSITION", 0, gpu::Format::R32G32B32_Float, 0, 0},
+                                              {"COLOR", 0, gpu::Format::R32G32B32A32_Float, 0, 12}};
+    PassDesc pass;
+    ASSERT_EQ(effect.GetTechniqueByName(technique)->GetPassByIndex(0)->GetDesc(&pass), gpu::S_Ok);
+    std::unique_ptr<gpu::InputLayout> layout;
+    ASSERT_EQ(GetDevice().CreateInputLayout(elements, 2, *pass.inputSignature, layout), gpu::S_Ok);
+    const auto quad = QuadPC(-1, -1, 1, 1, {1, 1, 1, 1});
+    auto buffer = MakeBuffer(gpu::BindVertexBuffer, quad.data(), quad.size() * sizeof quad[0]);
+    gpu::RasterizerDesc raster;
+    raster.cullMode = gpu::CullMode::None;
+    std::unique_ptr<gpu::RasterizerState> noCull;
+    ASSERT_EQ(GetDevice().CreateRasterizerState(raster, noCull), gpu::S_Ok);
+
+    Clear({0, 0, 0, 1});
+    gpu::Context& context = GetContext();
+    context.RSSetState(noCull.get());
+    ASSERT_EQ(effect.GetTechniqueByName(technique)->GetPassByIndex(passIndex)->Apply(0, context), gpu::S_Ok);
+    context.IASetInputLayout(layout.get());
+    context.IASetVertexBuffer(0, buffer.get(), sizeof quad[0], 0);
+    context.IASetPrimitiveTopology(gpu::Topology::TriangleList);
+    context.Draw(6, 0);
+  }
+};
 
 TEST_F(EffectLoadTest, TruncatedOrGarbageCompiledEffectsFailWithAMessage) {
   const auto bytes = ReadBytes("FX/Effects.fxo");
@@ -108,27 +135,7 @@ TEST_F(EffectLoadTest, ArraysOfVectorsReachTheShader) {
   ASSERT_EQ(effect->GetVariableByName("AmbientIntensity")->AsScalar()->SetFloat(1.0f), gpu::S_Ok);
   EXPECT_TRUE(effect->GetVariableByName("txDiffuse")->AsShaderResource()->IsValid());
 
-  const gpu::InputElementDesc elements[] = {{"POSITION", 0, gpu::Format::R32G32B32_Float, 0, 0},
-                                            {"COLOR", 0, gpu::Format::R32G32B32A32_Float, 0, 12}};
-  PassDesc pass;
-  ASSERT_EQ(effect->GetTechniqueByName("Render")->GetPassByIndex(0)->GetDesc(&pass), gpu::S_Ok);
-  std::unique_ptr<gpu::InputLayout> layout;
-  ASSERT_EQ(GetDevice().CreateInputLayout(elements, 2, *pass.inputSignature, layout), gpu::S_Ok);
-  const auto quad = QuadPC(-1, -1, 1, 1, {1, 1, 1, 1});
-  auto buffer = MakeBuffer(gpu::BindVertexBuffer, quad.data(), quad.size() * sizeof quad[0]);
-  gpu::RasterizerDesc raster;
-  raster.cullMode = gpu::CullMode::None;
-  std::unique_ptr<gpu::RasterizerState> noCull;
-  ASSERT_EQ(GetDevice().CreateRasterizerState(raster, noCull), gpu::S_Ok);
-
-  Clear({0, 0, 0, 1});
-  gpu::Context& context = GetContext();
-  context.RSSetState(noCull.get());
-  ASSERT_EQ(effect->GetTechniqueByName("Render")->GetPassByIndex(1)->Apply(0, context), gpu::S_Ok);
-  context.IASetInputLayout(layout.get());
-  context.IASetVertexBuffer(0, buffer.get(), sizeof quad[0], 0);
-  context.IASetPrimitiveTopology(gpu::Topology::TriangleList);
-  context.Draw(6, 0);
+  ASSERT_NO_FATAL_FAILURE(DrawScreenQuad(*effect, "Render", 1));
   EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {51, 102, 204, 255}, 2));
 }
 
@@ -161,27 +168,7 @@ end
   ASSERT_EQ(CreateEffectFromFile((folder / "shrink.fx").string(), GetDevice(), effect, &errors), gpu::S_Ok) << errors;
   const float tint[4] = {0, 1, 0, 1};
   ASSERT_EQ(effect->GetVariableByName("tint")->AsVector()->SetFloatVector(tint), gpu::S_Ok);
-  PassDesc pass;
-  ASSERT_EQ(effect->GetTechniqueByName("Shrink")->GetPassByIndex(0)->GetDesc(&pass), gpu::S_Ok);
-  const gpu::InputElementDesc elements[] = {{"POSITION", 0, gpu::Format::R32G32B32_Float, 0, 0},
-                                            {"COLOR", 0, gpu::Format::R32G32B32A32_Float, 0, 12}};
-  std::unique_ptr<gpu::InputLayout> layout;
-  ASSERT_EQ(GetDevice().CreateInputLayout(elements, 2, *pass.inputSignature, layout), gpu::S_Ok);
-  const auto quad = QuadPC(-1, -1, 1, 1, {1, 1, 1, 1});
-  auto buffer = MakeBuffer(gpu::BindVertexBuffer, quad.data(), quad.size() * sizeof quad[0]);
-  gpu::RasterizerDesc raster;
-  raster.cullMode = gpu::CullMode::None;
-  std::unique_ptr<gpu::RasterizerState> noCull;
-  ASSERT_EQ(GetDevice().CreateRasterizerState(raster, noCull), gpu::S_Ok);
-
-  Clear({0, 0, 0, 1});
-  gpu::Context& context = GetContext();
-  context.RSSetState(noCull.get());
-  ASSERT_EQ(effect->GetTechniqueByName("Shrink")->GetPassByIndex(0)->Apply(0, context), gpu::S_Ok);
-  context.IASetInputLayout(layout.get());
-  context.IASetVertexBuffer(0, buffer.get(), sizeof quad[0], 0);
-  context.IASetPrimitiveTopology(gpu::Topology::TriangleList);
-  context.Draw(6, 0);
+  ASSERT_NO_FATAL_FAILURE(DrawScreenQuad(*effect, "Shrink", 0));
   const gpu::Image image = ReadTarget();
   EXPECT_TRUE(PixelNear(image, 32, 32, {0, 255, 0, 255}, 1));
   EXPECT_TRUE(PixelNear(image, 4, 4, {0, 0, 0, 255}, 0));  // outside the shrunk quad
