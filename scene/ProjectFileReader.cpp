@@ -112,12 +112,7 @@ class RecordLoop {
     }
     const math::float3 storedMax{maximum[0], maximum[2], maximum[1]};
     const math::float3 storedMin{minimum[0], minimum[2], minimum[1]};
-    if (storedMax.x > mSceneMax.x) mSceneMax.x = storedMax.x;
-    if (storedMax.y > mSceneMax.y) mSceneMax.y = storedMax.y;
-    if (storedMax.z > mSceneMax.z) mSceneMax.z = storedMax.z;
-    if (storedMin.x < mSceneMin.x) mSceneMin.x = storedMin.x;
-    if (storedMin.y < mSceneMin.y) mSceneMin.y = storedMin.y;
-    if (storedMin.z < mSceneMin.z) mSceneMin.z = storedMin.z;
+    WidenBoundsByBox(storedMax, storedMin, mSceneMax, mSceneMin);
     mModel.boundsMax = storedMax;
     mModel.boundsMin = storedMin;
     MoveProgress(mProgress, mTokens);

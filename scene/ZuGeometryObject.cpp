@@ -103,3 +103,12 @@ void WidenBounds(math::float3 point, math::float3& boundsMax, math::float3& boun
   if (point.y < boundsMin.y) boundsMin.y = point.y;
   if (point.z < boundsMin.z) boundsMin.z = point.z;
 }
+
+void WidenBoundsByBox(math::float3 boxMax, math::float3 boxMin, math::float3& boundsMax, math::float3& boundsMin) {
+  if (boxMax.x > boundsMax.x) boundsMax.x = boxMax.x;
+  if (boxMax.y > boundsMax.y) boundsMax.y = boxMax.y;
+  if (boxMax.z > boundsMax.z) boundsMax.z = boxMax.z;
+  if (boxMin.x < boundsMin.x) boundsMin.x = boxMin.x;
+  if (boxMin.y < boundsMin.y) boundsMin.y = boxMin.y;
+  if (boxMin.z < boundsMin.z) boundsMin.z = boxMin.z;
+}

@@ -231,6 +231,8 @@ class ZuGeometryObject {
 
 // Widens the bounds by the point, component by component.
 void WidenBounds(math::float3 point, math::float3& boundsMax, math::float3& boundsMin);
+// Widens the bounds by the box: the maximum by its maximum, the minimum by its minimum.
+void WidenBoundsByBox(math::float3 boxMax, math::float3 boxMin, math::float3& boundsMax, math::float3& boundsMin);
 
 template <class Vertex>
 void ZuGeometryObject::ReserveElements(std::vector<Vertex>& vertices, std::size_t verticesPerElement,
