@@ -95,15 +95,6 @@ void ZuGeometryObject::KeepNormal(std::uint32_t /*vertex*/) {}
 void ZuGeometryObject::SetSmoothedNormal(std::uint32_t /*vertex*/, math::float3 /*normal*/) {}
 void ZuGeometryObject::SwapNormals() {}
 
-void WidenBounds(math::float3 point, math::float3& boundsMax, math::float3& boundsMin) {
-  if (point.x > boundsMax.x) boundsMax.x = point.x;
-  if (point.y > boundsMax.y) boundsMax.y = point.y;
-  if (point.z > boundsMax.z) boundsMax.z = point.z;
-  if (point.x < boundsMin.x) boundsMin.x = point.x;
-  if (point.y < boundsMin.y) boundsMin.y = point.y;
-  if (point.z < boundsMin.z) boundsMin.z = point.z;
-}
-
 void WidenBoundsByBox(math::float3 boxMax, math::float3 boxMin, math::float3& boundsMax, math::float3& boundsMin) {
   if (boxMax.x > boundsMax.x) boundsMax.x = boxMax.x;
   if (boxMax.y > boundsMax.y) boundsMax.y = boxMax.y;
@@ -111,4 +102,8 @@ void WidenBoundsByBox(math::float3 boxMax, math::float3 boxMin, math::float3& bo
   if (boxMin.x < boundsMin.x) boundsMin.x = boxMin.x;
   if (boxMin.y < boundsMin.y) boundsMin.y = boxMin.y;
   if (boxMin.z < boundsMin.z) boundsMin.z = boxMin.z;
+}
+
+void WidenBounds(math::float3 point, math::float3& boundsMax, math::float3& boundsMin) {
+  WidenBoundsByBox(point, point, boundsMax, boundsMin);
 }
