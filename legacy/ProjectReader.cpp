@@ -18,7 +18,7 @@
 namespace pentaro {
 namespace {
 
-using RecordReader = void (*)(ViewerState&, TextFileReader&);
+using RecordReader = void (*)(ViewerState&, ProjectLineStream&);
 
 // Whether the characters from position on are those of word; a position at or
 // beyond the end of the line holds no character.
@@ -46,29 +46,26 @@ bool MayBeHeader(const std::string& line) {
 }
 
 // Reads past lines that cannot be headers; currentLine is then the next one to dispatch.
-void SkipStrayLines(ViewerState& state, TextFileReader& stream) {
+void SkipStrayLines(ViewerState& state, ProjectLineStream& stream) {
   do {
     stream.ReadLine(state.currentLine);
     if (stream.ReachedEnd()) return;
   } while (!MayBeHeader(state.currentLine));
 }
 
-void ReadMaxRecord(ViewerState& state, TextFileReader& stream) {
+void ReadMaxRecord(ViewerState& state, ProjectLineStream& stream) {
   state.boundsFixed = true;
   float* maxima[3] = {&state.boundsMax.x, &state.boundsMax.y, &state.boundsMax.z};
   float* minima[3] = {&state.boundsMin.x, &state.boundsMin.y, &state.boundsMin.z};
-  std::string text;
   for (int axis = 0; axis < 3; ++axis) {
-    stream.ReadField(text);
-    const float maximum = ParseFloat(text);
-    stream.ReadLine(text);
-    const float minimum = ParseFloat(text);
+    const float maximum = stream.FloatField();
+    const float minimum = stream.RestFloat();
     if (maximum > *maxima[axis]) *maxima[axis] = maximum;
     if (minimum < *minima[axis]) *minima[axis] = minimum;
   }
 }
 
-void ReadRecords(ViewerState& state, TextFileReader& stream) {
+void ReadRecords(ViewerState& state, ProjectLineStream& stream) {
   while (!stream.ReachedEnd()) {
     if (const RecordReader reader = Dispatch(state.currentLine)) {
       reader(state, stream);
@@ -111,7 +108,7 @@ void KeepWholeObjects(ViewerState& state) {
 
 HResult ReadProjectFile(ViewerState& state, const std::filesystem::path& path,
                         const VertexBufferMaker& makeVertexBuffer, std::size_t blockBytes) {
-  TextFileReader stream(blockBytes);
+  ProjectLineStream stream(blockBytes);
   if (!stream.Open(path)) return E_Fail;
   const std::unique_ptr<PageWarmer> warmer = PageWarmer::ForFile(static_cast<std::int64_t>(stream.RemainingBytes()));
   stream.SetPageWarmer(warmer.get());

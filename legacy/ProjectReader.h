@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "legacy/ProjectLineStream.h"
 #include "legacy/TextFileReader.h"
 #include "legacy/ViewerState.h"
 
@@ -21,15 +22,15 @@ using VertexBufferMaker = std::function<HResult(ViewerState&)>;
 // lacks the tag. Appends to the objects already loaded. The file is read in
 // blocks of blockBytes; the result does not depend on their size.
 HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexBuffer,
-                        std::size_t blockBytes = TextFileReader::DefaultBlockBytes);
+                        std::size_t blockBytes = ProjectLineStream::DefaultBlockBytes);
 
 // Each reads the lines of one record; currentLine holds its header.
-void ReadTrianglesRecord(ViewerState& state, TextFileReader& stream);
-void ReadLinesRecord(ViewerState& state, TextFileReader& stream);
-void ReadSurfacesRecord(ViewerState& state, TextFileReader& stream);
-void ReadBlocksRecord(ViewerState& state, TextFileReader& stream);
-void ReadPointsRecord(ViewerState& state, TextFileReader& stream);
-void ReadDrillHolesRecord(ViewerState& state, TextFileReader& stream);
+void ReadTrianglesRecord(ViewerState& state, ProjectLineStream& stream);
+void ReadLinesRecord(ViewerState& state, ProjectLineStream& stream);
+void ReadSurfacesRecord(ViewerState& state, ProjectLineStream& stream);
+void ReadBlocksRecord(ViewerState& state, ProjectLineStream& stream);
+void ReadPointsRecord(ViewerState& state, ProjectLineStream& stream);
+void ReadDrillHolesRecord(ViewerState& state, ProjectLineStream& stream);
 
 // The loading popup of one record, centred on the client size, range 0 to 100.
 void CreateLoadProgressBar(ViewerState& state, const std::wstring& caption);

@@ -80,16 +80,17 @@ math::float3 Stored(float x, float y, float z) { return {x, z, y}; }
 
 class FieldReader {
  public:
-  explicit FieldReader(TextFileReader& stream) : stream_(stream) {}
+  explicit FieldReader(ProjectLineStream& stream) : stream_(stream) {}
   // Each view stays valid until the next read.
   std::string_view Field() { return stream_.ReadField(); }
-  float FloatField() { return ParseFloat(Field()); }
-  std::int32_t IntField() { return ParseInt(Field()); }
-  std::string_view Rest() { return stream_.ReadLine(); }
-  void SkipLine() { Rest(); }
+  float FloatField() { return stream_.FloatField(); }
+  std::int32_t IntField() { return stream_.IntField(); }
+  float RestFloat() { return stream_.RestFloat(); }
+  std::int32_t RestInt() { return stream_.RestInt(); }
+  void SkipLine() { stream_.ReadLine(); }
 
  private:
-  TextFileReader& stream_;
+  ProjectLineStream& stream_;
 };
 
 // The steps every record reader shares.
@@ -126,7 +127,7 @@ class ObjectBuilder {
 
   // readElement(vertices) reads one element line and writes its vertices.
   template <typename ReadElement>
-  void ReadElements(TextFileReader& stream, ReadElement readElement) {
+  void ReadElements(ProjectLineStream& stream, ReadElement readElement) {
     constexpr auto maxVertices = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     const auto perElement = static_cast<std::size_t>(kind_.vertsPerElement);
     std::vector<VertexPNC>& vertices = state_.sceneVertices;
@@ -170,7 +171,7 @@ class ObjectBuilder {
   // Only a hint: a count that the rest of the file cannot hold reserves nothing,
   // a failing reservation leaves the growth to the appends, and room beyond what
   // is filled is never touched.
-  void ReserveFor(const TextFileReader& stream, std::vector<VertexPNC>& vertices, std::uint64_t elementsLeft,
+  void ReserveFor(const ProjectLineStream& stream, std::vector<VertexPNC>& vertices, std::uint64_t elementsLeft,
                   std::size_t perElement, std::size_t maxVertices, const RecordStart& start) const {
     const std::uint64_t bytesLeft = stream.RemainingBytes();
     if (elementsLeft < 1 || elementsLeft > bytesLeft) return;
@@ -230,7 +231,7 @@ void WriteSegment(VertexPNC* out, const float (&c)[6], math::float4 colour) {
   out[1] = {Stored(c[3], c[4], c[5]), {}, colour};
 }
 
-void ReadSegmentRecord(ViewerState& state, TextFileReader& stream, const RecordKind& kind, bool skippedLine) {
+void ReadSegmentRecord(ViewerState& state, ProjectLineStream& stream, const RecordKind& kind, bool skippedLine) {
   FieldReader in(stream);
   ObjectBuilder object(state, kind);
   const math::float4 colour = PackedColour(in.IntField());
@@ -242,7 +243,7 @@ void ReadSegmentRecord(ViewerState& state, TextFileReader& stream, const RecordK
   object.ReadElements(stream, [&](VertexPNC* out) {
     float c[6];
     for (int k = 0; k < 5; ++k) c[k] = in.FloatField();
-    c[5] = ParseFloat(in.Rest());
+    c[5] = in.RestFloat();
     WriteSegment(out, c, colour);
     WidenBounds(state, c[0], c[1], c[2]);
     WidenBounds(state, c[3], c[4], c[5]);
@@ -251,7 +252,7 @@ void ReadSegmentRecord(ViewerState& state, TextFileReader& stream, const RecordK
 
 }  // namespace
 
-void ReadTrianglesRecord(ViewerState& state, TextFileReader& stream) {
+void ReadTrianglesRecord(ViewerState& state, ProjectLineStream& stream) {
   FieldReader in(stream);
   ObjectBuilder object(state, Triangles);
   const std::int32_t mode = in.IntField();
@@ -284,13 +285,13 @@ void ReadTrianglesRecord(ViewerState& state, TextFileReader& stream) {
   });
 }
 
-void ReadLinesRecord(ViewerState& state, TextFileReader& stream) { ReadSegmentRecord(state, stream, Lines, true); }
+void ReadLinesRecord(ViewerState& state, ProjectLineStream& stream) { ReadSegmentRecord(state, stream, Lines, true); }
 
-void ReadSurfacesRecord(ViewerState& state, TextFileReader& stream) {
+void ReadSurfacesRecord(ViewerState& state, ProjectLineStream& stream) {
   ReadSegmentRecord(state, stream, Surfaces, false);
 }
 
-void ReadBlocksRecord(ViewerState& state, TextFileReader& stream) {
+void ReadBlocksRecord(ViewerState& state, ProjectLineStream& stream) {
   FieldReader in(stream);
   ObjectBuilder object(state, Blocks);
   math::float3 size;
@@ -312,7 +313,7 @@ void ReadBlocksRecord(ViewerState& state, TextFileReader& stream) {
   });
 }
 
-void ReadPointsRecord(ViewerState& state, TextFileReader& stream) {
+void ReadPointsRecord(ViewerState& state, ProjectLineStream& stream) {
   FieldReader in(stream);
   ObjectBuilder object(state, Points);
   const math::float4 colour = PackedColour(in.IntField());
@@ -324,13 +325,13 @@ void ReadPointsRecord(ViewerState& state, TextFileReader& stream) {
   object.ReadElements(stream, [&](VertexPNC* out) {
     const float x = in.FloatField();
     const float y = in.FloatField();
-    const float z = ParseFloat(in.Rest());
+    const float z = in.RestFloat();
     out[0] = {Stored(x, y, z), {}, colour};
     WidenBounds(state, x, y, z);
   });
 }
 
-void ReadDrillHolesRecord(ViewerState& state, TextFileReader& stream) {
+void ReadDrillHolesRecord(ViewerState& state, ProjectLineStream& stream) {
   FieldReader in(stream);
   ObjectBuilder object(state, DrillHoles);
   std::string name(in.Field());
@@ -340,7 +341,7 @@ void ReadDrillHolesRecord(ViewerState& state, TextFileReader& stream) {
   object.ReadElements(stream, [&](VertexPNC* out) {
     float c[6];
     for (float& v : c) v = in.FloatField();
-    const math::float4 colour = PackedColour(ParseInt(in.Rest()));
+    const math::float4 colour = PackedColour(in.RestInt());
     WriteSegment(out, c, colour);
     WidenBounds(state, c[0], c[1], c[2]);
     WidenBounds(state, c[3], c[4], c[5]);

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
-#include <sys/types.h>
 
 namespace {
 
@@ -46,98 +45,16 @@ ProjectFileBlock::Token::Token(const char* text, std::size_t first, std::size_t 
 
 ProjectFileBlocks::ProjectFileBlocks(std::FILE* file, std::size_t blockBytes, std::size_t maxTokenBytes,
                                      unsigned workers)
-    : mFile(file), mBlockBytes(std::max<std::size_t>(blockBytes, 1)), mMaxTokenBytes(maxTokenBytes) {
-  Start(workers);
-}
+    : mMaxTokenBytes(maxTokenBytes), mBlocks(file, blockBytes, workers, [this](ProjectFileBlock& b) { Split(b); }) {}
 
 ProjectFileBlocks::ProjectFileBlocks(std::string text, std::size_t blockBytes, std::size_t maxTokenBytes,
                                      unsigned workers)
-    : mText(std::move(text)), mBlockBytes(std::max<std::size_t>(blockBytes, 1)), mMaxTokenBytes(maxTokenBytes) {
-  Start(workers);
-}
+    : mMaxTokenBytes(maxTokenBytes),
+      mBlocks(std::move(text), blockBytes, workers, [this](ProjectFileBlock& b) { Split(b); }) {}
 
-void ProjectFileBlocks::Start(unsigned workers) {
-  const std::size_t entries = std::size_t{workers} + 2;
-  mRing.resize(entries);
-  for (ProjectFileBlock& block : mRing) block.text = std::make_unique<char[]>(mBlockBytes);
-  mHeld.assign(entries, ~std::uint64_t{0});
-  mReady.assign(entries, false);
-  mWorkers.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) mWorkers.emplace_back([this] { Work(); });
-}
+ProjectFileBlocks::~ProjectFileBlocks() = default;
 
-ProjectFileBlocks::~ProjectFileBlocks() {
-  {
-    const std::lock_guard lock(mMutex);
-    mStopping = true;
-  }
-  mClaimable.notify_all();
-  for (std::thread& worker : mWorkers) worker.join();
-}
-
-const ProjectFileBlock& ProjectFileBlocks::Get(std::uint64_t number) {
-  std::unique_lock lock(mMutex);
-  // The entry of the block before is free for a worker from now on.
-  mInUse = number;
-  if (mIdleWorkers > 0) mClaimable.notify_one();
-  const std::size_t entry = number % mRing.size();
-  while (mHeld[entry] != number || !mReady[entry]) {
-    if (mNextClaim <= number) {
-      Prepare(lock);
-    } else {
-      mReaderWaiting = true;
-      mPrepared.wait(lock);
-      mReaderWaiting = false;
-    }
-  }
-  return mRing[entry];
-}
-
-void ProjectFileBlocks::Work() {
-  std::unique_lock lock(mMutex);
-  for (;;) {
-    ++mIdleWorkers;
-    mClaimable.wait(lock, [this] { return mStopping || (!mEndSeen && mNextClaim < mInUse + mRing.size()); });
-    --mIdleWorkers;
-    if (mStopping) return;
-    Prepare(lock);
-  }
-}
-
-void ProjectFileBlocks::Prepare(std::unique_lock<std::mutex>& lock) {
-  const std::uint64_t number = mNextClaim++;
-  const std::size_t entry = number % mRing.size();
-  mHeld[entry] = number;
-  mReady[entry] = false;
-  ProjectFileBlock& block = mRing[entry];
-  lock.unlock();
-  block.offset = static_cast<std::int64_t>(number * mBlockBytes);
-  block.size = ReadAt(block.offset, block.text.get());
-  block.last = block.size < mBlockBytes;
-  Split(block);
-  lock.lock();
-  mReady[entry] = true;
-  if (block.last) mEndSeen = true;
-  if (mReaderWaiting) mPrepared.notify_one();
-}
-
-std::size_t ProjectFileBlocks::ReadAt(std::int64_t offset, char* into) {
-  if (!mFile) {
-    const auto from = static_cast<std::size_t>(std::min<std::int64_t>(offset, static_cast<std::int64_t>(mText.size())));
-    const std::size_t count = std::min(mBlockBytes, mText.size() - from);
-    if (count > 0) std::memcpy(into, mText.data() + from, count);
-    return count;
-  }
-  const std::lock_guard lock(mFileMutex);
-  if (fseeko(mFile, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
-  std::size_t got = 0;
-  while (got < mBlockBytes) {
-    const std::size_t read = std::fread(into + got, 1, mBlockBytes - got, mFile);
-    if (read == 0) break;
-    got += read;
-  }
-  return got;
-}
+const ProjectFileBlock& ProjectFileBlocks::Get(std::uint64_t number) { return mBlocks.Get(number); }
 
 void ProjectFileBlocks::Split(ProjectFileBlock& block) const {
   const char* const text = block.text.get();

@@ -3,21 +3,19 @@
 // and its tokens read as data lines. Worker threads prepare the blocks ahead
 // of the reader, a few at a time; without workers the reader prepares each
 // block when it asks for it. The results do not depend on who prepared them.
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/util/OrderedBlocks.h"
 #include "scene/DataLine.h"
 
 // One block: whole tokens that start in it, the run of token bytes it starts
 // with (the end of a token begun before, or a token of its own) and the token
 // that runs past its end.
-struct ProjectFileBlock {
+struct ProjectFileBlock : util::FileBlock {
   static constexpr std::size_t kNone = ~std::size_t{0};
 
   struct alignas(64) Token {
@@ -27,10 +25,6 @@ struct ProjectFileBlock {
     projectfile::DataLine line;
   };
 
-  std::int64_t offset = 0;  // file offset of text[0]
-  std::unique_ptr<char[]> text;
-  std::size_t size = 0;  // bytes read; fewer than the block size only in the last block
-  bool last = false;
   std::size_t headEnd = 0;  // the bytes before the first white space
   std::size_t tailBegin = kNone;  // a token that goes on in the next block
   std::vector<Token> tokens;  // the whole tokens after the head
@@ -51,30 +45,8 @@ class ProjectFileBlocks {
   const ProjectFileBlock& Get(std::uint64_t number);
 
  private:
-  void Start(unsigned workers);
-  void Work();
-  // Claims the next block under the lock and prepares it outside it.
-  void Prepare(std::unique_lock<std::mutex>& lock);
-  std::size_t ReadAt(std::int64_t offset, char* into);
   void Split(ProjectFileBlock& block) const;
 
-  std::FILE* mFile = nullptr;  // not owned
-  std::string mText;
-  std::mutex mFileMutex;
-  const std::size_t mBlockBytes;
   const std::size_t mMaxTokenBytes;
-
-  std::mutex mMutex;
-  std::condition_variable mClaimable;
-  std::condition_variable mPrepared;
-  std::vector<ProjectFileBlock> mRing;
-  std::vector<std::uint64_t> mHeld;  // number of the block each ring entry holds once prepared
-  std::vector<bool> mReady;
-  std::uint64_t mNextClaim = 0;
-  std::uint64_t mInUse = 0;  // the reader's block; entries of earlier blocks may be reused
-  bool mEndSeen = false;  // a prepared block was the last
-  bool mStopping = false;
-  unsigned mIdleWorkers = 0;  // waiting for a block to claim
-  bool mReaderWaiting = false;  // waiting for a block being prepared
-  std::vector<std::thread> mWorkers;
+  util::OrderedBlocks<ProjectFileBlock> mBlocks;
 };

@@ -9,12 +9,7 @@ namespace {
 
 unsigned WorkersFor(std::int64_t size, std::size_t blockBytes, unsigned workers) {
   if (workers != ProjectFileStream::kMachineWorkers) return std::min(workers, ProjectFileStream::kMostWorkers);
-  if (size <= static_cast<std::int64_t>(4 * blockBytes)) return 0;
-  // The reader keeps a processor, and so does the loader's page warmer where
-  // there is one.
-  const unsigned processors = UsableProcessors();
-  const unsigned others = processors >= kWarmerProcessors ? 2 : 1;
-  return std::min(processors - std::min(processors, others), ProjectFileStream::kMostWorkers);
+  return ReadAheadWorkers(size, blockBytes, ProjectFileStream::kMostWorkers);
 }
 
 }  // namespace

@@ -15,3 +15,10 @@ unsigned UsableProcessors() {
 #endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
+
+unsigned ReadAheadWorkers(std::int64_t fileBytes, std::size_t blockBytes, unsigned most) {
+  if (fileBytes <= static_cast<std::int64_t>(4 * blockBytes)) return 0;
+  const unsigned processors = UsableProcessors();
+  const unsigned others = processors >= kWarmerProcessors ? 2 : 1;
+  return std::min(processors - std::min(processors, others), most);
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The lines and comma fields of a project file as Pentaro reads them: the
+// Windows text mode (CR LF is one line end), one line at a time in order, each
+// line's fields read to a comma. Worker threads split blocks of the file into
+// lines and fields and read the fields' numbers ahead of the reader; what the
+// reader receives is the same as reading the file byte by byte in order. Once
+// a read has met the end of the file, ReachedEnd stays true and every later
+// read is empty.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "legacy/LineBlocks.h"
+
+class PageWarmer;
+
+namespace pentaro {
+
+class ProjectLineStream {
+ public:
+  static constexpr std::size_t DefaultBlockBytes = std::size_t{256} << 10;
+  // Workers by the machine and the file's size; none for blocks smaller than
+  // WorkerBlockBytes, whose handing over would cost more than their parsing.
+  static constexpr unsigned MachineWorkers = ~0u;
+  static constexpr std::size_t WorkerBlockBytes = std::size_t{64} << 10;
+  static constexpr unsigned MostWorkers = 7;
+
+  explicit ProjectLineStream(std::size_t blockBytes = DefaultBlockBytes, unsigned workers = MachineWorkers);
+  ~ProjectLineStream();
+  ProjectLineStream(const ProjectLineStream&) = delete;
+  ProjectLineStream& operator=(const ProjectLineStream&) = delete;
+
+  bool Open(const std::filesystem::path& path);
+  void Close();
+
+  // The characters up to the next line end, which is consumed and not kept.
+  // Views stay valid until the next read.
+  std::string_view ReadLine();
+  void ReadLine(std::string& line) { line.assign(ReadLine()); }
+  // The characters up to the next comma, which is consumed. A line end also ends
+  // the field but stays in the stream, so the line's further fields read empty
+  // and its rest ends there.
+  std::string_view ReadField();
+  void ReadField(std::string& field) { field.assign(ReadField()); }
+  // A field read as ParseFloat and ParseInt read it.
+  float FloatField();
+  std::int32_t IntField();
+  // The rest of the line read as ParseFloat and ParseInt read it; the line end is consumed.
+  float RestFloat();
+  std::int32_t RestInt();
+
+  bool ReachedEnd() const { return reachedEnd_; }
+  // Whether a character is left to read; looking at the end counts as meeting it.
+  bool HasMore();
+  // Bytes of the file not yet read, as its size was when it was opened.
+  std::uint64_t RemainingBytes() const;
+  std::uint64_t ConsumedBytes() const;
+  // The warmer of the arrays this reading fills, if any; not owned.
+  void SetPageWarmer(PageWarmer* warmer) { warmer_ = warmer; }
+  PageWarmer* Warmer() const { return warmer_; }
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  struct Field {
+    std::string_view text;
+    const LineField* kept = nullptr;  // its numbers, when the line keeps them
+  };
+
+  // Makes a line current unless one is; false at the end of the file.
+  bool HaveLine();
+  bool NextLine();
+  // A line of the current block, or one whose fields the reader splits itself.
+  void Take(const SplitLine& line, const char* text, const LineField* fields, bool terminated, std::uint64_t offset,
+            std::uint64_t next);
+  void TakeOwn(std::string_view text, bool terminated, std::uint64_t offset, std::uint64_t next);
+  void TakeJoined(bool terminated, std::uint64_t offset, std::uint64_t next);
+  Field TakeField();
+  void ConsumeLine();
+
+  std::size_t blockBytes_;
+  unsigned workers_;
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::unique_ptr<util::OrderedBlocks<LineBlock>> blocks_;  // after the file: stops before it closes
+  std::uint64_t fileBytes_ = 0, consumed_ = 0;
+  bool reachedEnd_ = true;
+  PageWarmer* warmer_ = nullptr;
+
+  const LineBlock* block_ = nullptr;
+  std::uint64_t blockNumber_ = 0;
+  std::size_t nextLine_ = 0;
+  bool ended_ = false;  // no line left
+  std::string joined_;  // the line that runs across blocks, while it is joined
+  std::string ownLine_;  // the current line when it ran across blocks
+  std::vector<LineField> ownFields_;
+
+  // The current line and where its reading stands.
+  bool haveLine_ = false;
+  const char* text_ = nullptr;
+  SplitLine line_;
+  const LineField* fields_ = nullptr;
+  bool terminated_ = false;
+  std::uint64_t lineOffset_ = 0, lineNext_ = 0;
+  std::size_t cursor_ = 0;
+  std::uint32_t nextField_ = 0;
+  bool exhausted_ = false;  // its last field was read
+};
+
+}  // namespace pentaro
