@@ -10,7 +10,9 @@
 //          draw calls with the three-light technique), the effect's variables
 //          as the frames leave them: the floor's cost with the real shader
 // then times consecutive frames alone to show their spread around the median.
-// --soak=N instead reports the resident size after 1 and after N frames.
+// --soak=N instead reports the resident size after 1 and after N frames, and on
+// the way the heap's bytes in use and kept free and the page faults per frame:
+// growth in use is memory someone holds, growth kept free is the heap's policy.
 // --only=frame|floor|lit runs one case alone (for a profiler) and prints its page faults.
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +20,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -129,6 +134,30 @@ long PageFaults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
+// The resident size and, where the C library tells, its heaps (all arenas;
+// blocks mapped on their own are not counted) in bytes in use and kept free.
+struct Memory {
+  double resident = 0, heapInUse = 0, heapFree = 0;
+  long faults = 0;
+};
+
+Memory MemoryNow() {
+  Memory memory;
+  memory.resident = ResidentMegabytes();
+#if defined(__GLIBC__)
+  const struct mallinfo2 heap = mallinfo2();
+  memory.heapInUse = static_cast<double>(heap.uordblks) / 1e6;
+  memory.heapFree = static_cast<double>(heap.fordblks) / 1e6;
+#endif
+  memory.faults = PageFaults();
+  return memory;
+}
+
+// Frames 1, 10, 50, every 100th and the last.
+bool SoakCheckpoint(int frame, int frames) {
+  return frame == 1 || frame == 10 || frame == 50 || frame % 100 == 0 || frame == frames;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,12 +195,27 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(written.triangles), app.Width(), app.Height());
 
     if (soakFrames > 0) {
-      app.Frame();
-      const double first = ResidentMegabytes();
-      for (int frame = 1; frame < soakFrames; ++frame) app.Frame();
-      const double last = ResidentMegabytes();
+      Memory first, previous;
+      int previousFrame = 0;
+      for (int frame = 1; frame <= soakFrames; ++frame) {
+        app.Frame();
+        if (!SoakCheckpoint(frame, soakFrames)) continue;
+        const Memory now = MemoryNow();
+        if (frame == 1) first = now;
+        std::printf("frame %d: resident %.1f MB, heap in use %.1f MB, heap free %.1f MB", frame, now.resident,
+                    now.heapInUse, now.heapFree);
+        if (frame > 1)
+          std::printf(", %.1f page faults per frame since frame %d",
+                      static_cast<double>(now.faults - previous.faults) / (frame - previousFrame), previousFrame);
+        std::printf("\n");
+        std::fflush(stdout);
+        previous = now;
+        previousFrame = frame;
+      }
       std::printf("resident after 1 frame: %.1f MB, after %d frames: %.1f MB, growth %.2f%% (goal within 1%%)\n",
-                  first, soakFrames, last, (last / first - 1.0) * 100.0);
+                  first.resident, soakFrames, previous.resident, (previous.resident / first.resident - 1.0) * 100.0);
+      std::printf("heap in use after 1 frame: %.1f MB, after %d frames: %.1f MB\n", first.heapInUse, soakFrames,
+                  previous.heapInUse);
     } else {
       Floor floor;
       if (!floor.Make(app)) {
