@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "scene/FaceNormal.h"
 #include "scene/ProjectNumbers.h"
 
 namespace projectfile {
@@ -109,6 +110,11 @@ bool ReadPlainDecimal(const char*& p, const char* end, double& value) {
 }  // namespace
 
 DataLine::DataLine(std::string_view token) : mText(token.data()) {
+  Split(token);
+  mTriangleNormal = FaceNormal(StoredPoint(1), StoredPoint(4), StoredPoint(7));
+}
+
+void DataLine::Split(std::string_view token) {
   const char* const text = token.data();
   const char* p = text;
   const char* const end = p + std::min<std::size_t>(token.size(), std::numeric_limits<std::uint32_t>::max());

@@ -1,7 +1,8 @@
 #pragma once
 // A data line of a project file: its first fields, split at ',' as
 // FieldSplitter splits them (without copying the token) and read as numbers
-// in the same pass. Later fields are ignored.
+// in the same pass. Later fields are ignored. The flat normal of the triangle
+// its first nine fields give is worked out with them, where the line is split.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,13 +30,18 @@ class DataLine {
   std::int32_t Int(std::size_t number) const { return Has(number) ? mInt[number - 1] : 0; }
   // The file point (x, y, z) of fields first..first+2 in stored axes (x, z, y).
   math::float3 StoredPoint(std::size_t first) const { return {Float(first), Float(first + 2), Float(first + 1)}; }
+  // FaceNormal of the stored points of fields 1, 4 and 7, as a triangle line
+  // gives its triangle.
+  math::float3 TriangleNormal() const { return mTriangleNormal; }
 
  private:
   bool Has(std::size_t number) const { return number >= 1 && number <= mCount; }
+  void Split(std::string_view token);
 
   // The numbers first: a reader of the numbers touches fewer cache lines.
   const char* mText = nullptr;
   std::uint32_t mCount = 0;
+  math::float3 mTriangleNormal;
   // Filled for the first mCount fields only.
   std::array<float, kFields> mFloat;
   std::array<std::int32_t, kFields> mInt;

@@ -38,19 +38,23 @@ std::size_t FindSpace(const char* text, std::size_t p, std::size_t end) {
   return p;
 }
 
+std::size_t BlockBytes(std::size_t wanted) { return std::min(wanted, ProjectFileBlock::kMostBlockBytes); }
+
 }  // namespace
 
 ProjectFileBlock::Token::Token(const char* text, std::size_t first, std::size_t last, std::size_t maxBytes)
-    : begin(first), end(last), line(std::string_view(text + first, std::min(last - first, maxBytes))) {}
+    : begin(static_cast<std::uint32_t>(first)),
+      end(static_cast<std::uint32_t>(last)),
+      line(std::string_view(text + first, std::min(last - first, maxBytes))) {}
 
 ProjectFileBlocks::ProjectFileBlocks(std::FILE* file, std::size_t blockBytes, std::size_t maxTokenBytes,
                                      unsigned workers)
-    : mMaxTokenBytes(maxTokenBytes), mBlocks(file, blockBytes, workers, [this](ProjectFileBlock& b) { Split(b); }) {}
+    : mMaxTokenBytes(maxTokenBytes), mBlocks(file, BlockBytes(blockBytes), workers, [this](ProjectFileBlock& b) { Split(b); }) {}
 
 ProjectFileBlocks::ProjectFileBlocks(std::string text, std::size_t blockBytes, std::size_t maxTokenBytes,
                                      unsigned workers)
     : mMaxTokenBytes(maxTokenBytes),
-      mBlocks(std::move(text), blockBytes, workers, [this](ProjectFileBlock& b) { Split(b); }) {}
+      mBlocks(std::move(text), BlockBytes(blockBytes), workers, [this](ProjectFileBlock& b) { Split(b); }) {}
 
 ProjectFileBlocks::~ProjectFileBlocks() = default;
 

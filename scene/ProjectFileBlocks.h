@@ -18,20 +18,26 @@
 struct ProjectFileBlock : util::FileBlock {
   static constexpr std::size_t kNone = ~std::size_t{0};
 
+  // Offsets within the block: blocks are never larger than kMostBlockBytes.
   struct alignas(64) Token {
     Token(const char* text, std::size_t begin, std::size_t end, std::size_t maxBytes);
-    std::size_t begin;
-    std::size_t end;  // one past its last byte; the token is cut to maxBytes
+    std::uint32_t begin;
+    std::uint32_t end;  // one past its last byte; the token is cut to maxBytes
     projectfile::DataLine line;
   };
+  static constexpr std::size_t kMostBlockBytes = std::size_t{1} << 31;
 
   std::size_t headEnd = 0;  // the bytes before the first white space
   std::size_t tailBegin = kNone;  // a token that goes on in the next block
   std::vector<Token> tokens;  // the whole tokens after the head
 };
 
+// Three cache lines a token.
+static_assert(sizeof(ProjectFileBlock::Token) == 192);
+
 class ProjectFileBlocks {
  public:
+  // Blocks of blockBytes, at most ProjectFileBlock::kMostBlockBytes.
   // Reads the open file from its start; worker threads prepare blocks ahead.
   ProjectFileBlocks(std::FILE* file, std::size_t blockBytes, std::size_t maxTokenBytes, unsigned workers);
   // Reads a copy of the text.

@@ -71,7 +71,8 @@ bool ProjectFileStream::Advance() {
         const ProjectFileBlock::Token& token = mBlock->tokens[mNextToken++];
         // The lines were written on other processors: fetch ahead.
         if (mNextToken + 3 < mBlock->tokens.size()) __builtin_prefetch(&mBlock->tokens[mNextToken + 3]);
-        mToken = std::string_view(mBlock->text.get() + token.begin, std::min(token.end - token.begin, kMaxTokenBytes));
+        mToken = std::string_view(mBlock->text.get() + token.begin,
+                                  std::min<std::size_t>(token.end - token.begin, kMaxTokenBytes));
         mLine = &token.line;
         mPosition = mBlock->offset + static_cast<std::int64_t>(token.end);
         mReachedEnd = mBlock->last && token.end == mBlock->size;

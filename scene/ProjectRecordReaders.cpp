@@ -167,8 +167,8 @@ void ReadTriangleLines(ZuTriangles& triangles, const GeometryItem& item, RecordI
                     return;
                   }
                   const math::float4 colour = meanColour ? mean : ColourFromPacked(line.Int(10));
-                  triangles.AddTriangle(line.StoredPoint(1), line.StoredPoint(4), line.StoredPoint(7), colour,
-                                        boundsFixed, boundsMax, boundsMin);
+                  triangles.AddFlatTriangle(line.StoredPoint(1), line.StoredPoint(4), line.StoredPoint(7),
+                                            line.TriangleNormal(), colour, boundsFixed, boundsMax, boundsMin);
                 });
 }
 

@@ -1,26 +1,8 @@
 #include "scene/ZuTriangles.h"
 
 #include <array>
-#include <cmath>
-#include <limits>
 
-namespace {
-
-// Unit normal of the triangle's plane; (0, 0, 0) for a degenerate triangle and
-// NaN in every component when the squared length overflows.
-math::float3 FaceNormal(math::float3 first, math::float3 second, math::float3 third) {
-  const math::float3 n = math::Cross(second - first, third - first);
-  const float lengthSquared = math::Dot(n, n);
-  if (lengthSquared == 0.0f) return {};
-  if (std::isinf(lengthSquared)) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    return {nan, nan, nan};
-  }
-  const float length = std::sqrt(lengthSquared);
-  return {n.x / length, n.y / length, n.z / length};
-}
-
-}  // namespace
+#include "scene/FaceNormal.h"
 
 ZuTriangles::ZuTriangles() : ZuGeometryObject(KindTriangles) {}
 ZuTriangles::~ZuTriangles() = default;
@@ -31,7 +13,12 @@ void ZuTriangles::SetVerticesPNCT(const std::vector<VertexPNCT>& vertices) { mVe
 
 void ZuTriangles::AddTriangle(math::float3 first, math::float3 second, math::float3 third, math::float4 colour,
                               bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin) {
-  const math::float3 normal = FaceNormal(first, second, third);
+  AddFlatTriangle(first, second, third, FaceNormal(first, second, third), colour, boundsFixed, boundsMax, boundsMin);
+}
+
+void ZuTriangles::AddFlatTriangle(math::float3 first, math::float3 second, math::float3 third, math::float3 normal,
+                                  math::float4 colour, bool boundsFixed, math::float3& boundsMax,
+                                  math::float3& boundsMin) {
   const std::array<VertexPNCT, 3> corners{{
       {first, normal, colour, {}},
       {second, normal, colour, {}},

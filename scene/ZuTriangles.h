@@ -33,6 +33,9 @@ class ZuTriangles : public ZuGeometryObject {
   // Flat normal from the corners; a degenerate triangle gets (0, 0, 0).
   void AddTriangle(math::float3 first, math::float3 second, math::float3 third, math::float4 colour,
                    bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin) ADDING_OPERATION_OVERRIDE;
+  // AddTriangle with the normal FaceNormal gives for the corners, worked out before.
+  void AddFlatTriangle(math::float3 first, math::float3 second, math::float3 third, math::float3 normal,
+                       math::float4 colour, bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin);
 #ifndef VIEWER_ONLY_BUILD
   // T3 record of the first item.
   void WriteRecord(std::ostream& out, ProgressWindow* progress) override;

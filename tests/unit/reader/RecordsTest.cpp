@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -234,6 +237,59 @@ TEST(T3Record, ColoursAndTheMeanColourMode) {
   EXPECT_EQ(triangles.mItems[0]->colour2, 65280);
   const Loaded mean = Load(T3Record(2, "1,255,65280,\"D1\"", "t", {kTriangle, "0,0,0,1,0,0,0,1,0,16711680"}));
   for (const auto& v : mean.Object<ZuTriangles>().mVertices) EXPECT_EQ(v.colour, (float4{0.5f, 0.5f, 0, 1}));
+}
+
+TEST(T3Record, EachTriangleTakesTheFlatNormalOfItsCorners) {
+  // Normals in stored axes (file x, z, y).
+  struct Case {
+    const char* line;
+    float3 normal;
+  };
+  const float nan = NAN;
+  const Case cases[] = {
+      {"0,0,0,1,0,0,0,1,0,255", {0, -1, 0}},
+      {"0,0,0,0,1,0,1,0,0,255", {0, 1, 0}},
+      {"0,0,0,0,0,2,0,3,0,255", {1, 0, 0}},
+      {"1,1,1,2,2,2,3,3,3,255", {0, 0, 0}},  // degenerate
+      {"0,0,0,1e30,0,0,0,1e30,0,255", {nan, nan, nan}},  // squared length overflows
+      {"0,0,0,0,0,0,0,0,0", {0, 0, 0}},
+      {"0,0,0,1,0,0", {0, 0, 0}},  // missing fields are 0
+      {"-0,0,0,0,-4,0,0,0,-5,1", {-1, 0, 0}},
+      {"nan,0,0,1,0,0,0,1,0,255", {nan, nan, nan}},
+      {"inf,0,0,1,0,0,0,1,0,255", {nan, nan, nan}},
+      {"0.1,0.2,0.3,1.7,-2.9,3.1,-0.6,5.5,8.25,255", {}},
+  };
+  std::vector<std::string> lines;
+  for (const Case& c : cases) lines.push_back(c.line);
+  const Loaded loaded = Load(T3Record(static_cast<int>(lines.size()), "0,255,0,\"D1\"", "t", lines));
+  const auto& vertices = loaded.Object<ZuTriangles>().mVertices;
+  ASSERT_EQ(vertices.size(), 3 * lines.size());
+  const auto bits = [](float3 v) {
+    std::array<unsigned char, sizeof v> bytes;
+    std::memcpy(bytes.data(), &v, sizeof v);
+    return bytes;
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // The same bits as the triangle added from the loaded corners.
+    ZuTriangles added;
+    added.AddItem(std::make_unique<GeometryItem>());
+    float3 max{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    float3 min{FLT_MAX, FLT_MAX, FLT_MAX};
+    added.AddTriangle(vertices[3 * i].position, vertices[3 * i + 1].position, vertices[3 * i + 2].position, {}, true,
+                      max, min);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const float3 normal = vertices[3 * i + k].normal;
+      EXPECT_EQ(bits(normal), bits(added.mVertices[k].normal)) << cases[i].line;
+      if (i + 1 == lines.size()) continue;  // no simple expected value
+      if (std::isnan(cases[i].normal.x)) {
+        EXPECT_TRUE(std::isnan(normal.x) && std::isnan(normal.y) && std::isnan(normal.z)) << cases[i].line;
+      } else {
+        EXPECT_EQ(normal, cases[i].normal) << cases[i].line;
+      }
+    }
+  }
+  const float3 last = vertices.back().normal;
+  EXPECT_NEAR(math::Dot(last, last), 1.0f, 1e-6f);
 }
 
 TEST(T3Record, ColourModesOtherThanOneTakeEachTrianglesOwnColour) {
