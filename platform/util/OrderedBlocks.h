@@ -58,7 +58,9 @@ class OrderedBlocks {
   const Block& Get(std::uint64_t number) {
     std::unique_lock lock(mMutex);
     mInUse = number;
-    if (mIdleWorkers > 0) mClaimable.notify_one();
+    // One wake for a batch of free entries: a woken worker passes it on, so the
+    // reader seldom pays for waking a thread.
+    if (mIdleWorkers > 0 && Claimable() >= mWakeBatch) mClaimable.notify_one();
     const std::size_t entry = number % mRing.size();
     while (mHeld[entry] != number || !mReady[entry]) {
       if (mNextClaim <= number) {
@@ -79,6 +81,7 @@ class OrderedBlocks {
     for (Block& block : mRing) block.text = std::make_unique<char[]>(mBlockBytes);
     mHeld.assign(entries, ~std::uint64_t{0});
     mReady.assign(entries, false);
+    mWakeBatch = std::max(1u, workers / 2);
     mWorkers.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) mWorkers.emplace_back([this] { Work(); });
   }
@@ -87,11 +90,18 @@ class OrderedBlocks {
     std::unique_lock lock(mMutex);
     for (;;) {
       ++mIdleWorkers;
-      mClaimable.wait(lock, [this] { return mStopping || (!mEndSeen && mNextClaim < mInUse + mRing.size()); });
+      mClaimable.wait(lock, [this] { return mStopping || Claimable() > 0; });
       --mIdleWorkers;
       if (mStopping) return;
+      if (mIdleWorkers > 0 && Claimable() > 1) mClaimable.notify_one();
       Prepare(lock);
     }
+  }
+
+  // Blocks a worker may claim now: the ring's entries after the reader's.
+  std::uint64_t Claimable() const {
+    const std::uint64_t end = mInUse + mRing.size();
+    return mEndSeen || mNextClaim >= end ? 0 : end - mNextClaim;
   }
 
   // Claims the next block under the lock and prepares it outside it.
@@ -153,6 +163,7 @@ class OrderedBlocks {
   bool mEndSeen = false;  // a prepared block was the last
   bool mStopping = false;
   unsigned mIdleWorkers = 0;
+  std::uint64_t mWakeBatch = 1;  // free entries the reader lets gather before it wakes a worker
   bool mReaderWaiting = false;
   std::vector<std::thread> mWorkers;
 };
