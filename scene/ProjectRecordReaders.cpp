@@ -60,12 +60,15 @@ class RecordInput {
     return {static_cast<std::size_t>(count), static_cast<std::size_t>(likely), most};
   }
 
-  // Warms the pages the arrays are about to fill.
+  // Warms the pages the object's arrays are about to fill.
   template <typename Vertex>
-  void WarmAhead(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) {
+  void WarmAhead(const ZuGeometryObject& object, const std::vector<Vertex>& vertices) {
     if (!mWarmer) return;
     mWarmer->Ahead(mVertexCursor, vertices);
-    mWarmer->Ahead(mIndexCursor, indices);
+    mWarmer->Ahead(mIndexCursor, object.mIndices);
+#ifndef VIEWER_ONLY_BUILD
+    if (!object.mItems.empty()) mWarmer->Ahead(mStartCursor, object.mItems.back()->elementStarts);
+#endif
   }
 
  private:
@@ -74,6 +77,24 @@ class RecordInput {
   PageWarmer* mWarmer;
   PageWarmer::Cursor mVertexCursor;
   PageWarmer::Cursor mIndexCursor;
+  PageWarmer::Cursor mStartCursor;
+};
+
+// ColourFromPacked, kept for the last packed colour: the lines of a record
+// mostly share one.
+class PackedColours {
+ public:
+  math::float4 Of(std::int32_t packed) {
+    if (packed != mPacked) {
+      mPacked = packed;
+      mColour = ColourFromPacked(packed);
+    }
+    return mColour;
+  }
+
+ private:
+  std::int32_t mPacked = 0;
+  math::float4 mColour = ColourFromPacked(0);
 };
 
 // Elements of an object's first record read before its arrays are reserved
@@ -102,7 +123,7 @@ void ReadDataLines(ZuGeometryObject& object, std::vector<Vertex>& vertices, std:
   ProjectTokenSource& tokens = input.Tokens();
   for (std::int32_t i = 0; i < elements; ++i) {
     if (firstOfObject && i == kSampleElements) reserve(elements - i);
-    if (i % 1024 == 0) input.WarmAhead(vertices, object.mIndices);
+    if (i % 1024 == 0) input.WarmAhead(object, vertices);
     for (std::size_t n = 0; n < linesPerElement; ++n) {
       const DataLine* const line = tokens.ReadLine();
       if (!line) return;
@@ -159,6 +180,7 @@ void ReadTriangleLines(ZuTriangles& triangles, const GeometryItem& item, RecordI
                        ProgressWindow* progress) {
   const bool meanColour = item.colourMode == 1;
   const math::float4 mean = (ColourFromPacked(item.colour1) + ColourFromPacked(item.colour2)) * 0.5f;
+  PackedColours colours;
   ReadDataLines(triangles, triangles.mVertices, 3, input, count, textured ? 2 : 1, progress,
                 [&](const DataLine& line, std::size_t number) {
                   if (number == 1) {
@@ -166,7 +188,7 @@ void ReadTriangleLines(ZuTriangles& triangles, const GeometryItem& item, RecordI
                                                  {line.Float(7), line.Float(8)});
                     return;
                   }
-                  const math::float4 colour = meanColour ? mean : ColourFromPacked(line.Int(10));
+                  const math::float4 colour = meanColour ? mean : colours.Of(line.Int(10));
                   triangles.AddFlatTriangle(line.StoredPoint(1), line.StoredPoint(4), line.StoredPoint(7),
                                             line.TriangleNormal(), colour, boundsFixed, boundsMax, boundsMin);
                 });
@@ -241,9 +263,10 @@ bool ZuBlocks::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed
   ReadSplitLine(input.Tokens(), splitter);
   GeometryItem& added = *item;
   AddItem(std::move(item));
+  PackedColours colours;
   ReadDataLines(*this, mVertices, 36, input, count, 1, progress, [&](const DataLine& line, std::size_t) {
     added.colour1 = line.Int(4);
-    AddBlock(line.StoredPoint(1), ColourFromPacked(added.colour1), boundsFixed, boundsMax, boundsMin);
+    AddBlock(line.StoredPoint(1), colours.Of(added.colour1), boundsFixed, boundsMax, boundsMin);
   });
   return true;
 }
@@ -267,9 +290,10 @@ bool ZuDHoles::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed
   ReadSplitLine(input.Tokens(), splitter);
   GeometryItem& added = *item;
   AddItem(std::move(item));
+  PackedColours colours;
   ReadDataLines(*this, mVertices, 2, input, count, 1, progress, [&](const DataLine& line, std::size_t) {
     added.colour1 = line.Int(7);
-    AddSegment(line.StoredPoint(1), line.StoredPoint(4), ColourFromPacked(added.colour1), boundsFixed, boundsMax,
+    AddSegment(line.StoredPoint(1), line.StoredPoint(4), colours.Of(added.colour1), boundsFixed, boundsMax,
                boundsMin);
   });
   return true;

@@ -448,6 +448,38 @@ TEST(Progress, EveryHundredthLineAndAfterMax) {
   EXPECT_GT(loaded.progress.positions.back(), 7000);
 }
 
+// Runs of equal and changing packed colours, 0 first and last, and negative ones.
+TEST(RecordReaders, EachLineTakesItsOwnPackedColour) {
+  const std::vector<std::pair<int, float4>> colours = {
+      {0, {0, 0, 0, 1}},       {255, {1, 0, 0, 1}},    {255, {1, 0, 0, 1}},
+      {65280, {0, 1, 0, 1}},   {255, {1, 0, 0, 1}},    {16711680, {0, 0, 1, 1}},
+      {-1, {1, 0, 0, 1}},      {-256, {0, 1, 0, 1}},   {0, {0, 0, 0, 1}},
+  };
+  const int count = static_cast<int>(colours.size());
+  std::string triangles = "\"Torvek\",\"T3\",2,4," + std::to_string(count) + ",12\n0,255,0,\"D1\"\n\"t\",0\n";
+  std::string blocks = "\"Torvek\",\"BLKKVX\",3,4," + std::to_string(count) + ",4\n1,1,1\n\"b\",0\nskip\n";
+  std::string holes = "\"Torvek\",\"SONKVX\",2,4," + std::to_string(count) + ",7\n\"h\",0\nskip\n";
+  for (const auto& [packed, colour] : colours) {
+    triangles += "0,0,0,1,0,0,0,1,0," + std::to_string(packed) + "\n";
+    blocks += "0,0,0," + std::to_string(packed) + "\n";
+    holes += "0,0,0,0,0,-1," + std::to_string(packed) + "\n";
+  }
+  const Loaded loaded = Load(triangles + blocks + holes);
+  ASSERT_EQ(loaded.Kinds(), (std::vector<std::uint32_t>{KindTriangles, KindBlocks, KindDHoles}));
+  const auto& triangleVertices = loaded.Object<ZuTriangles>(0).mVertices;
+  const auto& blockVertices = loaded.Object<ZuBlocks>(1).mVertices;
+  const auto& holeVertices = loaded.Object<ZuDHoles>(2).mVertices;
+  ASSERT_EQ(triangleVertices.size(), 3 * colours.size());
+  ASSERT_EQ(blockVertices.size(), 36 * colours.size());
+  ASSERT_EQ(holeVertices.size(), 2 * colours.size());
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const float4 expected = colours[i].second;
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(triangleVertices[3 * i + k].colour, expected) << i;
+    for (std::size_t k = 0; k < 36; ++k) EXPECT_EQ(blockVertices[36 * i + k].colour, expected) << i;
+    for (std::size_t k = 0; k < 2; ++k) EXPECT_EQ(holeVertices[2 * i + k].colour, expected) << i;
+  }
+}
+
 TEST(RecordReaders, AnyIstreamIsReadTokenByToken) {
   ZuLines lines;
   std::istringstream in("255\n\"my name\",0\nskip\n1,2,3,4,5,6\n7,8,9,1,2,3\nnext");
