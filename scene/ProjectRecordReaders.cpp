@@ -66,9 +66,6 @@ class RecordInput {
     if (!mWarmer) return;
     mWarmer->Ahead(mVertexCursor, vertices);
     mWarmer->Ahead(mIndexCursor, object.mIndices);
-#ifndef VIEWER_ONLY_BUILD
-    if (!object.mItems.empty()) mWarmer->Ahead(mStartCursor, object.mItems.back()->elementStarts);
-#endif
   }
 
  private:
@@ -77,7 +74,6 @@ class RecordInput {
   PageWarmer* mWarmer;
   PageWarmer::Cursor mVertexCursor;
   PageWarmer::Cursor mIndexCursor;
-  PageWarmer::Cursor mStartCursor;
 };
 
 // ColourFromPacked, kept for the last packed colour: the lines of a record
