@@ -49,7 +49,8 @@ ProjectFileBlock::Token::Token(const char* text, std::size_t first, std::size_t 
 
 ProjectFileBlocks::ProjectFileBlocks(std::FILE* file, std::size_t blockBytes, std::size_t maxTokenBytes,
                                      unsigned workers)
-    : mMaxTokenBytes(maxTokenBytes), mBlocks(file, BlockBytes(blockBytes), workers, [this](ProjectFileBlock& b) { Split(b); }) {}
+    : mMaxTokenBytes(maxTokenBytes),
+      mBlocks(file, BlockBytes(blockBytes), workers, [this](ProjectFileBlock& b) { Split(b); }) {}
 
 ProjectFileBlocks::ProjectFileBlocks(std::string text, std::size_t blockBytes, std::size_t maxTokenBytes,
                                      unsigned workers)
