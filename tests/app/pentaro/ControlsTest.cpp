@@ -219,6 +219,23 @@ TEST_F(ControlsTest, ReleasingTheButtonEndsEveryDrag) {
   EXPECT_FLOAT_EQ(s.cameraElevation, 44.0f);
 }
 
+// The window keeps the capture it holds: a second button adds its own mode and no other.
+TEST_F(ControlsTest, ASecondButtonDuringADragAddsOnlyItsMode) {
+  ViewerState& s = State();
+  Mouse(win::WM_RBUTTONDOWN, 100, 100);
+  Mouse(win::WM_LBUTTONDOWN, 100, 100, MK_CONTROL);
+  EXPECT_EQ(win::GetCapture(), program->window.get());
+  EXPECT_TRUE(s.dragPan && s.dragLight);
+  EXPECT_FALSE(s.dragRotate || s.dragSpin || s.dragSlowZoom || s.dragLightSpin);
+  const float elevation = s.cameraElevation;
+  const float distance = s.cameraDistance;
+  const float light = s.lightElevation;
+  Mouse(win::WM_MOUSEMOVE, 100, 40, MK_CONTROL);  // the light comes first in the step order
+  EXPECT_FLOAT_EQ(s.lightElevation, light + 1.0f);
+  EXPECT_FLOAT_EQ(s.cameraElevation, elevation);
+  EXPECT_FLOAT_EQ(s.cameraDistance, distance);
+}
+
 struct WheelCase {
   const char* name;
   std::uint32_t flags;

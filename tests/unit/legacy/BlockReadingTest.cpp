@@ -22,6 +22,7 @@
 namespace pentaro {
 namespace {
 
+using testing::ExpectSameState;
 using testing::FakeWindow;
 using testing::TempFolderTest;
 
@@ -42,26 +43,11 @@ class BlockReadingTest : public TempFolderTest {
     reading.result = OpenProjectFile(reading.state, {}, blockBytes);
   }
 
-  // Everything a reading leaves, compared field by field; vertices byte for byte.
+  // Everything a reading leaves: its result, the state and the object menus.
   static void ExpectSameRecords(const Reading& expected, const Reading& actual, const std::string& what) {
     SCOPED_TRACE(what);
-    const ViewerState& e = expected.state;
-    const ViewerState& a = actual.state;
     EXPECT_EQ(actual.result, expected.result);
-    EXPECT_EQ(a.objectCount, e.objectCount);
-    EXPECT_EQ(a.kindObjectCounts, e.kindObjectCounts);
-    EXPECT_EQ(a.objectElementCounts, e.objectElementCounts);
-    EXPECT_EQ(a.objectVertsPerElement, e.objectVertsPerElement);
-    EXPECT_EQ(a.objectFirstVertex, e.objectFirstVertex);
-    EXPECT_EQ(a.objectNames, e.objectNames);
-    EXPECT_EQ(a.vertexCount, e.vertexCount);
-    ASSERT_EQ(a.sceneVertices.size(), e.sceneVertices.size());
-    EXPECT_EQ(std::memcmp(a.sceneVertices.data(), e.sceneVertices.data(), e.sceneVertices.size() * sizeof(VertexPNC)),
-              0);
-    EXPECT_EQ(std::memcmp(&a.boundsMin, &e.boundsMin, sizeof e.boundsMin), 0);
-    EXPECT_EQ(std::memcmp(&a.boundsMax, &e.boundsMax, sizeof e.boundsMax), 0);
-    EXPECT_EQ(a.boundsFixed, e.boundsFixed);
-    EXPECT_EQ(a.currentLine, e.currentLine);
+    ExpectSameState(actual.state, expected.state);
     ASSERT_EQ(actual.window.menuItems.size(), expected.window.menuItems.size());
     for (std::size_t i = 0; i < expected.window.menuItems.size(); ++i) {
       EXPECT_EQ(actual.window.menuItems[i].caption, expected.window.menuItems[i].caption);

@@ -1,15 +1,18 @@
 #pragma once
-// Temporary folders, small files and a recording main window for the legacy viewer's tests.
+// Temporary folders, small files, a recording main window and the comparison of
+// readings for the legacy viewer's tests.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "legacy/ViewerState.h"
 #include "legacy/ViewerWindow.h"
 
 namespace pentaro::testing {
@@ -105,5 +108,25 @@ class FakeWindow final : public ViewerWindow {
     std::size_t index_;
   };
 };
+
+// Everything a project reading leaves in the state, compared field by field;
+// vertices and bounds byte for byte.
+inline void ExpectSameState(const ViewerState& actual, const ViewerState& expected) {
+  EXPECT_EQ(actual.objectCount, expected.objectCount);
+  EXPECT_EQ(actual.kindObjectCounts, expected.kindObjectCounts);
+  EXPECT_EQ(actual.objectElementCounts, expected.objectElementCounts);
+  EXPECT_EQ(actual.objectVertsPerElement, expected.objectVertsPerElement);
+  EXPECT_EQ(actual.objectFirstVertex, expected.objectFirstVertex);
+  EXPECT_EQ(actual.objectNames, expected.objectNames);
+  EXPECT_EQ(actual.vertexCount, expected.vertexCount);
+  ASSERT_EQ(actual.sceneVertices.size(), expected.sceneVertices.size());
+  EXPECT_EQ(std::memcmp(actual.sceneVertices.data(), expected.sceneVertices.data(),
+                        expected.sceneVertices.size() * sizeof(VertexPNC)),
+            0);
+  EXPECT_EQ(std::memcmp(&actual.boundsMin, &expected.boundsMin, sizeof expected.boundsMin), 0);
+  EXPECT_EQ(std::memcmp(&actual.boundsMax, &expected.boundsMax, sizeof expected.boundsMax), 0);
+  EXPECT_EQ(actual.boundsFixed, expected.boundsFixed);
+  EXPECT_EQ(actual.currentLine, expected.currentLine);
+}
 
 }  // namespace pentaro::testing

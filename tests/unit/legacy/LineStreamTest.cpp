@@ -21,6 +21,7 @@
 namespace pentaro {
 namespace {
 
+using testing::ExpectSameState;
 using testing::FakeWindow;
 using testing::TempFolderTest;
 
@@ -169,15 +170,7 @@ TEST_F(LineStreamTest, ProjectsReadWithWorkersGiveTheRecordsOfOneBlock) {
   ASSERT_EQ(read(2 * bytes, one, oneWindow), 0);
   ASSERT_EQ(read(ProjectLineStream::WorkerBlockBytes, many, manyWindow), 0);
   EXPECT_GT(one.sceneVertices.size(), 0u);
-  EXPECT_EQ(many.objectElementCounts, one.objectElementCounts);
-  EXPECT_EQ(many.objectFirstVertex, one.objectFirstVertex);
-  EXPECT_EQ(many.objectNames, one.objectNames);
-  EXPECT_EQ(many.currentLine, one.currentLine);
-  ASSERT_EQ(many.sceneVertices.size(), one.sceneVertices.size());
-  EXPECT_EQ(std::memcmp(many.sceneVertices.data(), one.sceneVertices.data(), one.sceneVertices.size() * sizeof(VertexPNC)),
-            0);
-  EXPECT_EQ(std::memcmp(&many.boundsMin, &one.boundsMin, sizeof one.boundsMin), 0);
-  EXPECT_EQ(std::memcmp(&many.boundsMax, &one.boundsMax, sizeof one.boundsMax), 0);
+  ExpectSameState(many, one);
 }
 
 }  // namespace
