@@ -37,6 +37,8 @@ gesture_pentaro() {
   drag 50 40 55 60
   drag 55 60 50 40
   drag 50 50 40 50 3; drag 40 50 50 50 3
+  # moves that keep x stop the light's turning, however many moves came through
+  drag 50 40 50 60 3
   expect_view_moves wheel 2 up
   wheel 2 down
   xdotool keyup ctrl

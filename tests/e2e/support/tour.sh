@@ -87,6 +87,9 @@ choose_path() {
   shift
   wait_for 10 ui_has bar "$menu" || return 1
   click_ui bar "$menu"
+  # The keys follow the click to the window's frame; a popup is only sure to stay once
+  # the program has seen that change.
+  wait_for 10 ui_has focus frame || true
   while [ $# -gt 0 ]; do
     wait_for 10 ui_has item "$1" "$menu" || return 1
     [ $# -eq 1 ] && [ -n "${expect_state:-}" ] && expect_state_of "$1" "$menu" "$expect_state"
@@ -239,36 +242,20 @@ client_still() {
 
 # expect_view_moves <command...>: once the picture stands still, the command changes it
 # within 10 seconds. A view that keeps moving by itself (a turning mode) is not checked.
+# Each look for a still picture takes two screenshots, so they are counted, not timed.
 expect_view_moves() {
-  local before=$work/before-move.png
-  if ! wait_for 10 client_still; then
-    echo "step $steps: the view moves by itself; '$*' not checked"
-    "$@"
-    return 0
-  fi
+  local before=$work/before-move.png looks=0
+  until client_still; do
+    looks=$((looks + 1))
+    if [ "$looks" -ge 8 ]; then
+      echo "step $steps: the view moves by itself; '$*' not checked"
+      "$@"
+      return 0
+    fi
+  done
   client_shot "$before"
   "$@"
   wait_for 10 client_differs_from "$before" || {
-    import -window root "$work/still-step-$steps.png"
-    fail_with_log "$log" "the view did not move on '$*' (step $steps)"
-  }
-}
-
-# expect_view_moves <command...>: after the command the client area's picture differs
-# from the one before it (in more than 0.2% of its pixels) within 10 seconds.
-expect_view_moves() {
-  local box before=$work/before-move.png
-  box=$(client_box)
-  import -window root -crop "$box" +repage "$before"
-  "$@"
-  view_differs_from() {
-    local changed
-    changed=$(import -window root -crop "$box" +repage png:- |
-                compare -metric AE -fuzz 3% "$before" png:- null: 2>&1) || true
-    awk -v n="${changed%% *}" -v area="${box%%+*}" \
-      'BEGIN { split(area, wh, "x"); exit !(n + 0 > 0.002 * wh[1] * wh[2]) }'
-  }
-  wait_for 10 view_differs_from || {
     import -window root "$work/still-step-$steps.png"
     fail_with_log "$log" "the view did not move on '$*' (step $steps)"
   }
