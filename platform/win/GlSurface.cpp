@@ -129,6 +129,7 @@ GlSurfaceCreation Window::CreateGlSurface() {
   glWindow->setFormat(context->format());
   QWidget* container = QWidget::createWindowContainer(glWindow, client);
   container->setFocusPolicy(Qt::StrongFocus);
+  client->setFocusProxy(container);
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(container);

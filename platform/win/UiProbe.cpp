@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -108,6 +110,9 @@ std::string CurrentUiLayout() {
       DescribeDialog(*dialog, text);
     }
   }
+  // Where the keys go: the view's surface (a child window), a top-level window or nowhere.
+  const QWindow* focus = QGuiApplication::focusWindow();
+  text += std::string("focus ") + (!focus ? "none" : focus->parent() ? "client" : "frame") + "\n";
   return text;
 }
 

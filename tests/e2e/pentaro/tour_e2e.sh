@@ -26,14 +26,29 @@ scripted[picture]="path $picture"
 # English, a window that fits the screen, a black background.
 write_config_cfg "$work/run/config.cfg" 640 480
 
-# The drag modes and the wheel with and without keys.
+# The drag modes and the wheel with and without keys; each drag and each turn of
+# the wheel is undone by its reverse, so that the view ends where it began.
 gesture_pentaro() {
-  drag 0.4 0.5 0.6 0.4
-  drag 0.6 0.5 0.4 0.55 3
-  xdotool keydown ctrl; drag 0.5 0.4 0.55 0.6; drag 0.5 0.5 0.4 0.5 3; wheel 2 up; xdotool keyup ctrl
-  xdotool keydown shift; drag 0.5 0.4 0.5 0.6 3; wheel 2 down; xdotool keyup shift
-  wheel 3 up
+  expect_view_moves drag 40 50 60 40
+  drag 60 40 40 50
+  expect_view_moves drag 60 50 40 55 3
+  drag 40 55 60 50 3
+  xdotool keydown ctrl
+  drag 50 40 55 60
+  drag 55 60 50 40
+  drag 50 50 40 50 3; drag 40 50 50 50 3
+  # moves that keep x stop the light's turning, however many moves came through
+  drag 50 40 50 60 3
+  expect_view_moves wheel 2 up
   wheel 2 down
+  xdotool keyup ctrl
+  xdotool keydown shift
+  expect_view_moves drag 50 40 50 60 3
+  drag 50 60 50 40 3
+  wheel 2 down; wheel 2 up
+  xdotool keyup shift
+  expect_view_moves wheel 3 up
+  wheel 3 down
 }
 
 rows="
@@ -45,8 +60,8 @@ File>New | Archivo>Nuevo | A:project
 File>Smooth_T3_wend_open | Archivo>Suavizar_T3_al_abrir | S:unchecked
 File>Open_(Add) | Archivo>Abrir_(Añadir) | A:project
 File>Smooth_T3_wend_open | Archivo>Suavizar_T3_al_abrir | S:checked
-File>New | Archivo>Nuevo | A:project G:pentaro
-Objects>T3>\"Bench_500\" | Objetos>T3>\"Bench_500\" | S:checked
+File>New | Archivo>Nuevo | A:project
+Objects>T3>\"Bench_500\" | Objetos>T3>\"Bench_500\" | S:checked G:pentaro
 Objects>T3>\"Bench_500\" | Objetos>T3>\"Bench_500\" | S:unchecked
 Objects>Blocks>Bloques | Objetos>Bloques>Bloques | S:checked
 Objects>Blocks>Bloques | Objetos>Bloques>Bloques | S:unchecked

@@ -27,6 +27,27 @@ write_appconfig "$work/run/appconfig.xml" 640 480
 scripted[project]="path $project"
 scripted[saved]="path $saved"
 
+# The kinds of object in the object menus: English, Spanish, and the Spanish None and All.
+object_kinds="
+Triangles Triángulos Ninguno Todos
+Lines Líneas Ninguna Todas
+Surfaces Superficies Ninguna Todas
+Blocks Bloques Ninguno Todos
+Points Puntos Ninguno Todos
+DHoles Sondeos Ninguno Todos
+"
+# kind_rows <English menu> <Spanish menu> <first> <second>: rows choosing each kind's
+# None or All entry (first, then second), each unchecked when chosen.
+kind_rows() {
+  local en es none all
+  while read -r en es none all; do
+    [ -n "$en" ] || continue
+    local -A spanish=([None]=$none [All]=$all)
+    echo "$1>$en>$3 | $2>$es>${spanish[$3]} | S:unchecked"
+    echo "$1>$en>$4 | $2>$es>${spanish[$4]} | S:unchecked"
+  done <<<"$object_kinds"
+}
+
 # Rows in the form of run_rows (tour.sh).
 frame_rows_file="
 File>New | Archivo>Nuevo | P:Warning:Cancel
@@ -39,35 +60,13 @@ ${frame_rows_save:-}
 "
 frame_rows_view="
 Edit>Reset_Camera | Editar>Reiniciar_Cámara |
-View>Visible_Objects>Triangles>None | Ver>Objetos_visibles>Triángulos>Ninguno | S:unchecked
-View>Visible_Objects>Triangles>All | Ver>Objetos_visibles>Triángulos>Todos | S:unchecked
-View>Visible_Objects>Lines>None | Ver>Objetos_visibles>Líneas>Ninguna | S:unchecked
-View>Visible_Objects>Lines>All | Ver>Objetos_visibles>Líneas>Todas | S:unchecked
-View>Visible_Objects>Surfaces>None | Ver>Objetos_visibles>Superficies>Ninguna | S:unchecked
-View>Visible_Objects>Surfaces>All | Ver>Objetos_visibles>Superficies>Todas | S:unchecked
-View>Visible_Objects>Blocks>None | Ver>Objetos_visibles>Bloques>Ninguno | S:unchecked
-View>Visible_Objects>Blocks>All | Ver>Objetos_visibles>Bloques>Todos | S:unchecked
-View>Visible_Objects>Points>None | Ver>Objetos_visibles>Puntos>Ninguno | S:unchecked
-View>Visible_Objects>Points>All | Ver>Objetos_visibles>Puntos>Todos | S:unchecked
-View>Visible_Objects>DHoles>None | Ver>Objetos_visibles>Sondeos>Ninguno | S:unchecked
-View>Visible_Objects>DHoles>All | Ver>Objetos_visibles>Sondeos>Todos | S:unchecked
+$(kind_rows "View>Visible_Objects" "Ver>Objetos_visibles" None All)
 View>Visible_Objects>Triangles>Bench_500 | Ver>Objetos_visibles>Triángulos>Bench_500 | S:checked
 View>Visible_Objects>Triangles>Bench_500 | Ver>Objetos_visibles>Triángulos>Bench_500 | S:unchecked
 View>Visible_Objects>DHole_Names | Ver>Objetos_visibles>Nombres_de_sondeos | S:checked
 View>Visible_Objects>DHole_Names | Ver>Objetos_visibles>Nombres_de_sondeos | S:unchecked
 ${frame_rows_axis:-}
-View>Transparent_Objects>Triangles>All | Ver>Objects_transparentes>Triángulos>Todos | S:unchecked
-View>Transparent_Objects>Triangles>None | Ver>Objects_transparentes>Triángulos>Ninguno | S:unchecked
-View>Transparent_Objects>Lines>All | Ver>Objects_transparentes>Líneas>Todas | S:unchecked
-View>Transparent_Objects>Lines>None | Ver>Objects_transparentes>Líneas>Ninguna | S:unchecked
-View>Transparent_Objects>Surfaces>All | Ver>Objects_transparentes>Superficies>Todas | S:unchecked
-View>Transparent_Objects>Surfaces>None | Ver>Objects_transparentes>Superficies>Ninguna | S:unchecked
-View>Transparent_Objects>Blocks>All | Ver>Objects_transparentes>Bloques>Todos | S:unchecked
-View>Transparent_Objects>Blocks>None | Ver>Objects_transparentes>Bloques>Ninguno | S:unchecked
-View>Transparent_Objects>Points>All | Ver>Objects_transparentes>Puntos>Todos | S:unchecked
-View>Transparent_Objects>Points>None | Ver>Objects_transparentes>Puntos>Ninguno | S:unchecked
-View>Transparent_Objects>DHoles>All | Ver>Objects_transparentes>Sondeos>Todos | S:unchecked
-View>Transparent_Objects>DHoles>None | Ver>Objects_transparentes>Sondeos>Ninguno | S:unchecked
+$(kind_rows "View>Transparent_Objects" "Ver>Objects_transparentes" All None)
 View>Transparent_Objects>Triangles>Bench_500 | Ver>Objects_transparentes>Triángulos>Bench_500 | S:unchecked
 View>Transparent_Objects>Triangles>Bench_500 | Ver>Objects_transparentes>Triángulos>Bench_500 | S:checked
 View>Camera_View_To>North | Ver>Cámara_Mirando_Al>Norte | S:unchecked

@@ -87,6 +87,9 @@ choose_path() {
   shift
   wait_for 10 ui_has bar "$menu" || return 1
   click_ui bar "$menu"
+  # The keys follow the click to the window's frame; a popup is only sure to stay once
+  # the program has seen that change.
+  wait_for 10 ui_has focus frame || true
   while [ $# -gt 0 ]; do
     wait_for 10 ui_has item "$1" "$menu" || return 1
     [ $# -eq 1 ] && [ -n "${expect_state:-}" ] && expect_state_of "$1" "$menu" "$expect_state"
@@ -123,14 +126,29 @@ expect_item() {
   close_popups
 }
 
-# close_popups: Escape closes one level of open menus at a time.
+# open_menus: how many popup menus the layout shows.
+open_menus() {
+  local tag name x y w h check enabled menu seen=" "
+  while read -r tag name x y w h check enabled menu; do
+    [ "$tag" = item ] && [[ $seen != *" $menu "* ]] && seen+="$menu "
+  done <"$layout"
+  local titles
+  read -ra titles <<<"$seen"
+  echo "${#titles[@]}"
+}
+fewer_menus_than() { [ "$(open_menus)" -lt "$1" ]; }
+
+# close_popups: Escape closes one level of open menus at a time. The next Escape waits
+# until the last one has closed its level: one sent ahead of a slow program would reach
+# the menu bar or the window instead (leaving the bar's keyboard mode, or ending the program).
 close_popups() {
-  local level
-  for level in 1 2 3 4 5 6; do
-    popups_closed && return 0
-    xdotool key Escape sleep 0.3
+  local open
+  open=$(open_menus)
+  while [ "$open" -gt 0 ]; do
+    xdotool key Escape
+    wait_for 30 fewer_menus_than "$open" || fail "the menus did not close on Escape (step $steps)"
+    open=$(open_menus)
   done
-  popups_closed || fail "the menus did not close (step $steps)"
 }
 
 # answer <line>: the next dialog takes this answer instead of being shown.
@@ -197,9 +215,58 @@ expect_draws() {
   }
 }
 
+# expect_percents <value...>: each a whole percent (0 to 100) of the client area;
+# anything else ends the test, so that a gesture cannot be skipped silently.
+expect_percents() {
+  local value
+  for value in "$@"; do
+    [[ $value =~ ^[0-9]+$ ]] && [ "$value" -le 100 ] || fail "'$value' is not a whole percent (step $steps)"
+  done
+}
+
+# client_shot <file>: the client area's picture.
+client_shot() { import -window root -crop "$(client_box)" +repage "$1"; }
+# client_differs_from <file>: the client area now differs from that picture in more
+# than 0.2% of its pixels.
+client_differs_from() {
+  local box changed
+  box=$(client_box)
+  changed=$(import -window root -crop "$box" +repage png:- | compare -metric AE -fuzz 3% "$1" png:- null: 2>&1) || true
+  awk -v n="${changed%% *}" -v area="${box%%+*}" 'BEGIN { split(area, wh, "x"); exit !(n + 0 > 0.002 * wh[1] * wh[2]) }'
+}
+client_still() {
+  client_shot "$work/still.png"
+  sleep 0.3
+  ! client_differs_from "$work/still.png"
+}
+
+# expect_view_moves <command...>: once the picture stands still, the command changes it
+# within 10 seconds. A view that keeps moving by itself (a turning mode) is not checked.
+# Each look for a still picture takes two screenshots, so they are counted, not timed.
+expect_view_moves() {
+  local before=$work/before-move.png looks=0
+  until client_still; do
+    looks=$((looks + 1))
+    if [ "$looks" -ge 8 ]; then
+      echo "step $steps: the view moves by itself; '$*' not checked"
+      "$@"
+      return 0
+    fi
+  done
+  client_shot "$before"
+  "$@"
+  wait_for 10 client_differs_from "$before" || {
+    import -window root "$work/still-step-$steps.png"
+    fail_with_log "$log" "the view did not move on '$*' (step $steps)"
+  }
+}
+
 # drag <from x% y%> <to x% y%> [button]: a press, moves and a release in the client area.
 drag() {
+  [ $# -eq 4 ] || [ $# -eq 5 ] || fail "drag takes from x% y%, to x% y% and a button: '$*' (step $steps)"
+  expect_percents "$1" "$2" "$3" "$4"
   local button=${5:-1} x0 y0 x1 y1 moves=()
+  [[ $button =~ ^[1-3]$ ]] || fail "drag: '$button' is not a mouse button (step $steps)"
   read -r x0 y0 <<<"$(client_point "$1" "$2")"
   read -r x1 y1 <<<"$(client_point "$3" "$4")"
   for i in 1 2 3 4 5; do
@@ -210,6 +277,8 @@ drag() {
 
 # wheel <clicks> <up|down> at the centre of the client area.
 wheel() {
+  [ $# -eq 2 ] && [[ $1 =~ ^[1-9][0-9]*$ ]] && { [ "$2" = up ] || [ "$2" = down ]; } ||
+    fail "wheel takes a count of clicks and up or down: '$*' (step $steps)"
   local x y button=4
   [ "$2" = down ] && button=5
   read -r x y <<<"$(client_point 50 50)"

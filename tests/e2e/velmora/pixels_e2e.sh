@@ -18,22 +18,31 @@ title=$4
 name=$(basename "$program")
 regions="python3 $here/../support/shot_regions.py"
 fresh_run_folder "$work" "$run_dir" FX
+# The display lasts as long as the test may (two starts; slow on a loaded machine).
+display_limit=150
 # The window at (50, 50), 900 x 600, black background (white names), perspective.
 write_appconfig "$work/run/appconfig.xml" 900 600
 # Client pixels below the menu bar (which ends 20 pixels below the window's top),
 # clear of the window's edges.
 client=860x540+70+80
 
+# t3_record <name> <colour> <triangle>...: a record of triangles of one colour, each
+# triangle its three corners' x, y, z joined by commas.
+t3_record() {
+  local name=$1 colour=$2
+  shift 2
+  echo "\"Torvek\",\"T3\",2,4,$#,12"
+  echo "0,$colour,$colour,\"D1\""
+  echo "\"$name\",\"TRANS\",\"D4\",#TRUE#"
+  local triangle
+  for triangle in "$@"; do echo "$triangle,$colour,0,\"D1\""; done
+}
+
 # The L in the file's horizontal plane: a bar along +y at small x and a foot along
 # +x at small y, 100 x 100 in all; a vertical drill hole "DH" at the corner (100, 100).
-cat >"$work/L shape.KVX" <<'KVX'
-"Torvek","T3",2,4,4,12
-0,255,255,"D1"
-"L","TRANS","D4",#TRUE#
-0,0,0,0,100,0,20,100,0,255,0,"D1"
-0,0,0,20,100,0,20,0,0,255,0,"D1"
-20,0,0,20,20,0,100,20,0,255,0,"D1"
-20,0,0,100,20,0,100,0,0,255,0,"D1"
+{
+  t3_record L 255 0,0,0,0,100,0,20,100,0 0,0,0,20,100,0,20,0,0 20,0,0,20,20,0,100,20,0 20,0,0,100,20,0,100,0,0
+  cat <<'KVX'
 "Torvek","SONKVX",2,4,1,7
 "DH",0
 skip
@@ -41,26 +50,15 @@ skip
 "Torvek","SONNAMES",0,4,1,4
 100,100,0,"DH"
 KVX
+} >"$work/L shape.KVX"
 
 # Three faces of a 100 box, each wound so that its face normal points out of the
 # box: top (file z 100) red, west (x 0) green, north (y 100) blue.
-cat >"$work/box faces.KVX" <<'KVX'
-"Torvek","T3",2,4,2,12
-0,255,255,"D1"
-"Top","TRANS","D4",#TRUE#
-0,0,100,0,100,100,100,0,100,255,0,"D1"
-100,0,100,0,100,100,100,100,100,255,0,"D1"
-"Torvek","T3",2,4,2,12
-0,65280,65280,"D1"
-"West","TRANS","D4",#TRUE#
-0,0,0,0,100,0,0,0,100,65280,0,"D1"
-0,0,100,0,100,0,0,100,100,65280,0,"D1"
-"Torvek","T3",2,4,2,12
-0,16711680,16711680,"D1"
-"North","TRANS","D4",#TRUE#
-0,100,0,100,100,0,0,100,100,16711680,0,"D1"
-100,100,0,100,100,100,0,100,100,16711680,0,"D1"
-KVX
+{
+  t3_record Top 255 0,0,100,0,100,100,100,0,100 100,0,100,0,100,100,100,100,100
+  t3_record West 65280 0,0,0,0,100,0,0,0,100 0,0,100,0,100,0,0,100,100
+  t3_record North 16711680 0,100,0,100,100,0,0,100,100 100,100,0,100,100,100,0,100,100
+} >"$work/box faces.KVX"
 
 source "$here/../support/xvfb.sh"
 cd "$work/run"
@@ -101,8 +99,18 @@ expect_l() {
   done
 }
 
-start_program "$log" "$program" "$work/L shape.KVX"
-expect_main_window "$title" "$name" "$log"
+# start_on <project>: the program on that file, its window up.
+start_on() {
+  start_program "$log" "$program" "$1"
+  expect_main_window "$title" "$name" "$log"
+}
+# end_on_escape: Escape ends the program with exit code 0.
+end_on_escape() {
+  xdotool key Escape
+  expect_clean_end "$name" Escape "$log"
+}
+
+start_on "$work/L shape.KVX"
 
 choose_view 6
 shot bottom
@@ -120,15 +128,13 @@ choose_view 5
 shot top
 expect_l top 0
 
-xdotool key Escape
-expect_clean_end "$name" Escape "$log"
+end_on_escape
 
 # The box in the 3D view, orbited a quarter of pi to the right (180 pixels of a
 # quarter degree): the eye is west, north and above. Each value is 255 x
 # (ambient 3 x 0.4 x 0.3 + diffuse 0.8 x 0.3 x the sum of the lights' cosines on
 # that face), the lights' directions as the camera gives them.
-start_program "$log" "$program" "$work/box faces.KVX"
-expect_main_window "$title" "$name" "$log"
+start_on "$work/box faces.KVX"
 xdotool mousemove 350 380
 sleep 0.2
 xdotool mousedown 1
@@ -147,6 +153,5 @@ for face in "top $top 201.8" "west $west 181.0" "north $north 144.0"; do
   near "$got" "$expected" 10 || fail "the $face_name face shows $got, the lights give $expected"
 done
 
-xdotool key Escape
-expect_clean_end "$name" Escape "$log"
+end_on_escape
 echo "PASS"

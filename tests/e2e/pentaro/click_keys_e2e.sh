@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A click into Pentaro's view gives the view the keys sent after it, also when the
+# program reads them late. A menu opened by a click and closed by Escape leaves the
+# menu bar in its keyboard mode; with the program stopped, the view is clicked and
+# Escape pressed, then the program goes on: that Escape must end it.
+# Arguments: program, run folder, sample file, work folder.
+source "$(dirname "$0")/../support/preamble.sh"
+program=$1
+run_dir=$2
+sample=$3
+work=$4
+fresh_run_folder "$work" "$run_dir" Pentaro.fx Pentaro107.xpm
+source "$(dirname "$0")/../support/tour.sh"
+write_config_cfg "$work/run/config.cfg" 640 480
+
+cd "$work/run"
+tour_start "$work/pentaro.log" "$program" "$sample"
+expect_draws
+click_ui bar Setup
+wait_for 10 ui_has item Antialiased Setup || fail_with_log "$log" "the Setup menu did not open"
+# the layout tells where the keys go: to the frame while its menus are open
+wait_for 10 ui_has focus frame || fail_with_log "$log" "the keys did not go to the frame: $(grep focus "$layout")"
+close_popups
+read -r x y <<<"$(client_point 50 50)"
+xdotool mousemove "$x" "$y"
+# the program itself, below the time limit's process
+viewer_pid=$(pgrep -P "$demo_pid") || fail "no program process below $demo_pid"
+kill -STOP "$viewer_pid"
+xdotool click 1 key Escape
+kill -CONT "$viewer_pid"
+expect_clean_end pentaro "a click into the view and Escape" "$log"
+sanitizer_clean
+echo "PASS"
