@@ -64,6 +64,20 @@ void DescribeDialog(const QDialog& dialog, std::string& text) {
   }
 }
 
+// Where the keys go: the view's surface (a child window), a main window's frame, an
+// open menu, another window (a dialog, a progress window) or nowhere.
+const char* FocusPlace() {
+  const QWindow* focus = QGuiApplication::focusWindow();
+  if (!focus) return "none";
+  if (focus->parent()) return "client";
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowHandle() != focus) continue;
+    if (qobject_cast<const QMainWindow*>(widget)) return "frame";
+    if (qobject_cast<const QMenu*>(widget)) return "menu";
+  }
+  return "other";
+}
+
 class LayoutWriter final : public QObject {
  public:
   LayoutWriter(QObject* parent, std::filesystem::path file) : QObject(parent), file_(std::move(file)) {
@@ -110,9 +124,7 @@ std::string CurrentUiLayout() {
       DescribeDialog(*dialog, text);
     }
   }
-  // Where the keys go: the view's surface (a child window), a top-level window or nowhere.
-  const QWindow* focus = QGuiApplication::focusWindow();
-  text += std::string("focus ") + (!focus ? "none" : focus->parent() ? "client" : "frame") + "\n";
+  text += std::string("focus ") + FocusPlace() + "\n";
   return text;
 }
 

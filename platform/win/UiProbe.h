@@ -9,7 +9,7 @@
 //                               item <text> x y w h checked|unchecked|plain enabled|gray <menu title>
 //                               dialog <title> x y w h
 //                               button <text> x y w h
-//                               focus client|frame|none   (where the keys go)
+//                               focus client|frame|menu|other|none   (where the keys go)
 //                             blanks in texts become '_', '&' marks are left out.
 //   WIN_DIALOG_ANSWERS=<file> a file of answers, one a line ("ok", "cancel",
 //                             "path <path>", "colour <0xBBGGRR>"): a dialog takes the

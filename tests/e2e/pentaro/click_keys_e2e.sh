@@ -18,8 +18,8 @@ tour_start "$work/pentaro.log" "$program" "$sample"
 expect_draws
 click_ui bar Setup
 wait_for 10 ui_has item Antialiased Setup || fail_with_log "$log" "the Setup menu did not open"
-# the layout tells where the keys go: to the frame while its menus are open
-wait_for 10 ui_has focus frame || fail_with_log "$log" "the keys did not go to the frame: $(grep focus "$layout")"
+# the layout tells where the keys go: to the menu while it is open
+wait_for 10 ui_has focus menu || fail_with_log "$log" "the keys did not go to the menu: $(grep focus "$layout")"
 close_popups
 read -r x y <<<"$(client_point 50 50)"
 xdotool mousemove "$x" "$y"

@@ -87,9 +87,9 @@ choose_path() {
   shift
   wait_for 10 ui_has bar "$menu" || return 1
   click_ui bar "$menu"
-  # The keys follow the click to the window's frame; a popup is only sure to stay once
-  # the program has seen that change.
-  wait_for 10 ui_has focus frame || true
+  # The keys follow the click to the menu; it is only sure to stay open once the
+  # program has seen that change.
+  wait_for 10 ui_has focus menu || true
   while [ $# -gt 0 ]; do
     wait_for 10 ui_has item "$1" "$menu" || return 1
     [ $# -eq 1 ] && [ -n "${expect_state:-}" ] && expect_state_of "$1" "$menu" "$expect_state"
@@ -194,6 +194,9 @@ settle() {
   wait_for 10 no_dialog || fail_with_log "$log" "a dialog stayed open (step $steps): $(grep '^dialog' "$layout")"
   wait_for 30 answers_taken || fail_with_log "$log" "no dialog took the answer '$(head -n1 "$answers")' (step $steps)"
   wait_for 10 no_dialog || fail_with_log "$log" "a dialog stayed open (step $steps): $(grep '^dialog' "$layout")"
+  # a window that a command showed and closed again (a load's progress) gives the keys
+  # back later; a menu opened before that would close with it
+  wait_for 10 ui_lacks focus other || true
   expect_alive
   read -r x y <<<"$(client_point 95 95)"
   click_xy "$x" "$y"
