@@ -205,11 +205,10 @@ settle() {
 
 # expect_draws: more than 0.5% of the client area differs from the background.
 expect_draws() {
-  local share box
-  box=$(client_box)
+  local share
   sleep 0.3
   expect_alive
-  share=$(import -window root -crop "$box" +repage png:- |
+  share=$(client_shot |
             convert png:- -fuzz 6% -fill black -opaque "rgb($background)" -fill white +opaque black \
               -colorspace gray -format "%[fx:mean]" info:)
   awk -v v="$share" 'BEGIN { exit !(v > 0.005) }' || {
@@ -227,14 +226,14 @@ expect_percents() {
   done
 }
 
-# client_shot <file>: the client area's picture.
-client_shot() { import -window root -crop "$(client_box)" +repage "$1"; }
+# client_shot [file]: the client area's picture, to standard output without a file.
+client_shot() { import -window root -crop "$(client_box)" +repage "${1:-png:-}"; }
 # client_differs_from <file>: the client area now differs from that picture in more
 # than 0.2% of its pixels.
 client_differs_from() {
   local box changed
   box=$(client_box)
-  changed=$(import -window root -crop "$box" +repage png:- | compare -metric AE -fuzz 3% "$1" png:- null: 2>&1) || true
+  changed=$(client_shot | compare -metric AE -fuzz 3% "$1" png:- null: 2>&1) || true
   awk -v n="${changed%% *}" -v area="${box%%+*}" 'BEGIN { split(area, wh, "x"); exit !(n + 0 > 0.002 * wh[1] * wh[2]) }'
 }
 client_still() {
