@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -123,23 +124,44 @@ bool LoadDocument(TiXmlDocument& document) {
   return document.LoadFile(file.get());
 }
 
-// Prints the document into an open file and closes it; true when all of it was written.
-bool PrintAndClose(const TiXmlDocument& document, std::FILE* file) {
-  bool written = document.SaveFile(file);
+// The document as SaveFile writes it into a file.
+bool PrintDocument(const TiXmlDocument& document, std::string& text) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&buffer, &size);
+  if (memory == nullptr) return false;
+  const bool printed = document.SaveFile(memory);
+  const bool closed = std::fclose(memory) == 0;
+  const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
+  if (!printed || !closed) return false;
+  text.assign(buffer, size);
+  return true;
+}
+
+// Text read back as LoadFile reads a file.
+bool ParseDocument(std::string text, TiXmlDocument& document) {
+  if (text.empty()) return false;
+  const FileHandle memory(fmemopen(text.data(), text.size(), "rb"));
+  return memory != nullptr && document.LoadFile(memory.get());
+}
+
+// Writes the text into an open file and closes it; true when all of it was written.
+bool WriteAndClose(const std::string& text, std::FILE* file) {
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   written = std::fflush(file) == 0 && written;
   return std::fclose(file) == 0 && written;
 }
 
-// Replaces the settings file by the printed document. The text goes to a file beside it
+// Replaces the settings file by the printed text. The text goes to a file beside it
 // that then takes its place, so a failed write leaves the old settings whole; where no
 // file can be made beside it, the settings file is rewritten in place.
-bool WriteDocument(const TiXmlDocument& document) {
+bool WriteText(const std::string& text) {
   std::error_code error;
   std::filesystem::remove(std::string(AppSettings::FileName) + ".tmp", error);  // left by earlier versions
   files::ReplacingFile replacing{std::filesystem::path(AppSettings::FileName)};
   if (replacing.Refused()) return false;  // a file the user made read-only keeps its content
   std::FILE* file = std::fopen(replacing.WritePath().c_str(), "w");
-  return file != nullptr && PrintAndClose(document, file) && replacing.Commit();
+  return file != nullptr && WriteAndClose(text, file) && replacing.Commit();
 }
 
 }  // namespace
@@ -147,28 +169,33 @@ bool WriteDocument(const TiXmlDocument& document) {
 bool AppSettings::Load() {
   TiXmlDocument document;
   if (!LoadDocument(document)) return false;
+  AppSettings loaded;
+  if (!loaded.Read(document)) return false;
+  *this = loaded;
+  return true;
+}
+
+bool AppSettings::Read(const TiXmlDocument& document) {
   const TiXmlElement* root = document.RootElement();
   if (root == nullptr) return false;
 
   // Later elements of the same name overwrite earlier ones; one without "value"
   // counts as missing.
-  AppSettings loaded;
   for (const TiXmlElement* element = root->FirstChildElement(); element != nullptr;
        element = element->NextSiblingElement()) {
     const char* value = element->Attribute("value");
     if (value == nullptr) continue;
     switch (FieldOf(element->ValueStr())) {
-      case Field::AppLanguage: loaded.mAppLanguage = value; break;
-      case Field::WindowWidth: loaded.WindowWidth = ParseInteger(value); break;
-      case Field::WindowHeight: loaded.WindowHeight = ParseInteger(value); break;
-      case Field::WindowPosX: loaded.WindowPosX = ParseInteger(value); break;
-      case Field::WindowPosY: loaded.WindowPosY = ParseInteger(value); break;
-      case Field::ProjectionType: loaded.mProjectionType = value; break;
-      case Field::BackGroundColour: loaded.BackGroundColour = ParseInteger(value); break;
+      case Field::AppLanguage: mAppLanguage = value; break;
+      case Field::WindowWidth: WindowWidth = ParseInteger(value); break;
+      case Field::WindowHeight: WindowHeight = ParseInteger(value); break;
+      case Field::WindowPosX: WindowPosX = ParseInteger(value); break;
+      case Field::WindowPosY: WindowPosY = ParseInteger(value); break;
+      case Field::ProjectionType: mProjectionType = value; break;
+      case Field::BackGroundColour: BackGroundColour = ParseInteger(value); break;
       case Field::None: break;
     }
   }
-  *this = loaded;
   return true;
 }
 
@@ -192,5 +219,15 @@ bool AppSettings::Save() const {
       case Field::None: break;
     }
   }
-  return WriteDocument(document);
+  // TinyXML prints some text of the file as it was read (the declaration's values): a
+  // file it would print so that it no longer reads, or reads otherwise, stays as it is.
+  std::string text;
+  if (!PrintDocument(document, text)) return false;
+  TiXmlDocument printed;
+  AppSettings written;
+  AppSettings updated;
+  if (!ParseDocument(text, printed) || !written.Read(printed) || !updated.Read(document) || written != updated) {
+    return false;
+  }
+  return WriteText(text);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class TiXmlDocument;
+
 class AppSettings {
  public:
   static constexpr const char* FileName = "appconfig.xml";
@@ -14,6 +16,8 @@ class AppSettings {
   // Writes the record into the elements already present in the existing file; adds
   // nothing and creates no file.
   bool Save() const;
+
+  bool operator==(const AppSettings&) const = default;
 
   std::string Language() const { return mAppLanguage; }
   std::string ProjectionType() const { return mProjectionType; }
@@ -28,6 +32,9 @@ class AppSettings {
   std::int32_t BackGroundColour = 0;
 
  private:
+  // The fields whose elements the document's root holds; false without a root.
+  bool Read(const TiXmlDocument& document);
+
   std::string mAppLanguage = "SP";
   std::string mProjectionType;
 };

@@ -13,6 +13,9 @@
 namespace pentaro {
 namespace {
 
+// A settings file holds a few short lines: a page of buffer reads it at once.
+constexpr std::size_t ConfigBlockBytes = 4096;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 constexpr std::array<std::string_view, 8> RewrittenKeys = {"color_r", "color_g", "color_b", "width",
@@ -66,7 +69,7 @@ std::string TrimBlanks(const std::string& text) {
 }
 
 void ReadConfigFile(ViewerState& state) {
-  TextFileReader file;
+  TextFileReader file(ConfigBlockBytes);
   if (!file.Open(state.configFileName)) return;
   do {
     file.ReadLine(state.currentLine);

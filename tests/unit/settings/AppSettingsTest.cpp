@@ -311,4 +311,21 @@ TEST_F(SettingsFile, SaveKeepsSignatureModeAndLink) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// TinyXML prints the declaration's values as it decoded them: this file reads, but
+// printed back it would not, and the next start would find no settings.
+TEST_F(SettingsFile, SaveLeavesAFileItWouldPrintUnreadableAlone) {
+  const fs::path fixture = fs::path(TEST_SOURCE_DIR) / "unit" / "settings" / "files" / "quoted-declaration.xml";
+  fs::copy_file(fixture, AppSettings::FileName);
+  const std::string text = Read();
+  AppSettings settings;
+  ASSERT_TRUE(settings.Load());
+  ExpectSettings(settings, {"EN", "", 1024, 720, 0, 0, 0});
+  settings.WindowWidth = 800;
+  EXPECT_FALSE(settings.Save());
+  EXPECT_EQ(Read(), text);
+  AppSettings again;
+  ASSERT_TRUE(again.Load());
+  ExpectSettings(again, {"EN", "", 1024, 720, 0, 0, 0});
+}
+
 }  // namespace

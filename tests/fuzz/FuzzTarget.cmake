@@ -1,0 +1,26 @@
+# add_fuzz_target(<target> <test> SOURCES <files> LIBS <libraries>)
+# With VELMORA_FUZZ on and clang, builds the libFuzzer target. In the normal build
+# registers the test that fuzzes it for 15 seconds from the corpus folder beside
+# the sources, once the fuzz_build test has built it (../run-fuzz.sh).
+function(add_fuzz_target target test)
+  cmake_parse_arguments(FUZZ "" "" "SOURCES;LIBS" ${ARGN})
+  if(VELMORA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      message(STATUS "${target} needs clang; not built")
+      return()
+    endif()
+    add_executable(${target} ${FUZZ_SOURCES})
+    project_warnings(${target})
+    target_link_libraries(${target} PRIVATE ${FUZZ_LIBS})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    find_program(CLANGXX clang++)
+    if(CLANGXX)
+      add_test(NAME ${test}
+        COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run-fuzz.sh run ${CMAKE_BINARY_DIR}/fuzz ${target}
+                ${CMAKE_CURRENT_SOURCE_DIR}/corpus 15)
+      set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT 300 FIXTURES_REQUIRED fuzz_targets)
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, libFuzzer and the address and
+# undefined-behaviour sanitizers in their own folder, or fuzzes one of them for
+# a bounded time from its seed corpus. Non-zero when the fuzzer finds anything.
+#   run-fuzz.sh build <build folder>
+#   run-fuzz.sh run <build folder> <target> <seed folder> [seconds]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+mode=${1:?usage: run-fuzz.sh build|run <build folder> ...}
+build=${2:?usage: run-fuzz.sh build|run <build folder> ...}
+targets="fuzz_project_reader fuzz_pentaro_files fuzz_model_import fuzz_app_settings"
+case "$mode" in
+  build)
+    flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    cmake -S "$here/standalone" -B "$build" -G Ninja \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" > "$build.configure.log" 2>&1 ||
+      { cat "$build.configure.log"; exit 1; }
+    # shellcheck disable=SC2086
+    exec cmake --build "$build" --target $targets -j"${FUZZ_BUILD_JOBS:-2}"
+    ;;
+  run)
+    target=${3:?usage: run-fuzz.sh run <build folder> <target> <seed folder> [seconds]}
+    seeds=${4:?usage: run-fuzz.sh run <build folder> <target> <seed folder> [seconds]}
+    seconds=${5:-20}
+    mkdir -p "$build/corpus/$target" "$build/work/$target"
+    # Leaks that are not ours to mend are listed beside the seeds.
+    suppressions="$(dirname "$seeds")/lsan.supp"
+    if [ -f "$suppressions" ]; then export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"; fi
+    # Each target works in a folder of its own: some write files beside their input.
+    cd "$build/work/$target"
+    exec "$build/run/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=8192 -print_final_stats=1 "$build/corpus/$target" "$seeds"
+    ;;
+  *) echo "usage: run-fuzz.sh build|run <build folder> ..." >&2; exit 2 ;;
+esac
