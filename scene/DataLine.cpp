@@ -111,8 +111,11 @@ bool ReadPlainDecimal(const char*& p, const char* end, double& value) {
 
 DataLine::DataLine(std::string_view token) : mText(token.data()) {
   Split(token);
-  mTriangleNormal = FaceNormal(StoredPoint(1), StoredPoint(4), StoredPoint(7));
+  // Block, point and segment lines have fewer fields: they are not triangles.
+  if (mCount >= kTriangleFields) mTriangleNormal = CornersNormal();
 }
+
+math::float3 DataLine::CornersNormal() const { return FaceNormal(StoredPoint(1), StoredPoint(4), StoredPoint(7)); }
 
 void DataLine::Split(std::string_view token) {
   const char* const text = token.data();

@@ -1,8 +1,9 @@
 #pragma once
 // A data line of a project file: its first fields, split at ',' as
 // FieldSplitter splits them (without copying the token) and read as numbers
-// in the same pass. Later fields are ignored. The flat normal of the triangle
-// its first nine fields give is worked out with them, where the line is split.
+// in the same pass. Later fields are ignored. A line with the nine fields of a
+// triangle's corners also gets the flat normal of that triangle where it is
+// split; a shorter line works it out only when asked.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,8 @@ namespace projectfile {
 class DataLine {
  public:
   static constexpr std::size_t kFields = 10;
+  // Fields of a triangle line's corners.
+  static constexpr std::size_t kTriangleFields = 9;
 
   DataLine() = default;
   // The view must outlive the line: its fields are views into it.
@@ -32,16 +35,19 @@ class DataLine {
   math::float3 StoredPoint(std::size_t first) const { return {Float(first), Float(first + 2), Float(first + 1)}; }
   // FaceNormal of the stored points of fields 1, 4 and 7, as a triangle line
   // gives its triangle.
-  math::float3 TriangleNormal() const { return mTriangleNormal; }
+  math::float3 TriangleNormal() const {
+    return mCount >= kTriangleFields ? mTriangleNormal : CornersNormal();
+  }
 
  private:
   bool Has(std::size_t number) const { return number >= 1 && number <= mCount; }
   void Split(std::string_view token);
+  math::float3 CornersNormal() const;
 
   // The numbers first: a reader of the numbers touches fewer cache lines.
   const char* mText = nullptr;
   std::uint32_t mCount = 0;
-  math::float3 mTriangleNormal;
+  math::float3 mTriangleNormal;  // set for lines of kTriangleFields or more
   // Filled for the first mCount fields only.
   std::array<float, kFields> mFloat;
   std::array<std::int32_t, kFields> mInt;

@@ -16,6 +16,7 @@ struct Case {
   std::string name;
   std::function<void()> run;  // one timed repetition
   std::function<void()> after = [] {};  // untimed clean-up after each repetition
+  std::function<void()> before = [] {};  // untimed preparation before each repetition
 };
 
 struct Timing {
@@ -47,6 +48,7 @@ inline std::vector<Timing> RunInterleaved(const std::vector<Case>& cases, int ro
     const std::size_t first = static_cast<std::size_t>(round + warmUpRounds) % std::max<std::size_t>(cases.size(), 1);
     for (std::size_t k = 0; k < cases.size(); ++k) {
       const std::size_t i = (first + k) % cases.size();
+      cases[i].before();
       const double seconds = Seconds(cases[i].run);
       cases[i].after();
       if (round >= 0) timings[i].seconds.push_back(seconds);

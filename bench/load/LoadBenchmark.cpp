@@ -1,7 +1,11 @@
 // Project-file load speed. Generates a synthetic project (default 3 million
 // triangles; --triangles=10000000 for the large one) and measures, side by side
 // in interleaved rounds (--rounds=N, default 7; medians reported):
-//   Load         Model::LoadProjectFile's record loop without a device
+//   Load         Model::LoadProjectFile's record loop without a device, on fresh
+//                memory: it starts --settle=S seconds (default 3) after the case
+//                before it, when the system has taken back the memory freed
+//                meanwhile (on a VM with free page reporting even the host)
+//   LoadReusing  the same load right after another load freed its memory
 //   ReadNumbers  the reading part of Load: tokens, fields and numbers only
 //   SplitTokens  reading the file in large blocks and splitting it into tokens
 //   IfstreamAtof std::ifstream >> token, split at commas, atof per field
@@ -9,6 +13,7 @@
 // measures an existing project file instead.
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/common/Interleaved.h"
@@ -31,6 +37,10 @@ std::string gProjectPath;
 volatile double gSink = 0;  // keeps the measured work from being optimised away
 
 std::unique_ptr<Model> gLoaded;
+double gSettleSeconds = 3;
+
+// Untimed before Load: the memory freed so far goes back to the system.
+void Settle() { std::this_thread::sleep_for(std::chrono::duration<double>(gSettleSeconds)); }
 
 void Load() {
   gLoaded = std::make_unique<Model>();
@@ -38,6 +48,12 @@ void Load() {
   math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
   projectfile::LoadProjectFileWithoutDevice(*gLoaded, gProjectPath, sceneMax, sceneMin, nullptr);
   gSink = gSink + static_cast<double>(gLoaded->objects.size());
+}
+
+// Untimed before LoadReusing: a load whose memory is freed just before.
+void LoadAndFree() {
+  Load();
+  gLoaded.reset();
 }
 
 // The reading part of Load alone: tokens split into fields and read as numbers,
@@ -98,10 +114,12 @@ int main(int argc, char** argv) {
       gProjectPath = argv[i] + 10;
     } else if (std::strncmp(argv[i], "--only=", 7) == 0) {
       only = argv[i] + 7;
+    } else if (std::strncmp(argv[i], "--settle=", 9) == 0) {
+      gSettleSeconds = std::max(0.0, std::atof(argv[i] + 9));
     } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
       rounds = std::max(1, std::atoi(argv[i] + 9));
     } else {
-      std::fprintf(stderr, "usage: %s [--triangles=N | --project=FILE] [--rounds=N] [--only=CASE]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--triangles=N | --project=FILE] [--rounds=N] [--settle=S] [--only=CASE]\n", argv[0]);
       return 2;
     }
   }
@@ -129,9 +147,12 @@ int main(int argc, char** argv) {
   }
   std::printf("project: %s, %.1f MB; %d interleaved rounds after one warm-up round\n", gProjectPath.c_str(),
               static_cast<double>(bytes) / 1e6, rounds);
+  std::printf("Load starts on fresh memory, %.1f s after the case before it; LoadReusing right after a load\n",
+              gSettleSeconds);
 
   std::vector<bench::Case> cases = {
-      {"Load", Load, [] { gLoaded.reset(); }},
+      {"Load", Load, [] { gLoaded.reset(); }, Settle},
+      {"LoadReusing", Load, [] { gLoaded.reset(); }, LoadAndFree},
       {"ReadNumbers", ReadNumbers},
       {"SplitTokens", SplitTokens},
       {"IfstreamAtof", IfstreamAtof},
@@ -149,11 +170,15 @@ int main(int argc, char** argv) {
   }
 
   const double load = bench::Find(timings, "Load").median;
+  const double reusing = bench::Find(timings, "LoadReusing").median;
   const double numbers = bench::Find(timings, "ReadNumbers").median;
   const double split = bench::Find(timings, "SplitTokens").median;
   const double baseline = bench::Find(timings, "IfstreamAtof").median;
   std::printf("Load speed / read+split speed: %.2f (target at least 0.5)\n", split / load);
   std::printf("Load speed / ifstream+atof speed: %.1f (target at least 10)\n", baseline / load);
+  std::printf("LoadReusing speed / read+split speed: %.2f, / ifstream+atof speed: %.1f\n", split / reusing,
+              baseline / reusing);
+  std::printf("Load on fresh memory / LoadReusing: %.2f times the time\n", load / reusing);
   std::printf("reading part alone: / read+split %.2f, / ifstream+atof %.1f\n", split / numbers, baseline / numbers);
   if (!folder.empty()) std::filesystem::remove_all(folder);
   return 0;

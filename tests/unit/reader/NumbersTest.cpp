@@ -4,10 +4,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <random>
+#include <iterator>
 #include <string>
 
+#include "scene/FaceNormal.h"
 #include "scene/FieldSplitter.h"
 #include "scene/ProjectNumbers.h"
 #include "scene/ProjectRecordReading.h"
@@ -121,6 +124,24 @@ TEST(DataLine, FieldsReadAsReadFloatReadsThem) {
   EXPECT_EQ(exact.Float(4), static_cast<float>(ClassicStrtod("9007199254740993")));
   EXPECT_EQ(exact.Float(5), static_cast<float>(ClassicStrtod("1234567890123456789.5")));
   EXPECT_EQ(exact.Float(6), 2500.0f);
+}
+
+TEST(DataLine, TriangleNormalOfLinesOfEveryLength) {
+  // Short lines work the normal out when asked, longer ones where they are
+  // split: the same bits either way, missing corners read as 0.
+  const char* const fields[] = {"0.5", "2", "-1", "3.25", "0.125", "4", "-2", "6", "1.5", "255", "7"};
+  std::string text;
+  for (std::size_t count = 0; count <= std::size(fields); ++count) {
+    if (count > 0) text += std::string(count > 1 ? "," : "") + fields[count - 1];
+    const projectfile::DataLine line(text);
+    const math::float3 expected = FaceNormal(line.StoredPoint(1), line.StoredPoint(4), line.StoredPoint(7));
+    const math::float3 normal = line.TriangleNormal();
+    EXPECT_EQ(std::memcmp(&normal, &expected, sizeof normal), 0) << text;
+    // From four fields on no two corners coincide: a unit normal.
+    if (count >= 4) {
+      EXPECT_NEAR(math::Dot(normal, normal), 1.0f, 1e-6f) << text;
+    }
+  }
 }
 
 TEST(ReadInt, LenientPrefixLikeAtoiWithSaturation) {
