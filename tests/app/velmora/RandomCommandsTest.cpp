@@ -42,7 +42,8 @@ class RandomCommands : public VelmoraApp {
 
 TEST_F(RandomCommands, SeededSequencesKeepTheEditorSound) {
   if (const auto replay = random_commands::ReplayFromEnvironment()) return Run(replay);
-  random_commands::RunSeeds({1, 2, 3, 4, 5}, 800, [this] { Restart(); },
+  // Seeds whose sequences save drawn elements and read them back, among all else.
+  random_commands::RunSeeds({8, 9, 10, 11, 12}, 800, [this] { Restart(); },
                             [this](std::uint32_t seed, int count) { Run(std::nullopt, seed, count); });
 }
 
