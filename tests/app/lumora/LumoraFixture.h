@@ -19,13 +19,18 @@ namespace lumora_test {
 class TestLumora final : public Lumora {
  public:
   TestLumora() : Lumora(nullptr) {}
+  using Direct3DApplication::mAntialiasedLines;
   using Direct3DApplication::mAxisVisible;
   using Direct3DApplication::mBackgroundColour;
   using Direct3DApplication::mCameraView;
   using Direct3DApplication::mClientHeight;
   using Direct3DApplication::mClientWidth;
   using Direct3DApplication::mCollarNamesVisible;
+  using Direct3DApplication::mCullMode;
+  using Direct3DApplication::mFillMode;
   using Direct3DApplication::mGlobalAlpha;
+  using Direct3DApplication::mMenuIdRegistry;
+  using Direct3DApplication::mPaused;
   using Direct3DApplication::mSettings;
   using Direct3DApplication::mSmoothingMode;
   using Direct3DApplication::mTextColour;

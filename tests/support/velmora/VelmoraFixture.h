@@ -28,6 +28,7 @@ class TestVelmora final : public Velmora {
   using D3DApp::mFillMode;
   using D3DApp::mGlobalAlpha;
   using D3DApp::mMenuIdRegistry;
+  using D3DApp::mPaused;
   using D3DApp::mSettings;
   using D3DApp::mSmoothingMode;
   using D3DApp::mTextColour;
