@@ -36,6 +36,14 @@ void AttachColor(GLenum target, const RenderTargetView* color) {
              color != nullptr && color->IsRenderbuffer());
 }
 
+// Forgets every destroyed one of the bindings; true when any was.
+template <class... Bindings>
+bool ForgetAnyDestroyed(Bindings&... bindings) {
+  bool any = false;
+  ((any = bindings.ForgetIfDestroyed() || any), ...);
+  return any;
+}
+
 }  // namespace
 
 Context::Context(Device& device) : device_(device) {
@@ -277,11 +285,9 @@ void Context::ApplyShaderResources() {
 }
 
 void Context::ForgetDestroyedBindings() {
-  if (renderTarget_.ForgetIfDestroyed() | depthView_.ForgetIfDestroyed()) framebufferDirty_ = true;
-  if (rasterizer_.ForgetIfDestroyed() | blend_.ForgetIfDestroyed() | depthStencil_.ForgetIfDestroyed())
-    pipelineDirty_ = true;
-  if (inputLayout_.ForgetIfDestroyed() | vertexBuffer_.ForgetIfDestroyed() | indexBuffer_.ForgetIfDestroyed())
-    vertexInputDirty_ = true;
+  if (ForgetAnyDestroyed(renderTarget_, depthView_)) framebufferDirty_ = true;
+  if (ForgetAnyDestroyed(rasterizer_, blend_, depthStencil_)) pipelineDirty_ = true;
+  if (ForgetAnyDestroyed(inputLayout_, vertexBuffer_, indexBuffer_)) vertexInputDirty_ = true;
   for (Binding<ShaderResourceView>& view : shaderResources_)
     if (view.ForgetIfDestroyed()) shaderResourcesDirty_ = true;
   program_.ForgetIfDestroyed();
