@@ -16,11 +16,19 @@ write_config_cfg "$work/run/config.cfg" 640 480
 cd "$work/run"
 tour_start "$work/pentaro.log" "$program" "$sample"
 expect_draws
-click_ui bar Setup
-wait_for 10 ui_has item Antialiased Setup || fail_with_log "$log" "the Setup menu did not open"
-# the layout tells where the keys go: to the menu while it is open
-wait_for 10 ui_has focus menu || fail_with_log "$log" "the keys did not go to the menu: $(grep focus "$layout")"
-close_popups
+# The layout tells where the keys go: to the menu while it is open. A focus change
+# that the window system sends late can move them back before the program sees the
+# menu's, so the menu is opened up to three times.
+for try in 1 2 3; do
+  click_ui bar Setup
+  wait_for 10 ui_has item Antialiased Setup || fail_with_log "$log" "the Setup menu did not open"
+  if wait_for 10 ui_has focus menu; then
+    close_popups
+    break
+  fi
+  close_popups
+  [ "$try" -lt 3 ] || fail_with_log "$log" "the keys did not go to the menu: $(grep focus "$layout")"
+done
 read -r x y <<<"$(client_point 50 50)"
 xdotool mousemove "$x" "$y"
 # the program itself, below the time limit's process
