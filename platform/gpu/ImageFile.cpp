@@ -1,6 +1,8 @@
 #include <stb_image.h>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "platform/gpu/Device.h"
 
@@ -8,6 +10,9 @@ namespace gpu {
 
 HResult Device::CreateShaderResourceViewFromFile(const std::string& path, std::unique_ptr<ShaderResourceView>& out) {
   out.reset();
+  // A pipe or a device (a name such as "/dev/stdin") could wait for input for ever.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return E_Fail;
   int width = 0, height = 0, channels = 0;
   // The header first: a file that claims a huge size is refused before anything is allocated.
   if (stbi_info(path.c_str(), &width, &height, &channels) == 0) return E_Fail;

@@ -1,12 +1,17 @@
 // Buffers, input layouts, textures from files, multisampled targets and the
 // swap chain on the headless device.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/gpu/HeadlessSurface.h"
 #include "platform/gpu/Surface.h"
@@ -248,6 +253,23 @@ TEST_F(gpuResources, MissingOrBrokenImageFileFails) {
     EXPECT_EQ(GetDevice().CreateShaderResourceViewFromFile(path, view), E_Fail);
     EXPECT_EQ(view, nullptr);
   }
+}
+
+// A named pipe with a writer that sends nothing: reading it would wait for ever.
+TEST_F(gpuResources, ImageNameOfAPipeFailsAtOnce) {
+  const std::string pipe = (std::filesystem::path(testing::TempDir()) / "texture pipe.png").string();
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int writer = open(pipe.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  std::unique_ptr<ShaderResourceView> view;
+  auto created = std::async(std::launch::async, [&] { return GetDevice().CreateShaderResourceViewFromFile(pipe, view); });
+  const bool returned = created.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  close(writer);  // ends a read that waits, so that the test itself ends
+  EXPECT_TRUE(returned) << "the read of the pipe waited for input";
+  EXPECT_EQ(created.get(), E_Fail);
+  EXPECT_EQ(view, nullptr);
+  std::filesystem::remove(pipe);
 }
 
 TEST_F(gpuResources, MultisampledSwapChainIsDrawnResolvedAndResized) {
