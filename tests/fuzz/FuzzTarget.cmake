@@ -1,9 +1,10 @@
-# add_fuzz_target(<target> <test> SOURCES <files> LIBS <libraries>)
+# add_fuzz_target(<target> <test> RUNS <inputs> SOURCES <files> LIBS <libraries>)
 # With VELMORA_FUZZ on and clang, builds the libFuzzer target. In the normal build
-# registers the test that fuzzes it for 15 seconds from the corpus folder beside
-# the sources, once the fuzz_build test has built it (../run-fuzz.sh).
+# registers the test that fuzzes it from the corpus folder beside the sources,
+# once the fuzz_build test has built it (../run-fuzz.sh): the same walk of at most
+# RUNS inputs each time, for at most 15 seconds.
 function(add_fuzz_target target test)
-  cmake_parse_arguments(FUZZ "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(FUZZ "" "RUNS" "SOURCES;LIBS" ${ARGN})
   if(VELMORA_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       message(STATUS "${target} needs clang; not built")
@@ -19,7 +20,7 @@ function(add_fuzz_target target test)
     if(CLANGXX)
       add_test(NAME ${test}
         COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run-fuzz.sh run ${CMAKE_BINARY_DIR}/fuzz ${target}
-                ${CMAKE_CURRENT_SOURCE_DIR}/corpus 15)
+                ${CMAKE_CURRENT_SOURCE_DIR}/corpus 15 ${FUZZ_RUNS})
       set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT 300 FIXTURES_REQUIRED fuzz_targets)
     endif()
   endif()

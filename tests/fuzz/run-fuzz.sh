@@ -3,7 +3,11 @@
 # undefined-behaviour sanitizers in their own folder, or fuzzes one of them for
 # a bounded time from its seed corpus. Non-zero when the fuzzer finds anything.
 #   run-fuzz.sh build <build folder>
-#   run-fuzz.sh run <build folder> <target> <seed folder> [seconds]
+#   run-fuzz.sh run <build folder> <target> <seed folder> [seconds] [runs]
+# Without runs the fuzzer starts from a random seed and keeps what it finds in
+# its corpus folder. With runs it walks the same way every time: a fixed seed, a
+# fresh corpus and at most that many inputs, so test runs meet the inputs the
+# last run met (bar the rare mutation that copies a compared pointer).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 mode=${1:?usage: run-fuzz.sh build|run <build folder> ...}
@@ -23,14 +27,22 @@ case "$mode" in
     target=${3:?usage: run-fuzz.sh run <build folder> <target> <seed folder> [seconds]}
     seeds=${4:?usage: run-fuzz.sh run <build folder> <target> <seed folder> [seconds]}
     seconds=${5:-20}
-    mkdir -p "$build/corpus/$target" "$build/work/$target"
+    runs=${6:-}
+    corpus="$build/corpus/$target"
+    walk=()
+    if [ -n "$runs" ]; then
+      corpus="$build/replay-corpus/$target"
+      rm -rf "$corpus"
+      walk=(-seed=1 -runs="$runs")
+    fi
+    mkdir -p "$corpus" "$build/work/$target"
     # Leaks that are not ours to mend are listed beside the seeds.
     suppressions="$(dirname "$seeds")/lsan.supp"
     if [ -f "$suppressions" ]; then export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"; fi
     # Each target works in a folder of its own: some write files beside their input.
     cd "$build/work/$target"
-    exec "$build/run/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=8192 -print_final_stats=1 "$build/corpus/$target" "$seeds"
+    exec "$build/run/$target" "${walk[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=8192 -print_final_stats=1 "$corpus" "$seeds"
     ;;
   *) echo "usage: run-fuzz.sh build|run <build folder> ..." >&2; exit 2 ;;
 esac

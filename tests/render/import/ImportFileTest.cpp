@@ -149,6 +149,24 @@ TEST_F(ImportFileTest, SampleModelsOfTheImportLibraryImportWithSaneBounds) {
   }
 }
 
+TEST_F(ImportFileTest, DxfFaceWithAWildVertexIndexImportsSanely) {
+  // Found by fuzzing: the import library reserves about 9 GB for this file and
+  // never touches it; the import must still end with consistent objects.
+  const auto path = folder.Path() / "wild.dxf";
+  WriteText(path,
+      "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\nMesh\n 66\n1\n 70\n64\n 71\n3\n 72\n2\n  0\nVERTEX\n"
+      "  8\nMesh\n 10\n0\n 20\n0\n 30\n0\n 70\n192\n  0\nVERTEX\n  8\nMesh\n 10\n1\n 20\n0\n 30\n0\n 70\n192\n"
+      "  0\nVERTEX\n  8\nMesh\n 10\n0\n 20\n1\n 30\n0\n 70\n192\n  0\nVERTEX\n  8\nMesh\n 10\n0\n 20\n0\n 30\n"
+      "0\n 70\n128\n 71\n1\n 72\n2\n 73\n3\n  0\nVERTEX\n  8\nMesh\n 10\n0\n 20\n0\n 30\n0\n 70\n128\n 71\n1\n"
+      " 72\n-2000000000\n 23\n1\n 33\n0\n  0\nINSERT\n  2\nNOBLOCK\n 10\n0\n 20\n0\n 30\n0\n  0\nENDSEC\n  0\n"
+      "EOF\n");
+  ASSERT_TRUE(Import(path, "dxf"));
+  ExpectSane(model, sceneMax, sceneMin, path.string());
+  const ZuGeometryObject* triangles = ObjectOfKind(KindTriangles);
+  ASSERT_NE(triangles, nullptr);
+  EXPECT_GE(triangles->mIndices.size(), 3u);
+}
+
 TEST_F(ImportFileTest, TexturedSampleModelNamesItsTextureUnderModels3ds) {
   // The cube's material names TEST.PNG; with no such file the item is textured without a view.
   const CurrentDirectory current(folder.Path());
