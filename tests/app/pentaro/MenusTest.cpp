@@ -8,7 +8,6 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 #include "tests/support/win/QtMenuMirror.h"
-#include "tests/support/win/StepCost.h"
 
 namespace pentaro::testing {
 namespace {
@@ -331,20 +330,19 @@ TEST_F(MenusTest, EveryRecordOfALargeProjectHasItsEntriesOnTheQtBar) {
   bar.ExpectMirrored("last record hidden");
 }
 
-// The reader appends each record's entries while the loading popup lets events run: the
-// 2000th entry costs about what the first did (the bar is not rebuilt for each entry).
-TEST_F(MenusTest, AnEntryAppendedByTheReaderCostsTheSameLateAsEarly) {
+// The reader appends each record's entries while the loading popup lets events run: each
+// entry is added in place (the bar is not rebuilt for each entry).
+TEST_F(MenusTest, EntriesAppendedByTheReaderChangeTheBarInPlace) {
   Start(RedTriangleFile());
-  const win::test::EarlyAndLate cost = win::test::LowerQuartileStepCost(2000, 200, [this](int i) {
+  const win::test::QtActionsKept kept(*program->window->QtMenuBar());
+  for (int i = 0; i < 2000; ++i) {
     const std::wstring caption = L"record " + std::to_wstring(i);
     const std::uint32_t command = 5002 + 2 * static_cast<std::uint32_t>(i);
     State().windowHandle->AppendMenuItem(ObjectPopup::Triangles, command, caption, true);
     State().windowHandle->AppendMenuItem(ObjectPopup::Transparent, command + 5000, caption, false);
     win::ProcessPendingEvents();
-  });
-  // Qt's own insert scans the popup's list (a few nanoseconds an entry); rebuilding the bar for
-  // each entry made the late entries cost fourteen times the early ones here, and far more on a display.
-  EXPECT_LT(cost.late, 8.0 * cost.early) << "early " << cost.early << " s, late " << cost.late << " s per entry";
+  }
+  kept.ExpectKept("appended");
   win::test::QtMenuBarWatch(*program->window).ExpectMirrored("appended");
 }
 

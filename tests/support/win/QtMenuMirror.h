@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win/Menu.h"
 #include "platform/win/MessageLoop.h"
@@ -55,6 +56,37 @@ inline QAction* FindQtAction(const QWidget& container, std::uint32_t command) {
   }
   return nullptr;
 }
+
+// Every action of a Qt menu tree at one moment. ExpectKept checks later that each is
+// still the same object at the same place: the tree was changed in place, not rebuilt.
+class QtActionsKept {
+ public:
+  explicit QtActionsKept(const QWidget& root) { Collect(root); }
+
+  void ExpectKept(const std::string& step) const {
+    ASSERT_FALSE(kept_.empty()) << step;
+    for (const Kept& kept : kept_) {
+      ASSERT_TRUE(kept.container && kept.action) << step << ": an action or its menu was deleted";
+      EXPECT_EQ(kept.container->actions().indexOf(kept.action.data()), kept.position)
+          << step << ": " << kept.action->text().toStdString();
+    }
+  }
+
+ private:
+  struct Kept {
+    QPointer<const QWidget> container;
+    QPointer<QAction> action;
+    qsizetype position;
+  };
+  void Collect(const QWidget& container) {
+    const QList<QAction*> actions = container.actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+      kept_.push_back({&container, actions[i], i});
+      if (const QMenu* sub = actions[i]->menu()) Collect(*sub);
+    }
+  }
+  std::vector<Kept> kept_;
+};
 
 // A program's menu bar through a series of changes: the same Qt bar throughout, mirroring the menu.
 class QtMenuBarWatch {

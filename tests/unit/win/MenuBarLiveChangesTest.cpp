@@ -17,7 +17,6 @@
 #include "UiTestEnvironment.h"
 #include "platform/win/MessageLoop.h"
 #include "tests/support/win/QtMenuMirror.h"
-#include "tests/support/win/StepCost.h"
 
 namespace {
 
@@ -205,15 +204,18 @@ TEST(MenuBarLiveChanges, AClickWhoseCommandReplacesTheMenuAndRunsAModalLoopLeave
 }
 
 // Appending per-item entries one at a time, with events between them as a loading program
-// lets them run, costs the same late as early: the bar is not rebuilt for each entry.
-TEST(MenuBarLiveChanges, AppendingAnEntryCostsTheSameAtTheTwoThousandthAsAtTheFirst) {
+// lets them run, adds each in place: the bar is not rebuilt for each entry.
+TEST(MenuBarLiveChanges, AppendingEntriesChangesTheBarInPlace) {
   RecordingWindow w(LoadMenu(EnglishResource()));
   Menu& triangles = *w.window->GetMenu()->SubMenu(1)->SubMenu(0)->SubMenu(0);
-  const test::EarlyAndLate cost = test::LowerQuartileStepCost(2000, 200, [&triangles](int i) {
+  triangles.AppendString(5000, L"record 0", true);
+  ProcessPendingEvents();
+  const test::QtActionsKept kept(*w.window->QtMenuBar());
+  for (int i = 1; i < 2000; ++i) {
     triangles.AppendString(static_cast<std::uint32_t>(5000 + 2 * i), L"record " + std::to_wstring(i), true);
     ProcessPendingEvents();
-  });
-  EXPECT_LT(cost.late, 3.0 * cost.early) << "early " << cost.early << " s, late " << cost.late << " s per entry";
+  }
+  kept.ExpectKept("after loading");
   test::ExpectQtMenuMirrors(*w.window->GetMenu(), *w.window->QtMenuBar(), "after loading");
 }
 
