@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <span>
@@ -191,6 +192,41 @@ TEST(SmoothingTest, PitsSmoothingLeavesNormalsThatRoundToStraightUpFlat) {
   all.object.mItems[0]->elementCount = t.object.mItems[0]->elementCount;
   SmoothObject(all.object, SmoothingWalk::Smooth, false);
   EXPECT_EQ(all.Normal(0), Mean({nearlyUp, slopeA, slopeB}));
+}
+
+TEST(SmoothingTest, PitsSmoothingRoundsNormalsInDoublePrecision) {
+  // A vertex of the normal and one of a slope at the same position: the slope's
+  // vertex is averaged with the other only when its normal does not count as up.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float3 slope{0.6f, 0.8f, 0.0f};
+  const struct {
+    const char* what;
+    float3 normal;
+    bool up;
+  } cases[] = {
+      // 0.005f is a little below 0.005: times 100 in doubles it rounds down; in floats the
+      // product would be 0.5 and round up to 0.01.
+      {"x just below 0.005", {0.005f, 1.0f, 0.0f}, true},
+      {"z just below 0.005", {0.0f, 1.0f, 0.005f}, true},
+      {"x above 0.005", {0.00500001f, 1.0f, 0.0f}, false},
+      {"y 0.995 rounds to 1", {0.0f, 0.995f, 0.0f}, true},
+      {"y just below 0.995", {0.0f, 0.99499994f, 0.0f}, false},
+      {"x just above -0.005", {-0.005f, 1.0f, 0.0f}, true},
+      {"x not a number", {nan, 1.0f, 0.0f}, false},
+  };
+  for (const auto& c : cases) {
+    Triangles t;
+    t.Item("pit")
+        .Add({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}).WithNormal(c.normal)  // vertex 0
+        .Add({{0, 0, 0}, {-1, 1, 0}, {0, 1, 5}}).WithNormal(slope);   // vertex 3
+    SmoothObject(t.object, SmoothingWalk::PitsSmooth, false);
+    if (c.up) {
+      EXPECT_EQ(t.Normal(3), slope) << c.what;
+    } else {
+      const float3 mean = Mean({c.normal, slope});
+      EXPECT_TRUE(t.Normal(3) == mean || (std::isnan(mean.x) && std::isnan(t.Normal(3).x))) << c.what;
+    }
+  }
 }
 
 TEST(SmoothingTest, ItemsWithOneOrNoTriangleStillBeginTheSmoothing) {
