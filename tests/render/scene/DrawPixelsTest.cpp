@@ -137,10 +137,13 @@ TEST_F(DrawPixelsTest, TexturesPerItemAndTheUntexturedItemAfterThem) {
   EXPECT_TRUE(PixelNear(image, 8, 32, {255, 0, 0, 255}));
   EXPECT_TRUE(PixelNear(image, 24, 32, {0, 255, 0, 255}));
   EXPECT_TRUE(PixelNear(image, 40, 32, {255, 255, 255, 255}));
-  // No texture of an earlier item stays bound for the one whose texture failed.
+  // No texture of an earlier item stays bound for the one whose texture failed,
+  // and it is still drawn as textured: with nothing bound it samples black
+  // instead of showing its white vertices.
   const std::uint8_t* failed = image.Pixel(56, 32);
   EXPECT_EQ(failed[0], failed[1]);
   EXPECT_EQ(failed[1], failed[2]);
+  EXPECT_TRUE(PixelNear(image, 56, 32, kBlack));
 }
 
 TEST_F(DrawPixelsTest, TransparentItemsBlendOnlyInTheTransparentPass) {
