@@ -1,6 +1,7 @@
 // Textures found beside the imported model file, and smoothing over whole
 // triangles objects.
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "LumoraFixture.h"
@@ -61,6 +62,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, LumoraTextures,
                          [](const ::testing::TestParamInfo<TextureCase>& param) {
                            return "Case" + std::to_string(param.index);
                          });
+
+TEST_F(LumoraApp, ModelOpenedByABareNameFindsItsTextureInTheCurrentDirectory) {
+  StartUpWith("");
+  WriteFile("model/m.mtl", Material("t.ppm"));
+  WriteFile("model/t.ppm", TinyTexture());
+  const std::filesystem::path modelFolder = std::filesystem::path(WriteFile("model/pit.obj", TexturedObj("m.mtl")))
+                                                .parent_path();
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(modelFolder);
+  const bool opened = app->Open("pit.obj");
+  std::filesystem::current_path(previous);
+  ASSERT_TRUE(opened);
+  const ZuGeometryObject* triangles = ObjectOfKind(*app->Models().back(), KindTriangles);
+  ASSERT_NE(triangles, nullptr);
+  ASSERT_EQ(triangles->Items().size(), 1u);
+  EXPECT_TRUE(triangles->Items().front()->textured);
+  EXPECT_NE(triangles->Items().front()->texture, nullptr);
+}
 
 // Two items whose triangles meet along the edge (0,0,0)-(0,10,0) of the file, at a right angle.
 std::string TwoItems(const std::string& first, const std::string& second) {
