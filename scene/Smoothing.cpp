@@ -224,6 +224,9 @@ class ItemSmoother {
   std::vector<std::uint32_t> mGroupOf;  // per entry of the run
 };
 
+// A visible item not named "Barras" takes part in the smoothing.
+bool Qualifies(const GeometryItem& item) { return item.visible && item.name != UnsmoothedName; }
+
 }  // namespace
 
 void SmoothObject(ZuGeometryObject& object, SmoothingWalk walk, bool reapply) {
@@ -232,18 +235,16 @@ void SmoothObject(ZuGeometryObject& object, SmoothingWalk walk, bool reapply) {
     if (!reapply) object.SwapNormals();
     return;
   }
-  ItemSmoother smoother(object, walk);
 #ifdef VIEWER_ONLY_BUILD
-  // The viewer smooths the whole object once any of its items qualifies.
-  for (const auto& item : object.mItems) {
-    if (item->visible && item->name != UnsmoothedName) {
-      smoother.SmoothWhole();
-      return;
-    }
+  // The viewer smooths the whole object once any of its items qualifies; only
+  // then is the copy of its vertices taken.
+  if (std::any_of(object.mItems.begin(), object.mItems.end(), [](const auto& item) { return Qualifies(*item); })) {
+    ItemSmoother(object, walk).SmoothWhole();
   }
 #else
+  ItemSmoother smoother(object, walk);
   for (const auto& item : object.mItems) {
-    if (item->visible && item->name != UnsmoothedName) smoother.Smooth(*item);
+    if (Qualifies(*item)) smoother.Smooth(*item);
   }
 #endif
 }
