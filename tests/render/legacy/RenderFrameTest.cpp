@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "legacy/DeviceObjects.h"
@@ -193,6 +194,40 @@ TEST_F(RenderFrameTest, EachFrameDrawsTheObjectsInOrderWithTheirPassStates) {
                                               opaque(44, 2, Topology::LineList)}));
   EXPECT_TRUE(state.transparencyUsed);
   d.device->ImmediateContext().SetDrawObserver({});
+}
+
+// When the vertex buffer of an open cannot be made, the objects read stay with
+// the previous buffer bound. Their draws reach only as far as that buffer: beyond
+// its end a GL draw would read outside the buffer, where Direct3D reads zeros.
+TEST_F(RenderFrameTest, ObjectsBeyondTheBoundVertexBufferDrawOnlyWhatItHolds) {
+  OpenTriangle();
+  const std::uint64_t bufferVertices = state.deviceObjects->vertexBuffer->Desc().byteWidth / sizeof(VertexPNC);
+  ASSERT_EQ(bufferVertices, 3u);
+  std::ofstream(file_, std::ios::binary) << "\"Torvek\",\"T3\",2,4,2,12\r\n0,0,0\r\n\"more\"\r\n"
+                                            "-9,-9,0,9,-9,0,0,9,0,0,255,\"D1\"\r\n"
+                                            "-8,-8,0,8,-8,0,0,8,0,0,255,\"D1\"\r\n";
+  state.commandLine = file_.wstring();
+  const VertexBufferMaker failing = [](ViewerState&) { return gpu::E_OutOfMemory; };
+  ASSERT_EQ(OpenProjectFile(state, failing), gpu::E_OutOfMemory);
+  ASSERT_EQ(state.objectCount, 2);
+  ASSERT_EQ(state.vertexCount, 9);
+
+  std::vector<std::pair<unsigned, unsigned>> draws;
+  gpu::Context& context = state.deviceObjects->device->ImmediateContext();
+  context.SetDrawObserver([&](const gpu::DrawCall& call) { draws.emplace_back(call.start, call.count); });
+  const auto red = Frame().Pixel(Size / 2, Size / 2)[0];
+  EXPECT_EQ(draws, (std::vector<std::pair<unsigned, unsigned>>{{0, 3}}));
+  EXPECT_GT(red, 60);  // the first triangle as before
+
+  // After New the objects start again at vertex 0: the first three vertices of the
+  // new object are drawn from the old buffer, the rest not at all.
+  ClearSceneState(state);
+  state.commandLine = file_.wstring();
+  ASSERT_EQ(OpenProjectFile(state, failing), gpu::E_OutOfMemory);
+  draws.clear();
+  Frame();
+  EXPECT_EQ(draws, (std::vector<std::pair<unsigned, unsigned>>{{0, 3}}));
+  context.SetDrawObserver({});
 }
 
 TEST(InitRenderer, MissingEffectFileShowsBothBoxes) {
