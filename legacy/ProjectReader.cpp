@@ -182,7 +182,8 @@ void FitCameraToBounds(ViewerState& state) {
   const math::float3& lo = state.boundsMin;
   const math::float3& hi = state.boundsMax;
   // Bounds still at their New values (no vertex, no MAX record) leave the camera as it is.
-  if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) return;
+  const auto unset = [](float low, float high) { return low == EmptyBoundsMin && high == EmptyBoundsMax; };
+  if (unset(lo.x, hi.x) || unset(lo.y, hi.y) || unset(lo.z, hi.z)) return;
   state.sceneSize = ((hi.z - lo.z) + (hi.y - lo.y) + (hi.x - lo.x)) * 0.33333334f;
   state.cameraDistance = 2.0f * state.sceneSize;
   state.cameraElevation = 45.0f;

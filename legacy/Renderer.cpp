@@ -1,6 +1,8 @@
 #include "legacy/Renderer.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "legacy/DeviceObjects.h"
 #include "legacy/FrameMath.h"
@@ -61,11 +63,19 @@ gpu::BlendDesc TransparentBlend() {
   return desc;
 }
 
-void Draw(gpu::Context& context, const ViewerState& state, std::size_t k) {
+// Vertices the bound scene buffer holds. An open whose buffer could not be made
+// leaves objects beyond its end, which are drawn only as far as it reaches.
+std::int64_t BufferVertices(const DeviceObjects& d) {
+  return d.vertexBuffer ? static_cast<std::int64_t>(d.vertexBuffer->Desc().byteWidth / VertexStride) : 0;
+}
+
+void Draw(gpu::Context& context, const ViewerState& state, std::size_t k, std::int64_t bufferVertices) {
   context.IASetPrimitiveTopology(TopologyOf(state.objectVertsPerElement[k]));
-  const std::int64_t count = std::int64_t{state.objectVertsPerElement[k]} * state.objectElementCounts[k];
-  if (count <= 0) return;
-  context.Draw(static_cast<unsigned>(count), static_cast<unsigned>(state.objectFirstVertex[k]));
+  const std::int64_t first = state.objectFirstVertex[k];
+  const std::int64_t count = std::min(std::int64_t{state.objectVertsPerElement[k]} * state.objectElementCounts[k],
+                                      bufferVertices - first);
+  if (first < 0 || count <= 0) return;
+  context.Draw(static_cast<unsigned>(count), static_cast<unsigned>(first));
 }
 
 std::size_t DrawableObjects(const ViewerState& state) {
@@ -187,6 +197,7 @@ void RenderFrame(ViewerState& state) {
 
   UpdateTransparencyUsed(state);
   const std::size_t objects = DrawableObjects(state);
+  const std::int64_t bufferVertices = BufferVertices(d);
 
   fx::TechniqueDesc technique;
   d.renderTechnique->GetDesc(&technique);
@@ -196,7 +207,7 @@ void RenderFrame(ViewerState& state) {
       if (!state.objectVisible[k] || state.objectTransparent[k]) continue;
       context.OMSetBlendState(nullptr, nullptr, 0x1);
       context.RSSetState(d.rasterizerState.get());
-      Draw(context, state, k);
+      Draw(context, state, k, bufferVertices);
     }
   }
 
@@ -210,7 +221,7 @@ void RenderFrame(ViewerState& state) {
         if (!state.objectVisible[k] || !state.objectTransparent[k]) continue;
         context.OMSetBlendState(d.blendState.get(), factor, 0x1);
         context.RSSetState(rasterizer.get());
-        Draw(context, state, k);
+        Draw(context, state, k, bufferVertices);
       }
     };
     drawTransparent(true, d.transparentCcwRasterizerState);

@@ -77,6 +77,40 @@ void SortRange(VertexSortArrays& a, std::int32_t lo, std::int32_t hi, int budget
   }
 }
 
+// What the quicksort as given may spend before the guarded sort takes over.
+struct QuicksortBudget {
+  std::int64_t steps;  // entries the partitions may still step over
+  int unevenInARow = 0;  // partitions of long ranges in a row that split off almost nothing
+};
+
+// The quicksort as given: PartitionVertexKeys and the two parts. Recursing into
+// the smaller part bounds the depth and leaves the final order as it is. False
+// once it has spent its budget, or when long ranges keep splitting unevenly, as
+// sorted ranges and long runs of equal keys make them do.
+bool QuicksortWithin(VertexSortArrays& a, std::int32_t lo, std::int32_t hi, QuicksortBudget& budget) {
+  constexpr std::int32_t LongRange = 64;
+  constexpr int MostUnevenInARow = 8;
+  while (lo < hi) {
+    const std::int32_t length = hi - lo + 1;
+    budget.steps -= length;
+    if (budget.steps < 0) return false;
+    const std::int32_t p = PartitionVertexKeys(a, lo, hi);
+    const std::int32_t smaller = std::min(p - lo, hi - p);
+    if (length >= LongRange) {
+      budget.unevenInARow = smaller < length / 16 ? budget.unevenInARow + 1 : 0;
+      if (budget.unevenInARow >= MostUnevenInARow) return false;
+    }
+    if (p - lo < hi - p) {
+      if (!QuicksortWithin(a, lo, p - 1, budget)) return false;
+      lo = p + 1;
+    } else {
+      if (!QuicksortWithin(a, p + 1, hi, budget)) return false;
+      hi = p - 1;
+    }
+  }
+  return true;
+}
+
 // Position order within one x key: by y, then z; not-a-number last. Coincident
 // vertices then stand side by side.
 bool PositionLess(float a, float b) { return a < b || (!std::isnan(a) && std::isnan(b)); }
@@ -193,7 +227,13 @@ std::int32_t PartitionVertexKeys(VertexSortArrays& a, std::int32_t lo, std::int3
 }
 
 void SortVertexKeys(VertexSortArrays& a, std::int32_t lo, std::int32_t hi) {
-  if (lo < hi) SortRange(a, lo, hi, 2 * static_cast<int>(std::bit_width(static_cast<std::uint32_t>(hi - lo))));
+  if (lo >= hi) return;
+  const auto length = static_cast<std::uint32_t>(hi - lo) + 1;
+  const int levels = static_cast<int>(std::bit_width(length));
+  // A few times what the quicksort takes on unordered keys; sorted ranges and long
+  // runs of equal keys exceed it and are finished by the guarded sort.
+  QuicksortBudget budget{std::int64_t{length} * (3 * levels + 16)};
+  if (!QuicksortWithin(a, lo, hi, budget)) SortRange(a, lo, hi, 2 * levels);
 }
 
 void SmoothTriangleNormals(ViewerState& state) {

@@ -6,6 +6,9 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 #include "legacy/DeviceObjects.h"
 #include "legacy/ProjectReader.h"
@@ -113,6 +116,118 @@ TEST_F(RenderFrameTest, TransparentTrianglesOfBothWindingsAreBlendedOnce) {
     EXPECT_EQ(drawn[half], opaqueDrawn[half]) << "half " << half;
     EXPECT_NEAR(red[half], 0.6 * opaqueRed[half], 2) << "half " << half;
   }
+}
+
+// What one draw of a frame used, as the draw observer sees it.
+struct DrawRecord {
+  unsigned start, count;
+  gpu::Topology topology;
+  bool blended;
+  std::array<float, 4> blendFactor;
+  unsigned sampleMask;
+  bool frontCounterClockwise;
+  gpu::CullMode cull;
+
+  bool operator==(const DrawRecord&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const DrawRecord& d) {
+  return out << "{start " << d.start << ", count " << d.count << ", topology " << static_cast<int>(d.topology)
+             << (d.blended ? ", blended " : ", opaque ") << d.blendFactor[0] << ", mask " << d.sampleMask
+             << (d.frontCounterClockwise ? ", ccw" : ", cw") << ", cull " << static_cast<int>(d.cull) << "}";
+}
+
+// One object of every kind; each pass of "Render" draws the opaque ones once and
+// the transparent ones twice, counter-clockwise fronts first; hidden ones not at all.
+TEST_F(RenderFrameTest, EachFrameDrawsTheObjectsInOrderWithTheirPassStates) {
+  std::ofstream(file_, std::ios::binary)
+      << "\"Torvek\",\"T3\",2,4,1,12\r\n0,0,0\r\n\"tri\"\r\n-10,-10,0,10,-10,0,0,10,0,0,255,\"D1\"\r\n"
+         "\"Torvek\",\"LIN\",3,4,1,6\r\n255,\r\n\"lin\",\r\ns\r\n0,0,0,1,1,1\r\n"
+         "\"Torvek\",\"BLKKVX\",3,4,1,4\r\n1,1,1,\r\n\"b\"\r\ns\r\n0,0,0,255,\r\n"
+         "\"Torvek\",\"PTS\",3,4,3,3\r\n255,\r\n\"p\",\r\ns\r\n1,1,1\r\n2,2,2\r\n3,3,3\r\n"
+         "\"Torvek\",\"SONKVX\",2,4,1,7\r\n\"dh\",\r\ns\r\n0,0,0,0,0,-5,255\r\n";
+  state.commandLine = file_.wstring();
+  ASSERT_EQ(OpenProjectFile(state, &CreateSceneVertexBuffer), 0);
+  ASSERT_EQ(state.objectFirstVertex, (std::vector<std::int32_t>{0, 3, 5, 41, 44}));
+
+  DeviceObjects& d = *state.deviceObjects;
+  std::vector<DrawRecord> draws;
+  d.device->ImmediateContext().SetDrawObserver([&](const gpu::DrawCall& call) {
+    ASSERT_NE(call.rasterizerState, nullptr);
+    const gpu::RasterizerDesc& raster = call.rasterizerState->Desc();
+    EXPECT_EQ(call.vertexBuffer, d.vertexBuffer.get());
+    EXPECT_TRUE(call.blendState == nullptr || call.blendState == d.blendState.get());
+    draws.push_back({call.start, call.count, call.topology, call.blendState != nullptr, call.blendFactor,
+                     call.sampleMask, raster.frontCounterClockwise, raster.cullMode});
+  });
+  const auto frame = [&] {
+    draws.clear();
+    RenderFrame(state);
+    return draws;
+  };
+  const std::array<float, 4> none{1, 1, 1, 1}, factor{0.4f, 0.4f, 0.4f, 0.4f};
+  const auto opaque = [&](unsigned start, unsigned count, gpu::Topology topology) {
+    return DrawRecord{start, count, topology, false, none, 0x1, true, gpu::CullMode::None};
+  };
+  const auto transparent = [&](unsigned start, unsigned count, bool ccw) {
+    return DrawRecord{start, count, gpu::Topology::TriangleList, true, factor, 0x1, ccw, gpu::CullMode::Back};
+  };
+  using gpu::Topology;
+
+  EXPECT_EQ(frame(), (std::vector<DrawRecord>{opaque(0, 3, Topology::TriangleList), opaque(3, 2, Topology::LineList),
+                                              opaque(5, 36, Topology::TriangleList),
+                                              opaque(41, 3, Topology::PointList), opaque(44, 2, Topology::LineList)}));
+
+  // Triangles and block transparent, lines hidden, the drill hole hidden and transparent.
+  state.objectTransparent[0] = state.objectTransparent[2] = state.objectTransparent[4] = true;
+  state.objectVisible[1] = state.objectVisible[4] = false;
+  EXPECT_EQ(frame(), (std::vector<DrawRecord>{opaque(41, 3, Topology::PointList), transparent(0, 3, true),
+                                              transparent(5, 36, true), transparent(0, 3, false),
+                                              transparent(5, 36, false)}));
+
+  // Opaque again: the transparent pass still runs and draws nothing.
+  state.objectTransparent = std::vector<bool>(5, false);
+  state.objectVisible = std::vector<bool>(5, true);
+  state.objectVisible[3] = false;
+  EXPECT_EQ(frame(), (std::vector<DrawRecord>{opaque(0, 3, Topology::TriangleList), opaque(3, 2, Topology::LineList),
+                                              opaque(5, 36, Topology::TriangleList),
+                                              opaque(44, 2, Topology::LineList)}));
+  EXPECT_TRUE(state.transparencyUsed);
+  d.device->ImmediateContext().SetDrawObserver({});
+}
+
+// When the vertex buffer of an open cannot be made, the objects read stay with
+// the previous buffer bound. Their draws reach only as far as that buffer: beyond
+// its end a GL draw would read outside the buffer, where Direct3D reads zeros.
+TEST_F(RenderFrameTest, ObjectsBeyondTheBoundVertexBufferDrawOnlyWhatItHolds) {
+  OpenTriangle();
+  const std::uint64_t bufferVertices = state.deviceObjects->vertexBuffer->Desc().byteWidth / sizeof(VertexPNC);
+  ASSERT_EQ(bufferVertices, 3u);
+  std::ofstream(file_, std::ios::binary) << "\"Torvek\",\"T3\",2,4,2,12\r\n0,0,0\r\n\"more\"\r\n"
+                                            "-9,-9,0,9,-9,0,0,9,0,0,255,\"D1\"\r\n"
+                                            "-8,-8,0,8,-8,0,0,8,0,0,255,\"D1\"\r\n";
+  state.commandLine = file_.wstring();
+  const VertexBufferMaker failing = [](ViewerState&) { return gpu::E_OutOfMemory; };
+  ASSERT_EQ(OpenProjectFile(state, failing), gpu::E_OutOfMemory);
+  ASSERT_EQ(state.objectCount, 2);
+  ASSERT_EQ(state.vertexCount, 9);
+
+  std::vector<std::pair<unsigned, unsigned>> draws;
+  gpu::Context& context = state.deviceObjects->device->ImmediateContext();
+  context.SetDrawObserver([&](const gpu::DrawCall& call) { draws.emplace_back(call.start, call.count); });
+  const auto red = Frame().Pixel(Size / 2, Size / 2)[0];
+  EXPECT_EQ(draws, (std::vector<std::pair<unsigned, unsigned>>{{0, 3}}));
+  EXPECT_GT(red, 60);  // the first triangle as before
+
+  // After New the objects start again at vertex 0: the first three vertices of the
+  // new object are drawn from the old buffer, the rest not at all.
+  ClearSceneState(state);
+  state.commandLine = file_.wstring();
+  ASSERT_EQ(OpenProjectFile(state, failing), gpu::E_OutOfMemory);
+  draws.clear();
+  Frame();
+  EXPECT_EQ(draws, (std::vector<std::pair<unsigned, unsigned>>{{0, 3}}));
+  context.SetDrawObserver({});
 }
 
 TEST(InitRenderer, MissingEffectFileShowsBothBoxes) {

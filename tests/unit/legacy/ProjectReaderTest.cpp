@@ -207,6 +207,30 @@ TEST_F(ProjectReaderTest, MaxRecordFirstWidensTheOldBoundsAndFixesThem) {
   EXPECT_EQ(state.boundsMax.x, 50.0f);
 }
 
+// A MAX record whose maximum and minimum stand the other way round on one axis
+// still gives bounds on every axis, and the camera is fitted to them; only bounds
+// that nothing has set leave the camera where it was.
+TEST_F(ProjectReaderTest, MaxRecordWithOneAxisReversedStillFitsTheCamera) {
+  ASSERT_EQ(Open(Lines({"\"Torvek\",\"MAX\",0,0,0,0", "100,0", "80,0", "0,50"}) +
+                 LinRecord("l", {"10,10,10,20,20,20"})),
+            0);
+  EXPECT_EQ(state.boundsMin, (math::float3{0, 0, 50}));
+  EXPECT_EQ(state.boundsMax, (math::float3{100, 80, 0}));
+  const float size = ((0.0f - 50.0f) + 80.0f + 100.0f) * 0.33333334f;
+  EXPECT_EQ(state.sceneSize, size);
+  EXPECT_EQ(state.cameraDistance, 2 * size);
+  EXPECT_EQ(state.cameraElevation, 45.0f);
+  EXPECT_EQ(state.cameraTarget, (math::float3{50, 40, 25}));
+  EXPECT_EQ(state.farPlane, 25 * static_cast<std::int32_t>(100.0f + 80.0f + 2 * size));
+
+  ClearSceneState(state);
+  state.cameraElevation = 10;
+  ASSERT_EQ(Open(LinRecord("nothing", {})), 0);
+  EXPECT_EQ(state.cameraElevation, 10.0f);
+  EXPECT_EQ(state.cameraDistance, 2 * size);
+  EXPECT_EQ(state.farPlane, 25 * static_cast<std::int32_t>(100.0f + 80.0f + 2 * size));
+}
+
 TEST_F(ProjectReaderTest, MaxRecordAsSecondRecordIsSkippedWithItsLines) {
   ASSERT_EQ(
       Open(LinRecord("a", {"0,0,0,1,1,1"}) +

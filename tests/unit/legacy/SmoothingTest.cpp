@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <tuple>
@@ -193,6 +194,93 @@ TEST(SmoothTriangleNormals, LargeGridMeshFinishesWithOneNormalPerPosition) {
     ASSERT_NEAR(v.normal.y, mean.y, 1e-5f);
     ASSERT_NEAR(v.normal.z, mean.z, 1e-5f);
   }
+}
+
+// The smoothing of one object as its rule reads: the quicksort exactly as given
+// (pivot at lo, recursion on the left part), then groups in sorted order.
+std::vector<math::float3> QuicksortOrderSmoothing(const std::vector<VertexPNC>& vertices) {
+  const auto n = static_cast<std::int32_t>(vertices.size());
+  VertexSortArrays a;
+  for (std::int32_t i = 0; i < n; ++i) {
+    a.sortKeys.push_back(vertices[static_cast<std::size_t>(i)].position.x);
+    a.sortVertexNumbers.push_back(i);
+  }
+  const auto sort = [&](auto& self, std::int32_t lo, std::int32_t hi) -> void {
+    while (lo < hi) {
+      const std::int32_t p = PartitionVertexKeys(a, lo, hi);
+      self(self, lo, p - 1);
+      lo = p + 1;
+    }
+  };
+  if (n - 1 > 0) {
+    const std::int32_t p = PartitionVertexKeys(a, 0, n - 1);
+    sort(sort, 0, p - 1);
+    sort(sort, p + 1, n - 1);
+  }
+  std::vector<math::float3> normals;
+  for (const VertexPNC& v : vertices) normals.push_back(v.normal);
+  std::vector<std::uint32_t> states(vertices.size(), 0);
+  const auto at = [&](std::int32_t entry) -> const VertexPNC& {
+    return vertices[static_cast<std::size_t>(a.sortVertexNumbers[static_cast<std::size_t>(entry)])];
+  };
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (states[static_cast<std::size_t>(i)] != 0) continue;
+    math::float3 sum = at(i).normal;
+    std::uint32_t count = 1;
+    std::int32_t j = i + 1;
+    for (; j < n && at(j).position.x == at(i).position.x; ++j) {
+      if (states[static_cast<std::size_t>(j)] == 0 && at(j).position.y == at(i).position.y &&
+          at(j).position.z == at(i).position.z) {
+        sum += at(j).normal;
+        ++count;
+        states[static_cast<std::size_t>(j)] = 2;
+      }
+    }
+    if (count > 1) {
+      const float r = 1.0f / static_cast<float>(count);
+      sum = {sum.x * r, sum.y * r, sum.z * r};
+      states[static_cast<std::size_t>(i)] = 2;
+      for (std::int32_t m = i; m < j; ++m) {
+        if (states[static_cast<std::size_t>(m)] != 2) continue;
+        normals[static_cast<std::size_t>(a.sortVertexNumbers[static_cast<std::size_t>(m)])] = sum;
+        states[static_cast<std::size_t>(m)] = 1;
+      }
+    }
+  }
+  return normals;
+}
+
+// Groups of three and more sum in the order the quicksort leaves them, so every
+// normal comes out bit for bit as that order gives it.
+TEST(SmoothTriangleNormals, SumsRunInTheOrderOfTheQuicksort) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> lattice(0, 59);
+  std::uniform_real_distribution<float> component(-1.0f, 1.0f);
+  int groupsOfThreeOrMore = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::array<math::float3, 3>> triangles(static_cast<std::size_t>(20 + 7 * round));
+    std::vector<math::float3> normals;
+    for (auto& t : triangles) {
+      for (math::float3& p : t) {
+        p = {0.1f * static_cast<float>(lattice(random)), 0.3f * static_cast<float>(lattice(random) % 2),
+             0.7f * static_cast<float>(lattice(random) % 2)};
+      }
+      normals.push_back({component(random), component(random), component(random)});
+    }
+    ViewerState state;
+    SceneBuilder(state).AddTriangles("mesh", triangles, normals);
+    const std::vector<math::float3> expected = QuicksortOrderSmoothing(state.sceneVertices);
+    std::map<std::tuple<float, float, float>, int> members;
+    for (const VertexPNC& v : state.sceneVertices) ++members[{v.position.x, v.position.y, v.position.z}];
+    for (const auto& [position, count] : members) groupsOfThreeOrMore += count >= 3;
+
+    SmoothTriangleNormals(state);
+    for (std::size_t v = 0; v < expected.size(); ++v) {
+      ASSERT_EQ(std::memcmp(&state.sceneVertices[v].normal, &expected[v], sizeof(math::float3)), 0) << "vertex " << v;
+    }
+  }
+  EXPECT_GT(groupsOfThreeOrMore, 100);
 }
 
 bool SortedPermutation(const VertexSortArrays& a, const std::vector<float>& keysByNumber) {
