@@ -9,6 +9,7 @@
 #include "VelmoraFixture.h"
 #include "scene/GeometryKind.h"
 #include "viewer/RenderStates.h"
+#include "viewer/SceneViewDraw.h"
 
 namespace velmora_test {
 namespace {
@@ -40,6 +41,18 @@ int CountDifferent(const gpu::Image& a, const gpu::Image& b) {
     }
   }
   return count;
+}
+
+// The projected point is divided by w, not multiplied by its reciprocal, which
+// rounds differently: 100 / 3 against 100 x (1 / 3).
+TEST(CollarLabelPosition, TheProjectedPointIsDividedByW) {
+  math::float4x4 wFromZ = math::MatrixIdentity();
+  wFromZ.m[2][3] = 1.0f;
+  wFromZ.m[3][3] = 0.0f;
+  const sceneview::ClientPoint at = sceneview::ProjectToClient({100.0f, -7.0f, 3.0f}, wFromZ, 2, 4);
+  const float x = 100.0f / 3.0f, y = -7.0f / 3.0f;
+  EXPECT_EQ(at.x, (x + 1.0f) * 2.0f * 0.5f);
+  EXPECT_EQ(at.y, (y - 1.0f) * 4.0f * -0.5f);
 }
 
 class VelmoraDraw : public VelmoraApp {
