@@ -73,10 +73,9 @@ void DrawLineList(gpu::Context& context, const gpu::Buffer* vertexBuffer, const 
 }
 
 ClientPoint ProjectToClient(math::float3 position, const math::float4x4& viewProj, int clientWidth, int clientHeight) {
-  math::float4 p = math::Vector4Transform(math::Point(position), viewProj);
-  p = p * (1.0f / p.w);
-  return {(p.x + 1.0f) * static_cast<float>(clientWidth) * 0.5f,
-          (p.y - 1.0f) * static_cast<float>(clientHeight) * -0.5f};
+  const math::float4 p = math::Vector4Transform(math::Point(position), viewProj);
+  const float x = p.x / p.w, y = p.y / p.w;
+  return {(x + 1.0f) * static_cast<float>(clientWidth) * 0.5f, (y - 1.0f) * static_cast<float>(clientHeight) * -0.5f};
 }
 
 bool CreateDrawingResources(gpu::Device& device, gpu::Context& context) {

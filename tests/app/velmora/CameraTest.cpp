@@ -2,6 +2,12 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <array>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "VelmoraFixture.h"
 
 namespace velmora_test {
@@ -117,6 +123,94 @@ TEST_F(VelmoraCamera, UpdateSceneDerivesEyeViewLightsAlphaAndPickTolerance) {
   const float expected = std::tan(45.0f * 0.5f * camera::Pi / 180.0f) * 12.0f /
                          static_cast<float>(app->mClientHeight) * app->mRadius;
   EXPECT_NEAR(app->mPickTolerance, expected, 1e-4f);
+}
+
+// A cross of three segments about a file point (x, y, z up).
+std::vector<std::string> Cross(int x, int y, int z) {
+  const auto point = [](int px, int py, int pz) {
+    return std::to_string(px) + "," + std::to_string(py) + "," + std::to_string(pz);
+  };
+  return {point(x - 10, y, z) + "," + point(x + 10, y, z), point(x, y - 10, z) + "," + point(x, y + 10, z),
+          point(x, y, z - 10) + "," + point(x, y, z + 10)};
+}
+
+struct ScreenOffset {
+  int count = 0;
+  float right = 0.0f;  // pixels right of the centre of the frame
+  float up = 0.0f;     // pixels above it
+};
+
+// Where the pixels of one pure channel (0 red, 1 green, 2 blue) lie, on average.
+ScreenOffset OffsetOfChannel(const gpu::Image& image, int channel) {
+  ScreenOffset offset;
+  for (unsigned y = 0; y < image.height; ++y) {
+    for (unsigned x = 0; x < image.width; ++x) {
+      const std::uint8_t* p = image.Pixel(x, y);
+      if (p[channel] < 200 || p[(channel + 1) % 3] > 60 || p[(channel + 2) % 3] > 60) continue;
+      ++offset.count;
+      offset.right += static_cast<float>(x) - static_cast<float>(image.width) * 0.5f;
+      offset.up += static_cast<float>(image.height) * 0.5f - static_cast<float>(y);
+    }
+  }
+  if (offset.count > 0) {
+    offset.right /= static_cast<float>(offset.count);
+    offset.up /= static_cast<float>(offset.count);
+  }
+  return offset;
+}
+
+// Markers east (red), north (green) and above (blue) of the target, which the
+// grey one opposite puts at the origin. Each view shows them on its own sides:
+// -1 left or below the centre, 0 on the centre line, 1 right or above.
+TEST_F(VelmoraApp, EachViewShowsTheSceneFromItsSide) {
+  std::string project;
+  for (const auto& [name, colour, at] : {std::tuple{"East", 0x0000FF, std::array{80, 0, 0}},
+                                         std::tuple{"North", 0x00FF00, std::array{0, 80, 0}},
+                                         std::tuple{"Up", 0xFF0000, std::array{0, 0, 80}},
+                                         std::tuple{"Far", 0x808080, std::array{-80, -80, -80}}}) {
+    project += LinesRecord(name, Cross(at[0], at[1], at[2]), colour);
+  }
+  ASSERT_TRUE(app->New(WriteFile("markers.kvx", project)));
+  ASSERT_EQ(app->mTarget, (math::float3{0, 0, 0}));
+  app->mBackgroundColour = {0.1f, 0.1f, 0.1f, 1.0f};
+  app->mGizmoVB.reset();
+
+  struct Sides {
+    int right, up;
+  };
+  const struct {
+    CameraView view;
+    Sides east, north, above;
+  } cases[] = {
+      // Looking east and down from the west: south is to the right, east and up lean upwards.
+      {CameraView::View3D, {0, 1}, {-1, 0}, {0, 1}},
+      {CameraView::North, {1, 0}, {0, 0}, {0, 1}},
+      {CameraView::South, {-1, 0}, {0, 0}, {0, 1}},
+      {CameraView::East, {0, 0}, {-1, 0}, {0, 1}},
+      {CameraView::West, {0, 0}, {1, 0}, {0, 1}},
+      // From below, looking up: north at the top, east on the left (a mirrored map).
+      {CameraView::Top, {-1, 0}, {0, 1}, {0, 0}},
+      // From above, looking down: the map as drawn, north at the top and east on the right.
+      {CameraView::Bottom, {1, 0}, {0, 1}, {0, 0}},
+  };
+  // 9: neither clearly off the centre line nor on it.
+  const auto side = [](float pixels) {
+    return pixels > 40.0f ? 1 : pixels < -40.0f ? -1 : std::abs(pixels) < 8.0f ? 0 : 9;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.view));
+    app->mCameraView = c.view;
+    app->ApplyCameraView();
+    const gpu::Image frame = DrawFrame();
+    const std::pair<const char*, Sides> markers[] = {{"east", c.east}, {"north", c.north}, {"above", c.above}};
+    for (int channel = 0; channel < 3; ++channel) {
+      SCOPED_TRACE(markers[channel].first);
+      const ScreenOffset offset = OffsetOfChannel(frame, channel);
+      ASSERT_GT(offset.count, 20);
+      EXPECT_EQ(side(offset.right), markers[channel].second.right) << offset.right;
+      EXPECT_EQ(side(offset.up), markers[channel].second.up) << offset.up;
+    }
+  }
 }
 
 TEST_F(VelmoraApp, AResizeBeforeTheFirstFitLeavesTheProjection) {

@@ -1,9 +1,15 @@
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "VelmoraFixture.h"
 #include "scene/GeometryKind.h"
 #include "viewer/RenderStates.h"
+#include "viewer/SceneViewDraw.h"
 
 namespace velmora_test {
 namespace {
@@ -35,6 +41,18 @@ int CountDifferent(const gpu::Image& a, const gpu::Image& b) {
     }
   }
   return count;
+}
+
+// The projected point is divided by w, not multiplied by its reciprocal, which
+// rounds differently: 100 / 3 against 100 x (1 / 3).
+TEST(CollarLabelPosition, TheProjectedPointIsDividedByW) {
+  math::float4x4 wFromZ = math::MatrixIdentity();
+  wFromZ.m[2][3] = 1.0f;
+  wFromZ.m[3][3] = 0.0f;
+  const sceneview::ClientPoint at = sceneview::ProjectToClient({100.0f, -7.0f, 3.0f}, wFromZ, 2, 4);
+  const float x = 100.0f / 3.0f, y = -7.0f / 3.0f;
+  EXPECT_EQ(at.x, (x + 1.0f) * 2.0f * 0.5f);
+  EXPECT_EQ(at.y, (y - 1.0f) * 4.0f * -0.5f);
 }
 
 class VelmoraDraw : public VelmoraApp {
@@ -123,6 +141,61 @@ TEST_F(VelmoraDraw, CullingFrontOrBackHidesTheSquareFromOneSide) {
   EXPECT_EQ(back == 0, backFromBelow > 0);
 }
 
+// Front faces wind counter-clockwise on the screen: the square, counter-clockwise
+// seen from above in the file, is a front face from above.
+TEST_F(VelmoraDraw, FromAboveTheSquareShowsItsFrontFace) {
+  ASSERT_TRUE(app->New(WriteFile("square.kvx", SquareProject())));
+  app->mGizmoVB.reset();
+  ASSERT_EQ(app->mCameraView, CameraView::View3D);
+  const int none = CountNonBackground(DrawFrame(), kBackground);
+  ASSERT_GT(none, 1000);
+  SetRasterizer(FillMode::Solid, CullMode::Back);
+  EXPECT_EQ(CountNonBackground(DrawFrame(), kBackground), none);
+  SetRasterizer(FillMode::Solid, CullMode::Front);
+  EXPECT_EQ(CountNonBackground(DrawFrame(), kBackground), 0);
+}
+
+TEST_F(VelmoraDraw, TheRenderStatesAsCreated) {
+  ASSERT_TRUE(SceneRasterizerState && AlphaToCoverageBlendState && TransparentBlendState && LessEqualDepthState);
+  const gpu::RasterizerDesc& raster = SceneRasterizerState->Desc();
+  EXPECT_EQ(raster.fillMode, gpu::FillMode::Solid);
+  EXPECT_EQ(raster.cullMode, gpu::CullMode::None);
+  EXPECT_TRUE(raster.frontCounterClockwise);
+  EXPECT_EQ(raster.depthBias, 0);
+  EXPECT_EQ(raster.depthBiasClamp, 0.0f);
+  EXPECT_EQ(raster.slopeScaledDepthBias, 0.0f);
+  EXPECT_TRUE(raster.depthClipEnable);
+  EXPECT_TRUE(raster.scissorEnable);
+  EXPECT_FALSE(raster.multisampleEnable);
+  EXPECT_FALSE(raster.antialiasedLineEnable);
+  EXPECT_EQ(app->GetImmediateContext()->RSGetState(), SceneRasterizerState.get());
+
+  const gpu::BlendDesc& coverage = AlphaToCoverageBlendState->Desc();
+  EXPECT_TRUE(coverage.alphaToCoverageEnable);
+  EXPECT_FALSE(coverage.independentBlendEnable);
+  EXPECT_FALSE(coverage.renderTarget[0].blendEnable);
+  EXPECT_EQ(coverage.renderTarget[0].renderTargetWriteMask, gpu::ColorWriteAll);
+
+  const gpu::BlendDesc& transparent = TransparentBlendState->Desc();
+  EXPECT_FALSE(transparent.alphaToCoverageEnable);
+  EXPECT_FALSE(transparent.independentBlendEnable);
+  const gpu::RenderTargetBlendDesc& target = transparent.renderTarget[0];
+  EXPECT_TRUE(target.blendEnable);
+  EXPECT_EQ(target.srcBlend, gpu::Blend::SrcAlpha);
+  EXPECT_EQ(target.destBlend, gpu::Blend::InvSrcAlpha);
+  EXPECT_EQ(target.blendOp, gpu::BlendOp::Add);
+  EXPECT_EQ(target.srcBlendAlpha, gpu::Blend::One);
+  EXPECT_EQ(target.destBlendAlpha, gpu::Blend::Zero);
+  EXPECT_EQ(target.blendOpAlpha, gpu::BlendOp::Add);
+  EXPECT_EQ(target.renderTargetWriteMask, gpu::ColorWriteAll);
+
+  const gpu::DepthStencilDesc& depth = LessEqualDepthState->Desc();
+  EXPECT_TRUE(depth.depthEnable);
+  EXPECT_EQ(depth.depthWriteMask, gpu::DepthWriteMask::All);
+  EXPECT_EQ(depth.depthFunc, gpu::ComparisonFunc::LessEqual);
+  EXPECT_FALSE(depth.stencilEnable);
+}
+
 TEST_F(VelmoraDraw, TheGizmoIsNeverAntialiasedAndTheSceneStateIsRestored) {
   ASSERT_TRUE(app->New(WriteFile("square.kvx", SquareProject())));
   app->mAntialiasedLines = true;
@@ -207,6 +280,154 @@ TEST_F(VelmoraDraw, ASharedVertexChunkWithoutItsOwnIndicesHighlightsNothing) {
   const gpu::Image bare = DrawFrame();
   app->mClickedPicks.push_back(pick);
   EXPECT_EQ(CountDifferent(bare, DrawFrame()), 0);
+}
+
+// The name is drawn with its top left at the collar projected without the world
+// matrix; the hole itself is moved up by the world translation.
+TEST_F(VelmoraDraw, ADrillHoleNameSitsAtItsCollarWithoutTheWorldTranslation) {
+  ASSERT_TRUE(app->New(WriteFile("hole.kvx", DrillHoleRecords("DH-7", {"0,0,0,0,0,-4"}, "0,0,0") +
+                                                  LinesRecord("Ground", {"-3,-3,0,3,3,0"}, 65280))));
+  app->mGizmoVB.reset();
+  app->mBackgroundColour = {0, 0, 0, 1};
+  app->mTextColour = 0xFFFFFFFFu;
+  app->mCameraView = CameraView::North;
+  app->ApplyCameraView();
+  const gpu::Image frame = DrawFrame();
+
+  const auto toClient = [&](const math::float4x4& transform) {
+    const math::float3 p = math::Vector3TransformCoord({0, 0, 0}, transform);
+    return std::pair{(p.x + 1.0f) * 0.5f * static_cast<float>(frame.width),
+                     (1.0f - p.y) * 0.5f * static_cast<float>(frame.height)};
+  };
+  const auto [labelX, labelY] = toClient(app->mView * app->mProj);
+  const auto [collarX, collarY] = toClient(app->mWorld * app->mView * app->mProj);
+  ASSERT_GT(labelY - collarY, 40.0f);  // one unit of height is many pixels here
+
+  unsigned textLeft = frame.width, textTop = frame.height, holeTop = frame.height;
+  for (unsigned y = 0; y < frame.height; ++y) {
+    for (unsigned x = 0; x < frame.width; ++x) {
+      const std::uint8_t* p = frame.Pixel(x, y);
+      if (p[0] > 120 && p[1] > 120 && p[2] > 120) {
+        textLeft = std::min(textLeft, x);
+        textTop = std::min(textTop, y);
+      }
+      if (p[0] > 200 && p[1] < 60 && p[2] < 60) holeTop = std::min(holeTop, y);
+    }
+  }
+  ASSERT_LT(textTop, frame.height);
+  EXPECT_GE(static_cast<float>(textLeft), labelX - 1.0f);
+  EXPECT_LE(static_cast<float>(textLeft), labelX + 8.0f);
+  EXPECT_GE(static_cast<float>(textTop), labelY - 1.0f);
+  EXPECT_LE(static_cast<float>(textTop), labelY + 12.0f);
+  EXPECT_NEAR(static_cast<float>(holeTop), collarY, 3.0f);
+  EXPECT_NEAR(labelX, collarX, 1.0f);
+}
+
+// One frame, call by call: the gizmo; each object of the model in list order, the
+// names straight after the drill holes; the transparent items blended; then the
+// hovered vertex and the selection, solid in wireframe, depth LESS_EQUAL, spheres
+// and tubes blended and taken from the selection meshes in turn, the triangle not.
+TEST_F(VelmoraDraw, TheFrameIsDrawnInItsOrderWithItsStates) {
+  ASSERT_TRUE(app->New(WriteFile(
+      "walk.kvx", TrianglesRecord("Opaque", {"0,0,0,100,0,0,100,100,0", "0,0,0,100,100,0,0,100,0"}, 255) +
+                      TrianglesRecord("Glass", {"0,0,10,100,0,10,100,100,10"}, 65280) +
+                      DrillHoleRecords("DH-1", {"50,50,0,50,50,-50"}, "50,50,0") +
+                      LinesRecord("Road", {"0,0,0,100,0,0", "100,0,0,100,100,0"}, 16711680))));
+  const Model& model = *app->mModels.at(1);
+  std::size_t triangles = model.objects.size(), lines = model.objects.size();
+  for (std::size_t i = 0; i < model.objects.size(); ++i) {
+    if (model.objects[i]->mKind == KindTriangles) triangles = i;
+    if (model.objects[i]->mKind == KindLines) lines = i;
+  }
+  ASSERT_LT(triangles, model.objects.size());
+  ASSERT_LT(lines, model.objects.size());
+  app->TransparencyCommand(61002);  // "Glass"
+  ASSERT_TRUE(app->mAnyItemTransparent);
+  app->mFillMode = FillMode::Wireframe;
+  ApplyRasterizerState(*app->GetDevice(), *app->GetImmediateContext(), FillMode::Wireframe, app->mCullMode, false);
+  DrawFrame();  // the pick tolerance
+
+  const auto t = static_cast<std::uint32_t>(triangles);
+  const auto l = static_cast<std::uint32_t>(lines);
+  app->mHoverPick = {1, t, 0, 1, KindTriangles, PickVertex};
+  const PickRecord selection[] = {{1, t, 0, 0, KindTriangles, PickVertex},
+                                  {1, l, 0, 0, KindLines, PickSegment},
+                                  {1, t, 0, 2, KindTriangles, PickVertex},
+                                  {1, t, 0, 3, KindTriangles, PickTriangle}};
+  for (const PickRecord& pick : selection) {
+    app->mClickedPicks.push_back(pick);
+    if (pick.pickKind == PickVertex) app->AddSelectedVertexSphere(pick, app->mPickTolerance);
+    if (pick.pickKind == PickSegment) app->AddSelectedSegmentTube(pick, app->mPickTolerance);
+  }
+  const std::size_t sphereIndices = app->mSelectedSphereIndices.size() / 2;
+  const std::size_t tubeIndices = app->mSelectedTubeIndices.size();
+  ASSERT_GT(sphereIndices, 0u);
+  ASSERT_GT(tubeIndices, 0u);
+
+  std::map<const gpu::Buffer*, std::size_t> objectOfBuffer;
+  for (std::size_t i = 0; i < model.objects.size(); ++i) {
+    for (const VertexChunk& chunk : model.objects[i]->mChunks) objectOfBuffer[chunk.vertexBuffer.get()] = i;
+  }
+  const std::array<float, 4> zeroFactor{0, 0, 0, 0};
+  std::vector<std::string> walk;
+  // The rasterizer states are replaced within the frame: their fill modes are taken at the draw.
+  std::vector<std::pair<gpu::DrawCall, gpu::FillMode>> calls;
+  app->GetImmediateContext()->SetDrawObserver([&](const gpu::DrawCall& call) {
+    calls.emplace_back(call, call.rasterizerState ? call.rasterizerState->Desc().fillMode : gpu::FillMode::Solid);
+  });
+  DrawFrame();
+  app->GetImmediateContext()->SetDrawObserver(nullptr);
+  for (const auto& [call, fillMode] : calls) {
+    const auto layout = call.inputLayout;
+    if (layout != InputLayoutPC.get() && layout != InputLayoutPNC.get() && layout != InputLayoutPNCT.get()) {
+      if (walk.empty() || walk.back() != "names") walk.push_back("names");  // the text layer's own draws
+      continue;
+    }
+    const bool blended = call.blendState != nullptr;
+    if (blended) {
+      EXPECT_EQ(call.blendState, TransparentBlendState.get());
+      EXPECT_EQ(call.blendFactor, zeroFactor);
+      EXPECT_EQ(call.sampleMask, 0xFFFFFFFFu);
+    }
+    const char* const suffix = blended ? " blended" : "";
+    std::string step;
+    if (call.depthStencilState != nullptr) {
+      EXPECT_EQ(call.depthStencilState, LessEqualDepthState.get());
+      EXPECT_EQ(fillMode, gpu::FillMode::Solid);
+      const char* const mesh = layout == InputLayoutPNCT.get() ? "triangle"
+                               : call.count == sphereIndices   ? "sphere"
+                               : call.count == tubeIndices     ? "tube"
+                                                               : "other";
+      step = std::string(mesh) + " " + std::to_string(call.start) + suffix;
+    } else if (call.vertexBuffer != nullptr && call.vertexBuffer == app->mGizmoVB.get()) {
+      step = "gizmo";
+    } else if (const auto found = objectOfBuffer.find(call.vertexBuffer); found != objectOfBuffer.end()) {
+      EXPECT_EQ(fillMode, gpu::FillMode::Wireframe);
+      step = "object " + std::to_string(found->second) + suffix;
+    } else {
+      step = "other";
+    }
+    walk.push_back(step);
+  }
+
+  std::vector<std::string> expected{"gizmo"};
+  for (std::size_t i = 0; i < model.objects.size(); ++i) {
+    expected.push_back("object " + std::to_string(i));
+    if (model.objects[i]->mKind == KindDHoles) expected.push_back("names");
+  }
+  expected.push_back("object " + std::to_string(triangles) + " blended");
+  expected.push_back("sphere 0 blended");  // hovered
+  expected.push_back("sphere 0 blended");  // the first selected vertex
+  expected.push_back("tube 0 blended");    // the segment
+  expected.push_back("sphere " + std::to_string(sphereIndices) + " blended");  // the second vertex
+  expected.push_back("triangle 3");
+  EXPECT_EQ(walk, expected);
+
+  const gpu::Context& context = *app->GetImmediateContext();
+  EXPECT_EQ(context.OMGetDepthStencilState(), nullptr);
+  EXPECT_EQ(context.OMGetBlendState(nullptr, nullptr), nullptr);
+  EXPECT_EQ(context.RSGetState(), SceneRasterizerState.get());
+  EXPECT_EQ(SceneRasterizerState->Desc().fillMode, gpu::FillMode::Wireframe);
 }
 
 }  // namespace
