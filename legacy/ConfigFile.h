@@ -11,7 +11,7 @@ namespace pentaro {
 std::string TrimBlanks(const std::string& text);
 
 // Every raw line into configLines, the first value of each key into configValues.
-// A file that cannot be opened gives no lines.
+// A file that cannot be opened, or is no regular file, gives no lines.
 void ReadConfigFile(ViewerState& state);
 // The recognised keys, then the language and position rules.
 void ApplyConfigSettings(ViewerState& state);

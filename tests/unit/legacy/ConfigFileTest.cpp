@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -78,6 +79,24 @@ TEST_F(ConfigFileTest, LinesAndValuesAreKeptAsRead) {
 TEST_F(ConfigFileTest, EmptyFileGivesOneEmptyLine) {
   const ViewerState state = StartWith("");
   EXPECT_EQ(state.configLines, std::vector<std::string>{""});
+}
+
+// A settings name that is no regular file reads as a missing file, at once: a device
+// could give lines for ever, a pipe without a writer would keep the start waiting.
+TEST_F(ConfigFileTest, NameOfADeviceAFolderOrAPipeReadsAsAMissingFile) {
+  const std::filesystem::path name = Folder() / "config.cfg";
+  std::filesystem::create_symlink("/dev/null", name);
+  const ViewerState device = StartWith(std::nullopt);
+  ASSERT_TRUE(device.configLines.empty());
+  std::filesystem::remove(name);
+  std::filesystem::create_directory(name);
+  ASSERT_TRUE(StartWith(std::nullopt).configLines.empty());
+  std::filesystem::remove(name);
+  ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+  const ViewerState piped = StartWith(std::nullopt);
+  EXPECT_TRUE(piped.configLines.empty());
+  EXPECT_EQ(piped.windowWidth, 0u);
+  EXPECT_EQ(piped.language, 1u);
 }
 
 class ConfigRewriteTest : public ConfigFileTest {
