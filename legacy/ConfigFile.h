@@ -16,7 +16,8 @@ void ReadConfigFile(ViewerState& state);
 // The recognised keys, then the language and position rules.
 void ApplyConfigSettings(ViewerState& state);
 // Takes the window geometry from windowRect, returns to startDirectory and writes
-// every line back, the recognised keys with their current values.
+// every line back, the recognised keys with their current values. The old file
+// stays whole when the writing fails; a name that is no regular file is not written.
 void RewriteConfigFile(ViewerState& state);
 
 }  // namespace pentaro
