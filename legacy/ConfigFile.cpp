@@ -9,6 +9,7 @@
 
 #include "legacy/Numbers.h"
 #include "legacy/TextFileReader.h"
+#include "platform/files/ReplacingFile.h"
 
 namespace pentaro {
 namespace {
@@ -119,11 +120,17 @@ void RewriteConfigFile(ViewerState& state) {
     }
   }
 
-  std::ofstream file(state.configFileName, std::ios::out | std::ios::trunc | std::ios::binary);
+  // The lines go to a new file that takes the old one's place once all were written: a
+  // failed write leaves the old settings whole, and a pipe or a device is not written.
+  files::ReplacingFile replacing{std::filesystem::path(state.configFileName)};
+  if (replacing.Refused()) return;
+  std::ofstream file(replacing.WritePath(), std::ios::out | std::ios::trunc | std::ios::binary);
   for (std::size_t i = 0; i < state.configLines.size(); ++i) {
     file << state.configLines[i];
     if (i + 1 < state.configLines.size()) file << "\r\n";
   }
+  file.close();
+  if (!file.fail()) replacing.Commit();
 }
 
 }  // namespace pentaro

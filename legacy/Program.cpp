@@ -1,5 +1,6 @@
 #include "legacy/Program.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "platform/win/Dialogs.h"
 #include "platform/win/Menu.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Screen.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowDevice.h"
 
@@ -98,6 +100,12 @@ HResult InitWindow(Pentaro& program) {
   desc.y = static_cast<int>(state.windowPosY);
   desc.width = static_cast<int>(state.windowWidth);
   desc.height = static_cast<int>(state.windowHeight);
+  // As the window system does, a new window is kept within what the screen allows: a
+  // larger one could exceed the device's largest target and fail the start-up.
+  if (const win::Size screen = win::AvailableScreenSize(); screen.width > 0 && screen.height > 0) {
+    desc.width = std::min(desc.width, screen.width);
+    desc.height = std::min(desc.height, screen.height);
+  }
   desc.iconFile = program.iconFile;
   desc.handler = [&program](const win::Message& message) { return ViewerWindowProc(program, message); };
   program.window = win::Window::Create(std::move(desc));

@@ -1,21 +1,34 @@
 #include "legacy/TextFileReader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
 namespace pentaro {
 
 bool TextFileReader::Open(const std::filesystem::path& path) {
-  file_.reset(std::fopen(path.c_str(), "rb"));
+  file_.reset();
   position_ = end_ = 0;
   fileBytes_ = consumed_ = 0;
-  reachedEnd_ = file_ == nullptr;
-  if (!file_) return false;
+  reachedEnd_ = true;
+  // Only a regular file is read: a pipe or a device could keep the reading waiting or
+  // growing for ever. Opening does not wait for a pipe's writer.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
   struct stat status {};
-  if (::fstat(::fileno(file_.get()), &status) == 0 && S_ISREG(status.st_mode)) {
-    fileBytes_ = static_cast<std::uint64_t>(status.st_size);
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    return false;
   }
+  file_.reset(::fdopen(descriptor, "rb"));
+  if (!file_) {
+    ::close(descriptor);
+    return false;
+  }
+  reachedEnd_ = false;
+  fileBytes_ = static_cast<std::uint64_t>(status.st_size);
   if (buffer_.empty()) buffer_.resize(blockBytes_);
   return true;
 }

@@ -21,24 +21,52 @@ std::vector<std::wstring> Texts(const win::Menu& menu) {
   return texts;
 }
 
+// The lines joined by line breaks, none after the last.
+std::wstring JoinedLines(std::initializer_list<std::wstring> lines) {
+  std::wstring text;
+  bool first = true;
+  for (const std::wstring& line : lines) {
+    if (!first) text += L'\n';
+    text += line;
+    first = false;
+  }
+  return text;
+}
+
+using Captions = std::vector<std::wstring>;
+
+// The captions of the bar and of each of its popups, in bar order.
+struct BarCaptions {
+  Captions bar, file, objects, view, setup, language, help;
+};
+
 class MenusTest : public PentaroTest {
  protected:
   win::Menu& Bar() { return *program->window->GetMenu(); }
+
+  void ExpectCaptions(const BarCaptions& expected) {
+    win::Menu& bar = Bar();
+    EXPECT_EQ(Texts(bar), expected.bar);
+    EXPECT_EQ(Texts(*bar.SubMenu(0)), expected.file);
+    EXPECT_EQ(Texts(*bar.SubMenu(1)), expected.objects);
+    EXPECT_EQ(Texts(*bar.SubMenu(2)), expected.view);
+    EXPECT_EQ(Texts(*bar.SubMenu(3)), expected.setup);
+    EXPECT_EQ(Texts(*bar.SubMenu(3)->SubMenu(1)), expected.language);
+    EXPECT_EQ(Texts(*bar.SubMenu(4)), expected.help);
+  }
 };
 
 TEST_F(MenusTest, EnglishBarHasEveryPopupAndItemInOrder) {
   Start(RedTriangleFile(), 2);
+  ExpectCaptions({{L"File", L"Objects", L"View", L"Setup", L"?"},
+                  {L"New", L"Open (Add)", L"Smooth T3 wend open", L"", L"End"},
+                  {L"T3", L"Blocks", L"Surfaces", L"Lines", L"Points", L"D.Holes"},
+                  {L"Smooth T3 actives", L"Transparent", L"", L"Sólid face", L"", L"Mode auto-turn", L"",
+                   L"Front face", L"Back face"},
+                  {L"Back color", L"Language", L"Antialiased"},
+                  {L"Spanish", L"English"},
+                  {L"Help", L"About..."}});
   win::Menu& bar = Bar();
-  EXPECT_EQ(Texts(bar), (std::vector<std::wstring>{L"File", L"Objects", L"View", L"Setup", L"?"}));
-  EXPECT_EQ(Texts(*bar.SubMenu(0)), (std::vector<std::wstring>{L"New", L"Open (Add)", L"Smooth T3 wend open", L"", L"End"}));
-  EXPECT_EQ(Texts(*bar.SubMenu(1)),
-            (std::vector<std::wstring>{L"T3", L"Blocks", L"Surfaces", L"Lines", L"Points", L"D.Holes"}));
-  EXPECT_EQ(Texts(*bar.SubMenu(2)), (std::vector<std::wstring>{L"Smooth T3 actives", L"Transparent", L"",
-                                                                L"Sólid face", L"", L"Mode auto-turn", L"",
-                                                                L"Front face", L"Back face"}));
-  EXPECT_EQ(Texts(*bar.SubMenu(3)), (std::vector<std::wstring>{L"Back color", L"Language", L"Antialiased"}));
-  EXPECT_EQ(Texts(*bar.SubMenu(3)->SubMenu(1)), (std::vector<std::wstring>{L"Spanish", L"English"}));
-  EXPECT_EQ(Texts(*bar.SubMenu(4)), (std::vector<std::wstring>{L"Help", L"About..."}));
   const std::pair<std::uint32_t, bool> checks[] = {
       {cmd::SmoothAtOpen, false}, {cmd::SolidFace, true}, {cmd::AutoTurn, false}, {cmd::FrontFace, true},
       {cmd::BackFace, true},      {cmd::Spanish, false},  {cmd::English, true},   {cmd::Antialiased, false}};
@@ -53,13 +81,14 @@ TEST_F(MenusTest, EnglishBarHasEveryPopupAndItemInOrder) {
 
 TEST_F(MenusTest, SpanishCaptions) {
   Start(RedTriangleFile(), 1);
-  win::Menu& bar = Bar();
-  EXPECT_EQ(Texts(bar), (std::vector<std::wstring>{L"Archivo", L"Objetos", L"Ver", L"Configuración", L"?"}));
-  EXPECT_EQ(Texts(*bar.SubMenu(0)),
-            (std::vector<std::wstring>{L"Nuevo", L"Abrir (Añadir)", L"Suavizar T3 al abrir", L"", L"Salir"}));
-  EXPECT_EQ(bar.FindCommand(cmd::SolidFace)->text, L"Cara Sólida");
-  EXPECT_EQ(Texts(*bar.SubMenu(1))[3], L"Líneas");
-  EXPECT_EQ(Texts(*bar.SubMenu(3)->SubMenu(1)), (std::vector<std::wstring>{L"Español", L"Ingles"}));
+  ExpectCaptions({{L"Archivo", L"Objetos", L"Ver", L"Configuración", L"?"},
+                  {L"Nuevo", L"Abrir (Añadir)", L"Suavizar T3 al abrir", L"", L"Salir"},
+                  {L"T3", L"Bloques", L"Superficies", L"Líneas", L"Puntos", L"Sondeos"},
+                  {L"Suavizar T3 activos", L"Transparente", L"", L"Cara Sólida", L"", L"Modo autogiro", L"",
+                   L"Cara Delantera", L"Cara Trasera"},
+                  {L"Color del Fondo", L"Idioma", L"Antialiased"},
+                  {L"Español", L"Ingles"},
+                  {L"Ayuda", L"Acerca de..."}});
   EXPECT_TRUE(Checked(cmd::Spanish));
   EXPECT_FALSE(Checked(cmd::English));
 }
@@ -184,15 +213,28 @@ TEST_F(MenusTest, HelpAndAboutFollowTheLanguageAtOnce) {
   const auto& shown = script->Shown();
   ASSERT_EQ(shown.size(), 5u);
   EXPECT_EQ(shown[0].caption, L"Ayuda");
-  EXPECT_EQ(shown[0].text.rfind(L"Boton pulsado:\n - Izquierdo = giramos los objetos \n", 0), 0u);
+  EXPECT_EQ(shown[0].text, JoinedLines({L"Boton pulsado:", L" - Izquierdo = giramos los objetos ",
+                                        L" - Derecho = movemos los objetos",
+                                        L" - Rueda central = acercamos o alejamos objetos", L"Boton pulsado + CONTROL:",
+                                        L" - Izquierdo = cambiamos la direccion dela luz",
+                                        L" - Rueda central = modifica la intensidad de la luz",
+                                        L"Boton pulsado + MAYUSCULAS:",
+                                        L" - Derecho = acercamos o alejamos los objetos suavemente",
+                                        L" - Rueda central = modificamos grado de transparencia (en modo transparente)"}));
+  EXPECT_FALSE(shown[0].hasOwner);
   EXPECT_EQ(shown[1].kind, DialogKind::About);
   EXPECT_EQ(shown[1].caption, L"Acerca de");
   EXPECT_TRUE(shown[1].hasOwner);
   ASSERT_EQ(shown[1].texts.size(), 2u);
   EXPECT_EQ(shown[1].texts[0], L"Pentaro Version 1.0");
   EXPECT_EQ(shown[3].caption, L"Help");
-  EXPECT_NE(shown[3].text.find(L" - Central rool = change the intensity of the transparency (in transparent mode)"),
-            std::wstring::npos);
+  EXPECT_EQ(shown[3].text, JoinedLines({L"Button down:", L" - Left = turn the objects ", L" - Right = move the objects",
+                                        L" - Central roll = zoom", L"Button down + CONTROL:",
+                                        L" - Left = change the light direction ",
+                                        L" - Central roll = change the light intensity", L"Button down + SHIFT:",
+                                        L" - Right = slowly zoom",
+                                        L" - Central rool = change the intensity of the transparency (in transparent "
+                                        L"mode)"}));
   EXPECT_EQ(shown[4].caption, L"About");
   EXPECT_EQ(shown[4].texts[0], L"Pentaro Version 1.0");
 }
@@ -262,14 +304,21 @@ TEST_F(MenusTest, NewEmptiesTheSceneAndResetsTheView) {
   EXPECT_EQ(s.menuKindTriangles->ItemAt(0)->command, 5000u);
 }
 
+// The same message, in every language, after Open (Add) and after New, which has emptied the scene first.
 TEST_F(MenusTest, FailedOpenShowsTheReadError) {
   Start(RedTriangleFile(), 2);
-  script->Push(DialogAnswer::Path(WriteFile("bad.kvx", "not a project\r\n").string()));
-  Command(cmd::Open);
-  ASSERT_EQ(script->Shown().size(), 2u);
-  EXPECT_EQ(script->Shown()[1].text, L"Error en la lectura del fichero.");
-  EXPECT_EQ(script->Shown()[1].caption, L"Error");
-  EXPECT_EQ(State().objectCount, 1);  // the objects already loaded stay
+  for (const auto& [command, objectsLeft] : {std::pair{cmd::Open, 1}, std::pair{cmd::New, 0}}) {
+    SCOPED_TRACE(command);
+    script->ClearShown();
+    script->Push(DialogAnswer::Path(WriteFile("bad.kvx", "not a project\r\n").string()));
+    Command(command);
+    ASSERT_EQ(script->Shown().size(), 2u);
+    EXPECT_EQ(script->Shown()[1].kind, DialogKind::MessageBox);
+    EXPECT_EQ(script->Shown()[1].text, L"Error en la lectura del fichero.");
+    EXPECT_EQ(script->Shown()[1].caption, L"Error");
+    EXPECT_FALSE(script->Shown()[1].hasOwner);
+    EXPECT_EQ(State().objectCount, objectsLeft);  // Open (Add) keeps the objects already loaded
+  }
 }
 
 TEST_F(MenusTest, SmoothActivesRebuildsTheVertexBuffer) {

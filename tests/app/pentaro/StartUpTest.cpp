@@ -7,6 +7,7 @@
 #include "legacy/MenuTexts.h"
 #include "legacy/Program.h"
 #include "legacy/Widen.h"
+#include "platform/win/Screen.h"
 #include "platform/win/Window.h"
 
 namespace pentaro::testing {
@@ -16,15 +17,16 @@ class StartUpTest : public PentaroTest {
  protected:
   // Presses Escape once the program draws frames.
   void EscapeWhenRunning() {
-    auto* timer = new QTimer;
+    escapeTimer_ = std::make_unique<QTimer>();
+    QTimer* const timer = escapeTimer_.get();
     QObject::connect(timer, &QTimer::timeout, [this, timer] {
+      if (!program) return timer->stop();  // the start-up failed and the test is ending
       if (!program->window || !State().deviceObjects || !State().deviceObjects->effect) return;
       win::Message key;
       key.kind = win::WM_KEYDOWN;
       key.virtualKey = win::VK_ESCAPE;
       Send(key);
       timer->stop();
-      timer->deleteLater();
     });
     timer->start(0);
   }
@@ -34,6 +36,7 @@ class StartUpTest : public PentaroTest {
     std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bytes;
   }
+  std::unique_ptr<QTimer> escapeTimer_;
   const std::string config_ = Lines({"# my settings", "width : 700", "height : 500", "posx : 20", "posy : 30",
                                      "idioma : 2", "other : kept"});
 };
@@ -51,6 +54,35 @@ TEST_F(StartUpTest, RunsUntilEscapeAndRewritesTheSettings) {
       << written;
   EXPECT_NE(written.find("idioma : 2\r\nother : kept\r\n"), std::string::npos);
   EXPECT_GT(State().windowWidth, 0u);
+}
+
+// Without "config.cfg" the window is asked for at 0 x 0: the program still starts,
+// shows the file and at the end leaves an empty settings file.
+TEST_F(StartUpTest, MissingSettingsFileStartsAndIsCreatedEmpty) {
+  const auto scene = WriteFile("scene.kvx", ThreeKindsFile());
+  EscapeWhenRunning();
+  EXPECT_EQ(wWinMain(*program, scene.wstring()), 0);
+  EXPECT_EQ(State().objectCount, 3);
+  for (const win::ShownDialog& shown : script->Shown()) EXPECT_NE(shown.kind, win::DialogKind::MessageBox);
+  ASSERT_TRUE(std::filesystem::exists(folder / "config.cfg"));
+  EXPECT_EQ(ReadFile("config.cfg"), "");
+}
+
+// A stored size beyond the screen (a window once widened past it) opens a window within
+// the screen, as the window system keeps it there: the program starts and writes the
+// size it had.
+TEST_F(StartUpTest, OversizedWindowIsKeptWithinTheScreen) {
+  WriteFile("config.cfg", Lines({"width : 20000", "height : 20000", "idioma : 2"}));
+  const auto scene = WriteFile("scene.kvx", RedTriangleFile());
+  EscapeWhenRunning();
+  EXPECT_EQ(wWinMain(*program, scene.wstring()), 0);
+  EXPECT_EQ(State().objectCount, 1);
+  const win::Size screen = win::AvailableScreenSize();
+  ASSERT_GT(screen.width, 0);
+  EXPECT_LE(State().windowWidth, static_cast<std::uint32_t>(screen.width));
+  EXPECT_LE(State().windowHeight, static_cast<std::uint32_t>(screen.height));
+  EXPECT_EQ(ReadFile("config.cfg"), Lines({"width : " + std::to_string(State().windowWidth),
+                                           "height : " + std::to_string(State().windowHeight), "idioma : 2"}));
 }
 
 TEST_F(StartUpTest, CancelledFirstDialogStartsWithAnEmptyScene) {

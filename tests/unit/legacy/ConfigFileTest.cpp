@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <optional>
 
 #include "LegacyTestSupport.h"
@@ -80,6 +85,24 @@ TEST_F(ConfigFileTest, EmptyFileGivesOneEmptyLine) {
   EXPECT_EQ(state.configLines, std::vector<std::string>{""});
 }
 
+// A settings name that is no regular file reads as a missing file, at once: a device
+// could give lines for ever, a pipe without a writer would keep the start waiting.
+TEST_F(ConfigFileTest, NameOfADeviceAFolderOrAPipeReadsAsAMissingFile) {
+  const std::filesystem::path name = Folder() / "config.cfg";
+  std::filesystem::create_symlink("/dev/null", name);
+  const ViewerState device = StartWith(std::nullopt);
+  ASSERT_TRUE(device.configLines.empty());
+  std::filesystem::remove(name);
+  std::filesystem::create_directory(name);
+  ASSERT_TRUE(StartWith(std::nullopt).configLines.empty());
+  std::filesystem::remove(name);
+  ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+  const ViewerState piped = StartWith(std::nullopt);
+  EXPECT_TRUE(piped.configLines.empty());
+  EXPECT_EQ(piped.windowWidth, 0u);
+  EXPECT_EQ(piped.language, 1u);
+}
+
 class ConfigRewriteTest : public ConfigFileTest {
  protected:
   std::string RewriteWith(const std::optional<std::string>& content, WindowRect rect) {
@@ -134,6 +157,45 @@ TEST_F(ConfigRewriteTest, LinesOutsideTheLayoutGetOnlyTheirOwnCharactersAndTheVa
 TEST_F(ConfigRewriteTest, MissingFileIsCreatedEmpty) {
   EXPECT_EQ(RewriteWith(std::nullopt, {0, 0, 640, 480}), "");
   EXPECT_TRUE(std::filesystem::exists(Folder() / "config.cfg"));
+}
+
+// The file holds its old lines until the new ones are all written: a write that fails,
+// here at the process's file-size limit, leaves the settings as they were.
+TEST_F(ConfigRewriteTest, FailedWriteLeavesTheOldFileWhole) {
+  const std::string content = "# " + std::string(4000, 'x') + "\r\nwidth : 800\r\nheight : 600\r\n";
+  ViewerState state = StartWith(content);
+  state.windowRect = {0, 0, 640, 480};
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit previous = limit;
+  limit.rlim_cur = 1024;
+  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  RewriteConfigFile(state);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+  std::signal(SIGXFSZ, previousSignal);
+  const std::string kept = Read(Folder() / "config.cfg");
+  EXPECT_TRUE(kept == content) << kept.size() << " bytes instead of " << content.size();
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);  // nothing left beside it
+}
+
+// A settings name that became a pipe is not written: the program does not wait for a
+// reader at exit, and a reader gets nothing.
+TEST_F(ConfigRewriteTest, PipeIsNotWritten) {
+  ViewerState state = StartWith("width : 800\r\n");
+  state.windowRect = {0, 0, 640, 480};
+  const std::filesystem::path name = Folder() / "config.cfg";
+  std::filesystem::remove(name);
+  ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+  const int reader = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  RewriteConfigFile(state);
+  char bytes[64];
+  EXPECT_LE(::read(reader, bytes, sizeof bytes), 0);
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(name));
 }
 
 TEST_F(ConfigRewriteTest, FileGoesToTheStartDirectory) {
