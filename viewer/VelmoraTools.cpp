@@ -1,6 +1,7 @@
 // The mouse tools of the Tools menu: what a click does in each mouse mode, the
 // drawing of lines, surface segments and triangles between clicked vertices,
 // the deleting and recolouring of picked elements, and the rubber band.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace {
 
 constexpr math::float4 RubberBandColour{0.0f, 2.8f, 2.4f, 1.0f};
 constexpr math::float4 RubberBandEndColour{255.0f, 255.0f, 0.0f, 1.0f};
+
+// The menu command numbers of the object's items, in item order; items without one are left out.
+std::vector<std::uint32_t> ItemMenuIds(const ZuGeometryObject& object) {
+  std::vector<std::uint32_t> menuIds;
+  for (const auto& item : object.mItems) {
+    if (item->menuId != 0) menuIds.push_back(item->menuId);
+  }
+  return menuIds;
+}
 
 }  // namespace
 
@@ -192,15 +202,25 @@ void Velmora::DeletePicked(const PickRecord& pick,
   if (!md3dDevice || pick.modelIndex >= mModels.size()) return;
   Model& model = *mModels[pick.modelIndex];
   if (pick.objectIndex >= model.objects.size()) return;
-  const ZuGeometryObject& object = *model.objects[pick.objectIndex];
-  if (pick.itemIndex >= object.mItems.size()) return;
+  const ZuGeometryObject* object = model.objects[pick.objectIndex].get();
+  if (pick.itemIndex >= object->mItems.size()) return;
   const std::int32_t before = mNamedItemCount;
-  const std::uint32_t menuId = object.mItems[pick.itemIndex]->menuId;
+  // Besides the clicked item, every item already without elements leaves the
+  // object, so each vanished item is looked for, not only the clicked one.
+  const std::vector<std::uint32_t> menuIdsBefore = ItemMenuIds(*object);
+  const std::size_t objectsBefore = model.objects.size();
   (model.*deleteElement)(pick, mSceneBoundsMax, mSceneBoundsMin, *md3dDevice, mNamedItemCount);
   if (mNamedItemCount < before) {
-    UnregisterMenuId(menuId);
-    RemoveObjectMenuItems(menuId);
-    SyncAllNoneChecks(menuId);
+    // The deletion removes no object but the clicked element's.
+    const bool objectKept = model.objects.size() == objectsBefore;
+    std::vector<std::uint32_t> menuIdsAfter = objectKept ? ItemMenuIds(*object) : std::vector<std::uint32_t>{};
+    std::ranges::sort(menuIdsAfter);
+    for (const std::uint32_t menuId : menuIdsBefore) {
+      if (std::ranges::binary_search(menuIdsAfter, menuId)) continue;
+      UnregisterMenuId(menuId);
+      RemoveObjectMenuItems(menuId);
+      SyncAllNoneChecks(menuId);
+    }
   }
   DropEmptyModels();
   mHoverPick = PickRecord{};

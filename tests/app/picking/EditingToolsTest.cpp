@@ -156,6 +156,46 @@ TEST_F(EditingTools, AStraightLineAlongAnAxisIsHoveredRecolouredAndDeleted) {
   EXPECT_EQ(ObjectOfKind(1, KindLines), nullptr);
 }
 
+// A record without elements leaves an empty item beside the one clicked; the
+// deletion removes it from the object, and with it its menu entries, while the
+// clicked item keeps its own.
+TEST_F(EditingTools, ADeletionThatRemovesAnEmptyItemRemovesThatItemsMenuEntriesOnly) {
+  const std::string project =
+      LinesRecord("Unused", {}, 255) + LinesRecord("Roads", {"120,0,0,120,100,0", "120,100,0,160,100,0"}, 255);
+  ASSERT_TRUE(app->New(WriteFile("empty-record.kvx", project)));
+  DrawFrame();
+  const ZuGeometryObject* lines = ObjectOfKind(1, KindLines);
+  ASSERT_NE(lines, nullptr);
+  ASSERT_EQ(lines->mItems.size(), 2u);
+  ASSERT_TRUE(lines->mItems[0]->elementStarts.empty());
+  const std::uint32_t unusedMenu = lines->mItems[0]->menuId;
+  const std::uint32_t roadsMenu = lines->mItems[1]->menuId;
+  ASSERT_NE(app->GetMenu()->FindCommand(unusedMenu), nullptr);
+  ASSERT_NE(app->GetMenu()->FindCommand(roadsMenu), nullptr);
+  const int items = app->NamedItemCount();
+
+  Command(cmd::DeleteLines);
+  MoveAndClick((lines->VerticesPC().at(0).position + lines->VerticesPC().at(1).position) * 0.5f);
+  ASSERT_EQ(lines->mItems.size(), 1u);
+  EXPECT_EQ(lines->mItems[0]->name, "Roads");
+  EXPECT_EQ(lines->mIndices.size(), 2u);
+  EXPECT_EQ(app->NamedItemCount(), items - 1);
+  EXPECT_NE(app->GetMenu()->FindCommand(roadsMenu), nullptr);
+  EXPECT_NE(app->GetMenu()->FindCommand(roadsMenu + 10000), nullptr);
+  ASSERT_TRUE(app->mMenuIdRegistry.contains(roadsMenu));
+  EXPECT_EQ(app->mMenuIdRegistry.at(roadsMenu).name, "Roads");
+  EXPECT_EQ(app->GetMenu()->FindCommand(unusedMenu), nullptr);
+  EXPECT_EQ(app->GetMenu()->FindCommand(unusedMenu + 10000), nullptr);
+  EXPECT_FALSE(app->mMenuIdRegistry.contains(unusedMenu));
+
+  // The last segment: now the clicked item goes with its entries.
+  MoveAndClick((lines->VerticesPC().at(0).position + lines->VerticesPC().at(1).position) * 0.5f);
+  EXPECT_EQ(ObjectOfKind(1, KindLines), nullptr);
+  EXPECT_EQ(app->NamedItemCount(), items - 2);
+  EXPECT_EQ(app->GetMenu()->FindCommand(roadsMenu), nullptr);
+  EXPECT_FALSE(app->mMenuIdRegistry.contains(roadsMenu));
+}
+
 // A mesh from a model file shares its vertices: picks read corners through the
 // index list and the tools address the element by its index position.
 TEST_F(EditingTools, AnImportedSharedVertexMeshIsPickedHighlightedAndDeletedInsideItsArrays) {
