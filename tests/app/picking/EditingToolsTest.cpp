@@ -196,6 +196,46 @@ TEST_F(EditingTools, ADeletionThatRemovesAnEmptyItemRemovesThatItemsMenuEntriesO
   EXPECT_FALSE(app->mMenuIdRegistry.contains(roadsMenu));
 }
 
+// Delete Points: one of several points leaves the menus as they are; the last
+// point of an item takes the item's two entries, and the kind's All/None
+// checks follow the items that are left.
+TEST_F(EditingTools, DeletePointsTakesTheMenusOfTheItemWhoseLastPointGoes) {
+  const std::string project =
+      "\"Torvek\",\"PTS\",3,4,2,3\n16711935,0,0,\"D1\"\n\"Stations\",0,0,\"\"\n#TRUE#\n10,90,3\n30,90,3\n"
+      "\"Torvek\",\"PTS\",3,4,1,3\n255,0,0,\"D1\"\n\"Marker\",0,0,\"\"\n#TRUE#\n80,20,3\n";
+  ASSERT_TRUE(app->New(WriteFile("points.kvx", project)));
+  DrawFrame();
+  const ZuGeometryObject* points = ObjectOfKind(1, KindPoints);
+  ASSERT_NE(points, nullptr);
+  ASSERT_EQ(points->mItems.size(), 2u);
+  const std::uint32_t stationsMenu = points->mItems[0]->menuId;
+  const std::uint32_t markerMenu = points->mItems[1]->menuId;
+  constexpr std::uint32_t allPoints = cmd::VisibleAllFirst + 2 * (KindPoints - 1);
+  const int items = app->NamedItemCount();
+
+  Command(cmd::DeletePoints);
+  MoveAndClick(points->VerticesPC().at(1).position);
+  ASSERT_EQ(points->VerticesPC().size(), 2u);
+  EXPECT_EQ(app->NamedItemCount(), items);
+  EXPECT_NE(app->GetMenu()->FindCommand(stationsMenu), nullptr);
+  EXPECT_NE(app->GetMenu()->FindCommand(markerMenu), nullptr);
+
+  // Stations hidden: the kind's items are mixed, so neither All nor None is checked.
+  Command(stationsMenu);
+  ASSERT_FALSE(points->mItems[0]->visible);
+  ASSERT_FALSE(app->GetMenu()->IsChecked(allPoints));
+  ASSERT_FALSE(app->GetMenu()->IsChecked(allPoints + 1));
+  MoveAndClick(points->VerticesPC().at(1).position);
+  ASSERT_EQ(points->mItems.size(), 1u);
+  EXPECT_EQ(app->NamedItemCount(), items - 1);
+  EXPECT_EQ(app->GetMenu()->FindCommand(markerMenu), nullptr);
+  EXPECT_EQ(app->GetMenu()->FindCommand(markerMenu + 10000), nullptr);
+  EXPECT_NE(app->GetMenu()->FindCommand(stationsMenu), nullptr);
+  // Only the hidden Stations are left: None is checked, All is not.
+  EXPECT_FALSE(app->GetMenu()->IsChecked(allPoints));
+  EXPECT_TRUE(app->GetMenu()->IsChecked(allPoints + 1));
+}
+
 // A mesh from a model file shares its vertices: picks read corners through the
 // index list and the tools address the element by its index position.
 TEST_F(EditingTools, AnImportedSharedVertexMeshIsPickedHighlightedAndDeletedInsideItsArrays) {
