@@ -44,15 +44,37 @@ void Velmora::OnMouseDown(std::uint32_t buttons, int x, int y) {
   LeftClickTool();
 }
 
+PickKind Velmora::HoverPickKindOf(MouseMode mode) {
+  switch (mode) {
+    case MouseMode::PickTriangles:
+    case MouseMode::DeleteTriangles:
+    case MouseMode::ChangeTrianglesColour: return PickTriangle;
+    case MouseMode::PickVertices:
+    case MouseMode::DrawLines:
+    case MouseMode::DrawSurfaces:
+    case MouseMode::DrawTriangles:
+    case MouseMode::DeletePoints: return PickVertex;
+    case MouseMode::PickLines:
+    case MouseMode::DeleteLines:
+    case MouseMode::ChangeLinesColour: return PickSegment;
+    case MouseMode::Camera:
+    case MouseMode::DrawPoints: return PickNone;
+  }
+  return PickNone;
+}
+
 void Velmora::OnMouseUp(std::uint32_t /*buttons*/, int /*x*/, int /*y*/) { win::ReleaseCapture(); }
 
 void Velmora::LeftClickTool() {
-  const bool hovered = mHoverPick.pickKind != PickNone;
+  // The hover record stays highlighted across a mode change, but a tool takes
+  // only the kind of record its own hover pick makes: a vertex is no segment to
+  // delete or recolour, a triangle no vertex to draw from.
+  const bool hovered = mHoverPick.pickKind != PickNone && mHoverPick.pickKind == HoverPickKindOf(mMouseMode);
   switch (mMouseMode) {
     case MouseMode::DrawPoints: return;
     case MouseMode::DrawLines:
     case MouseMode::DrawSurfaces:
-    case MouseMode::DrawTriangles: ClickDrawingTool(); return;
+    case MouseMode::DrawTriangles: ClickDrawingTool(hovered); return;
     case MouseMode::DeletePoints:
       if (hovered && mHoverPick.geometryKind == KindPoints) AddPickIfNew(mClickedPicks, mHoverPick);
       if (mClickedPicks.size() == 1) {
@@ -94,8 +116,8 @@ void Velmora::LeftClickTool() {
   }
 }
 
-void Velmora::ClickDrawingTool() {
-  if (mHoverPick.pickKind != PickNone && AddPickIfNew(mClickedPicks, mHoverPick)) {
+void Velmora::ClickDrawingTool(bool hovered) {
+  if (hovered && AddPickIfNew(mClickedPicks, mHoverPick)) {
     AddSelectedVertexSphere(mHoverPick, mPickTolerance);
     RebuildRubberBand(mClickedPicks);
   }

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 
 #include "Others/MenuCommands.h"
 #include "PickingSupport.h"
@@ -154,6 +155,47 @@ TEST_F(EditingTools, AStraightLineAlongAnAxisIsHoveredRecolouredAndDeleted) {
   EXPECT_EQ(app->mHoverPick, hovered);
   Click({beside.x, beside.y + 2});
   EXPECT_EQ(ObjectOfKind(1, KindLines), nullptr);
+}
+
+// A mode change keeps the last hovered record highlighted; a click before the
+// next mouse move must not hand a record of another pick kind to the tool (a
+// vertex as a segment or triangle to delete or recolour, a triangle as a vertex
+// to draw from).
+TEST_F(EditingTools, AToolTakesNoHoveredRecordLeftByAnotherModesPick) {
+  struct Case {
+    std::uint32_t pickMode;
+    std::function<math::float3()> point;
+    PickKind hoveredKind;
+    std::uint32_t tool;
+  };
+  const Case cases[] = {
+      {cmd::PickTriangles, [&] { return Centroid(Triangles(), 3); }, PickTriangle, cmd::DrawLines},
+      {cmd::PickVertices, [&] { return Roads().VerticesPC().at(1).position; }, PickVertex, cmd::ChangeLinesColour},
+      {cmd::PickVertices, [&] { return Roads().VerticesPC().at(0).position; }, PickVertex, cmd::DeleteLines},
+      {cmd::PickVertices, [&] { return Triangles().VerticesPNCT().at(0).position; }, PickVertex,
+       cmd::DeleteTriangles},
+      {cmd::PickLines, [&] { return RoadMiddle(0); }, PickSegment, cmd::DrawTriangles},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    Command(c.pickMode);
+    const ScreenPoint at = ScreenOf(c.point());
+    MoveTo(at);
+    ASSERT_EQ(app->mHoverPick.pickKind, c.hoveredKind);
+    const PickRecord hovered = app->mHoverPick;
+    Command(c.tool);
+    Click(at);
+    EXPECT_TRUE(app->mClickedPicks.empty());
+    EXPECT_TRUE(app->mSelectedSphereVertices.empty());
+    EXPECT_TRUE(app->mSelectedTubeVertices.empty());
+    EXPECT_EQ(app->mHoverPick, hovered);  // still highlighted
+    EXPECT_EQ(Triangles().mIndices.size(), 6u);
+    EXPECT_EQ(Roads().mIndices.size(), 4u);
+    EXPECT_TRUE(app->mModels[0]->objects.empty());
+    // Nothing selected, so SPACE opens no colour dialog.
+    SpaceMove(at);
+  }
+  EXPECT_EQ(ColourDialogsShown(), 0);
 }
 
 // A record without elements leaves an empty item beside the one clicked; the
