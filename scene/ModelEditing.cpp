@@ -30,14 +30,9 @@ void AddDrawnItem(ZuGeometryObject& object, const DrawnItemKind& drawn, int& nam
   ++namedItemCount;
 }
 
-void Widen(const math::float3& p, math::float3& max, math::float3& min) {
-  max = {p.x > max.x ? p.x : max.x, p.y > max.y ? p.y : max.y, p.z > max.z ? p.z : max.z};
-  min = {p.x < min.x ? p.x : min.x, p.y < min.y ? p.y : min.y, p.z < min.z ? p.z : min.z};
-}
-
 template <class Vertex>
 void WidenByVertices(const std::vector<Vertex>& vertices, math::float3& max, math::float3& min) {
-  for (const Vertex& vertex : vertices) Widen(vertex.position, max, min);
+  for (const Vertex& vertex : vertices) WidenBounds(vertex.position, max, min);
 }
 
 // The model's first object of the kind, made with its drawn item when there is none.

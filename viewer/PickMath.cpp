@@ -65,9 +65,10 @@ void SegmentLineDistance(const math::float3 segment[2], const math::float3 line[
   math::float3 n = math::Cross(u, v);
   const float length = math::Length(u);
   // Divided by their own lengths: a zero vector becomes not-a-number on purpose.
-  u = u * (1.0f / length);
-  v = v * (1.0f / math::Length(v));
-  n = n * (1.0f / math::Length(n));
+  const auto divided = [](math::float3 a, float by) { return math::float3{a.x / by, a.y / by, a.z / by}; };
+  u = divided(u, length);
+  v = divided(v, math::Length(v));
+  n = divided(n, math::Length(n));
   const math::float3 solution = SolveLinear3x3(u, -v, n, line[0] - segment[0]);
   distance = std::fabs(solution.z);
   if (solution.x < 0.0f || solution.x > length) distance = threshold + 1.0f;

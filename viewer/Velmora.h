@@ -151,8 +151,10 @@ class Velmora : public D3DApp, public OrbitCamera {
   // The threads of the hover picks, made at the first pick.
   ScenePickWorkers& PickWorkers();
   math::float3 MousePoint() const;
+  // The kind of record the hover pick of the mode makes; none where no hover pick runs.
+  static PickKind HoverPickKindOf(MouseMode mode);
   void LeftClickTool();
-  void ClickDrawingTool();
+  void ClickDrawingTool(bool hovered);
   void AppendDrawnItemMenus(const char* itemName, std::uint32_t kind);
   void DeletePicked(const PickRecord& pick,
                     void (Model::*deleteElement)(const PickRecord&, math::float3&, math::float3&, gpu::Device&, int&));

@@ -9,36 +9,26 @@ bool Velmora::Perspective() const { return mSettings.ProjectionType() == "Perspe
 void Velmora::OnMouseMove(std::uint32_t buttons, int x, int y) {
   sceneview::DragCamera(*this, mCameraView, buttons, x, y);
   if ((buttons & (win::MK_LBUTTON | win::MK_RBUTTON)) == 0) {
-    const bool space = win::KeyIsDown(win::VK_SPACE);
+    switch (HoverPickKindOf(mMouseMode)) {
+      case PickTriangle: HoverPickTriangles(x, y); break;
+      case PickVertex: HoverPickVertices(x, y); break;
+      case PickSegment: HoverPickSegments(x, y); break;
+      case PickNone: break;
+    }
     switch (mMouseMode) {
-      case MouseMode::PickTriangles:
-      case MouseMode::DeleteTriangles: HoverPickTriangles(x, y); break;
-      case MouseMode::PickVertices:
-      case MouseMode::DeletePoints: HoverPickVertices(x, y); break;
-      case MouseMode::PickLines:
-      case MouseMode::DeleteLines: HoverPickSegments(x, y); break;
       case MouseMode::DrawLines:
       case MouseMode::DrawSurfaces:
       case MouseMode::DrawTriangles:
-        HoverPickVertices(x, y);
-        if (space) ClearSelection();
+        if (win::KeyIsDown(win::VK_SPACE)) ClearSelection();
         break;
       case MouseMode::ChangeLinesColour:
-        HoverPickSegments(x, y);
-        if (space) {
-          RecolourPicks(mClickedPicks);
-          ClearSelection();
-        }
-        break;
       case MouseMode::ChangeTrianglesColour:
-        HoverPickTriangles(x, y);
-        if (space) {
+        if (win::KeyIsDown(win::VK_SPACE)) {
           RecolourPicks(mClickedPicks);
           ClearSelection();
         }
         break;
-      case MouseMode::Camera:
-      case MouseMode::DrawPoints: break;
+      default: break;
     }
   }
   mLastMouseX = x;

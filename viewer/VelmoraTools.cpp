@@ -1,6 +1,7 @@
 // The mouse tools of the Tools menu: what a click does in each mouse mode, the
 // drawing of lines, surface segments and triangles between clicked vertices,
 // the deleting and recolouring of picked elements, and the rubber band.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace {
 
 constexpr math::float4 RubberBandColour{0.0f, 2.8f, 2.4f, 1.0f};
 constexpr math::float4 RubberBandEndColour{255.0f, 255.0f, 0.0f, 1.0f};
+
+// The menu command numbers of the object's items, in item order; items without one are left out.
+std::vector<std::uint32_t> ItemMenuIds(const ZuGeometryObject& object) {
+  std::vector<std::uint32_t> menuIds;
+  for (const auto& item : object.mItems) {
+    if (item->menuId != 0) menuIds.push_back(item->menuId);
+  }
+  return menuIds;
+}
 
 }  // namespace
 
@@ -34,15 +44,37 @@ void Velmora::OnMouseDown(std::uint32_t buttons, int x, int y) {
   LeftClickTool();
 }
 
+PickKind Velmora::HoverPickKindOf(MouseMode mode) {
+  switch (mode) {
+    case MouseMode::PickTriangles:
+    case MouseMode::DeleteTriangles:
+    case MouseMode::ChangeTrianglesColour: return PickTriangle;
+    case MouseMode::PickVertices:
+    case MouseMode::DrawLines:
+    case MouseMode::DrawSurfaces:
+    case MouseMode::DrawTriangles:
+    case MouseMode::DeletePoints: return PickVertex;
+    case MouseMode::PickLines:
+    case MouseMode::DeleteLines:
+    case MouseMode::ChangeLinesColour: return PickSegment;
+    case MouseMode::Camera:
+    case MouseMode::DrawPoints: return PickNone;
+  }
+  return PickNone;
+}
+
 void Velmora::OnMouseUp(std::uint32_t /*buttons*/, int /*x*/, int /*y*/) { win::ReleaseCapture(); }
 
 void Velmora::LeftClickTool() {
-  const bool hovered = mHoverPick.pickKind != PickNone;
+  // The hover record stays highlighted across a mode change, but a tool takes
+  // only the kind of record its own hover pick makes: a vertex is no segment to
+  // delete or recolour, a triangle no vertex to draw from.
+  const bool hovered = mHoverPick.pickKind != PickNone && mHoverPick.pickKind == HoverPickKindOf(mMouseMode);
   switch (mMouseMode) {
     case MouseMode::DrawPoints: return;
     case MouseMode::DrawLines:
     case MouseMode::DrawSurfaces:
-    case MouseMode::DrawTriangles: ClickDrawingTool(); return;
+    case MouseMode::DrawTriangles: ClickDrawingTool(hovered); return;
     case MouseMode::DeletePoints:
       if (hovered && mHoverPick.geometryKind == KindPoints) AddPickIfNew(mClickedPicks, mHoverPick);
       if (mClickedPicks.size() == 1) {
@@ -84,8 +116,8 @@ void Velmora::LeftClickTool() {
   }
 }
 
-void Velmora::ClickDrawingTool() {
-  if (mHoverPick.pickKind != PickNone && AddPickIfNew(mClickedPicks, mHoverPick)) {
+void Velmora::ClickDrawingTool(bool hovered) {
+  if (hovered && AddPickIfNew(mClickedPicks, mHoverPick)) {
     AddSelectedVertexSphere(mHoverPick, mPickTolerance);
     RebuildRubberBand(mClickedPicks);
   }
@@ -192,15 +224,25 @@ void Velmora::DeletePicked(const PickRecord& pick,
   if (!md3dDevice || pick.modelIndex >= mModels.size()) return;
   Model& model = *mModels[pick.modelIndex];
   if (pick.objectIndex >= model.objects.size()) return;
-  const ZuGeometryObject& object = *model.objects[pick.objectIndex];
-  if (pick.itemIndex >= object.mItems.size()) return;
+  const ZuGeometryObject* object = model.objects[pick.objectIndex].get();
+  if (pick.itemIndex >= object->mItems.size()) return;
   const std::int32_t before = mNamedItemCount;
-  const std::uint32_t menuId = object.mItems[pick.itemIndex]->menuId;
+  // Besides the clicked item, every item already without elements leaves the
+  // object, so each vanished item is looked for, not only the clicked one.
+  const std::vector<std::uint32_t> menuIdsBefore = ItemMenuIds(*object);
+  const std::size_t objectsBefore = model.objects.size();
   (model.*deleteElement)(pick, mSceneBoundsMax, mSceneBoundsMin, *md3dDevice, mNamedItemCount);
   if (mNamedItemCount < before) {
-    UnregisterMenuId(menuId);
-    RemoveObjectMenuItems(menuId);
-    SyncAllNoneChecks(menuId);
+    // The deletion removes no object but the clicked element's.
+    const bool objectKept = model.objects.size() == objectsBefore;
+    std::vector<std::uint32_t> menuIdsAfter = objectKept ? ItemMenuIds(*object) : std::vector<std::uint32_t>{};
+    std::ranges::sort(menuIdsAfter);
+    for (const std::uint32_t menuId : menuIdsBefore) {
+      if (std::ranges::binary_search(menuIdsAfter, menuId)) continue;
+      UnregisterMenuId(menuId);
+      RemoveObjectMenuItems(menuId);
+      SyncAllNoneChecks(menuId);
+    }
   }
   DropEmptyModels();
   mHoverPick = PickRecord{};

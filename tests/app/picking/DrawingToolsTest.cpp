@@ -36,6 +36,8 @@ TEST_F(DrawingTools, ClickingVerticesDrawsAPolylineIntoModelZero) {
   ASSERT_EQ(app->mRubberBandVertices.size(), 2u);
   EXPECT_EQ(app->mRubberBandIndices, (std::vector<std::uint32_t>{0, 1}));
   EXPECT_EQ(app->mRubberBandVertices[0].position, A());
+  // Until a frame moves its end, every rubber-band vertex has the band's colour.
+  for (const VertexPC& v : app->mRubberBandVertices) EXPECT_EQ(v.colour, (math::float4{0.0f, 2.8f, 2.4f, 1.0f}));
   EXPECT_EQ(ObjectOfKind(0, KindLines), nullptr);
 
   MoveAndClick(B());
@@ -108,6 +110,27 @@ TEST_F(DrawingTools, SurfaceSegmentsGoToTheSurfacesOfModelZero) {
   EXPECT_EQ(Positions(*drawn), (std::vector<math::float3>{A(), C()}));
   EXPECT_EQ(drawn->mItems.at(0)->name, "DrawnSurfaces");
   EXPECT_EQ(ObjectOfKind(0, KindLines), nullptr);
+}
+
+// A loaded item already named "DrawnLines" has the menu entries of that name:
+// the drawn item gets none of its own.
+TEST_F(DrawingTools, ADrawnItemGetsNoMenuEntriesWhileALoadedItemHasItsName) {
+  const std::string project =
+      TrianglesRecord("Pit", {"0,0,0,100,0,0,100,100,0"}, 0x808080) + LinesRecord("DrawnLines", {"120,0,0,120,100,0"}, 255);
+  ASSERT_TRUE(app->New(WriteFile("drawn-before.kvx", project)));
+  DrawFrame();
+  ASSERT_EQ(DrawnEntries("DrawnLines"), 1);
+  const std::size_t entries = app->mMenuIdRegistry.size();
+  Command(cmd::DrawLines);
+  MoveAndClick(VertexOf(1, TrianglesObject, 0));
+  MoveAndClick(VertexOf(1, TrianglesObject, 1));
+  const ZuGeometryObject* drawn = ObjectOfKind(0, KindLines);
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_EQ(drawn->mItems.size(), 1u);
+  EXPECT_EQ(drawn->mItems[0]->name, "DrawnLines");
+  EXPECT_EQ(drawn->mItems[0]->menuId, 0u);
+  EXPECT_EQ(DrawnEntries("DrawnLines"), 1);
+  EXPECT_EQ(app->mMenuIdRegistry.size(), entries);
 }
 
 TEST_F(DrawingTools, DrawPointsAndClicksOnNothingDoNothing) {

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 
 #include "Others/MenuCommands.h"
 #include "PickingSupport.h"
@@ -154,6 +155,127 @@ TEST_F(EditingTools, AStraightLineAlongAnAxisIsHoveredRecolouredAndDeleted) {
   EXPECT_EQ(app->mHoverPick, hovered);
   Click({beside.x, beside.y + 2});
   EXPECT_EQ(ObjectOfKind(1, KindLines), nullptr);
+}
+
+// A mode change keeps the last hovered record highlighted; a click before the
+// next mouse move must not hand a record of another pick kind to the tool (a
+// vertex as a segment or triangle to delete or recolour, a triangle as a vertex
+// to draw from).
+TEST_F(EditingTools, AToolTakesNoHoveredRecordLeftByAnotherModesPick) {
+  struct Case {
+    std::uint32_t pickMode;
+    std::function<math::float3()> point;
+    PickKind hoveredKind;
+    std::uint32_t tool;
+  };
+  const Case cases[] = {
+      {cmd::PickTriangles, [&] { return Centroid(Triangles(), 3); }, PickTriangle, cmd::DrawLines},
+      {cmd::PickVertices, [&] { return Roads().VerticesPC().at(1).position; }, PickVertex, cmd::ChangeLinesColour},
+      {cmd::PickVertices, [&] { return Roads().VerticesPC().at(0).position; }, PickVertex, cmd::DeleteLines},
+      {cmd::PickVertices, [&] { return Triangles().VerticesPNCT().at(0).position; }, PickVertex,
+       cmd::DeleteTriangles},
+      {cmd::PickLines, [&] { return RoadMiddle(0); }, PickSegment, cmd::DrawTriangles},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    Command(c.pickMode);
+    const ScreenPoint at = ScreenOf(c.point());
+    MoveTo(at);
+    ASSERT_EQ(app->mHoverPick.pickKind, c.hoveredKind);
+    const PickRecord hovered = app->mHoverPick;
+    Command(c.tool);
+    Click(at);
+    EXPECT_TRUE(app->mClickedPicks.empty());
+    EXPECT_TRUE(app->mSelectedSphereVertices.empty());
+    EXPECT_TRUE(app->mSelectedTubeVertices.empty());
+    EXPECT_EQ(app->mHoverPick, hovered);  // still highlighted
+    EXPECT_EQ(Triangles().mIndices.size(), 6u);
+    EXPECT_EQ(Roads().mIndices.size(), 4u);
+    EXPECT_TRUE(app->mModels[0]->objects.empty());
+    // Nothing selected, so SPACE opens no colour dialog.
+    SpaceMove(at);
+  }
+  EXPECT_EQ(ColourDialogsShown(), 0);
+}
+
+// A record without elements leaves an empty item beside the one clicked; the
+// deletion removes it from the object, and with it its menu entries, while the
+// clicked item keeps its own.
+TEST_F(EditingTools, ADeletionThatRemovesAnEmptyItemRemovesThatItemsMenuEntriesOnly) {
+  const std::string project =
+      LinesRecord("Unused", {}, 255) + LinesRecord("Roads", {"120,0,0,120,100,0", "120,100,0,160,100,0"}, 255);
+  ASSERT_TRUE(app->New(WriteFile("empty-record.kvx", project)));
+  DrawFrame();
+  const ZuGeometryObject* lines = ObjectOfKind(1, KindLines);
+  ASSERT_NE(lines, nullptr);
+  ASSERT_EQ(lines->mItems.size(), 2u);
+  ASSERT_TRUE(lines->mItems[0]->elementStarts.empty());
+  const std::uint32_t unusedMenu = lines->mItems[0]->menuId;
+  const std::uint32_t roadsMenu = lines->mItems[1]->menuId;
+  ASSERT_NE(app->GetMenu()->FindCommand(unusedMenu), nullptr);
+  ASSERT_NE(app->GetMenu()->FindCommand(roadsMenu), nullptr);
+  const int items = app->NamedItemCount();
+
+  Command(cmd::DeleteLines);
+  MoveAndClick((lines->VerticesPC().at(0).position + lines->VerticesPC().at(1).position) * 0.5f);
+  ASSERT_EQ(lines->mItems.size(), 1u);
+  EXPECT_EQ(lines->mItems[0]->name, "Roads");
+  EXPECT_EQ(lines->mIndices.size(), 2u);
+  EXPECT_EQ(app->NamedItemCount(), items - 1);
+  EXPECT_NE(app->GetMenu()->FindCommand(roadsMenu), nullptr);
+  EXPECT_NE(app->GetMenu()->FindCommand(roadsMenu + 10000), nullptr);
+  ASSERT_TRUE(app->mMenuIdRegistry.contains(roadsMenu));
+  EXPECT_EQ(app->mMenuIdRegistry.at(roadsMenu).name, "Roads");
+  EXPECT_EQ(app->GetMenu()->FindCommand(unusedMenu), nullptr);
+  EXPECT_EQ(app->GetMenu()->FindCommand(unusedMenu + 10000), nullptr);
+  EXPECT_FALSE(app->mMenuIdRegistry.contains(unusedMenu));
+
+  // The last segment: now the clicked item goes with its entries.
+  MoveAndClick((lines->VerticesPC().at(0).position + lines->VerticesPC().at(1).position) * 0.5f);
+  EXPECT_EQ(ObjectOfKind(1, KindLines), nullptr);
+  EXPECT_EQ(app->NamedItemCount(), items - 2);
+  EXPECT_EQ(app->GetMenu()->FindCommand(roadsMenu), nullptr);
+  EXPECT_FALSE(app->mMenuIdRegistry.contains(roadsMenu));
+}
+
+// Delete Points: one of several points leaves the menus as they are; the last
+// point of an item takes the item's two entries, and the kind's All/None
+// checks follow the items that are left.
+TEST_F(EditingTools, DeletePointsTakesTheMenusOfTheItemWhoseLastPointGoes) {
+  const std::string project =
+      "\"Torvek\",\"PTS\",3,4,2,3\n16711935,0,0,\"D1\"\n\"Stations\",0,0,\"\"\n#TRUE#\n10,90,3\n30,90,3\n"
+      "\"Torvek\",\"PTS\",3,4,1,3\n255,0,0,\"D1\"\n\"Marker\",0,0,\"\"\n#TRUE#\n80,20,3\n";
+  ASSERT_TRUE(app->New(WriteFile("points.kvx", project)));
+  DrawFrame();
+  const ZuGeometryObject* points = ObjectOfKind(1, KindPoints);
+  ASSERT_NE(points, nullptr);
+  ASSERT_EQ(points->mItems.size(), 2u);
+  const std::uint32_t stationsMenu = points->mItems[0]->menuId;
+  const std::uint32_t markerMenu = points->mItems[1]->menuId;
+  constexpr std::uint32_t allPoints = cmd::VisibleAllFirst + 2 * (KindPoints - 1);
+  const int items = app->NamedItemCount();
+
+  Command(cmd::DeletePoints);
+  MoveAndClick(points->VerticesPC().at(1).position);
+  ASSERT_EQ(points->VerticesPC().size(), 2u);
+  EXPECT_EQ(app->NamedItemCount(), items);
+  EXPECT_NE(app->GetMenu()->FindCommand(stationsMenu), nullptr);
+  EXPECT_NE(app->GetMenu()->FindCommand(markerMenu), nullptr);
+
+  // Stations hidden: the kind's items are mixed, so neither All nor None is checked.
+  Command(stationsMenu);
+  ASSERT_FALSE(points->mItems[0]->visible);
+  ASSERT_FALSE(app->GetMenu()->IsChecked(allPoints));
+  ASSERT_FALSE(app->GetMenu()->IsChecked(allPoints + 1));
+  MoveAndClick(points->VerticesPC().at(1).position);
+  ASSERT_EQ(points->mItems.size(), 1u);
+  EXPECT_EQ(app->NamedItemCount(), items - 1);
+  EXPECT_EQ(app->GetMenu()->FindCommand(markerMenu), nullptr);
+  EXPECT_EQ(app->GetMenu()->FindCommand(markerMenu + 10000), nullptr);
+  EXPECT_NE(app->GetMenu()->FindCommand(stationsMenu), nullptr);
+  // Only the hidden Stations are left: None is checked, All is not.
+  EXPECT_FALSE(app->GetMenu()->IsChecked(allPoints));
+  EXPECT_TRUE(app->GetMenu()->IsChecked(allPoints + 1));
 }
 
 // A mesh from a model file shares its vertices: picks read corners through the

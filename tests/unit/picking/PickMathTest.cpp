@@ -67,6 +67,29 @@ TEST(PickMath, SegmentLineDistanceMeasuresBetweenTheLinesWithinTheSegmentOnly) {
   }
 }
 
+TEST(PickMath, SegmentLineDistanceDividesTheAxesByTheirLengths) {
+  // Dividing by a length and multiplying by its reciprocal differ in the last
+  // bits of the distance for this pair.
+  const math::float3 segment[2] = {{0, 0, 0}, {1, 3, 0}};
+  const math::float3 line[2] = {{0.5f, 1, 1}, {0.5f, 2, 2}};
+  const auto solve = [&](bool divide) {
+    math::float3 u = segment[1] - segment[0], v = line[1] - line[0];
+    math::float3 n = math::Cross(u, v);
+    const auto unit = [divide](math::float3 a) {
+      const float length = math::Length(a);
+      return divide ? math::float3{a.x / length, a.y / length, a.z / length} : a * (1.0f / length);
+    };
+    u = unit(u);
+    v = unit(v);
+    n = unit(n);
+    return std::fabs(SolveLinear3x3(u, -v, n, line[0] - segment[0]).z);
+  };
+  float distance = 0.0f;
+  SegmentLineDistance(segment, line, distance, 100.0f);
+  EXPECT_EQ(distance, solve(true));
+  EXPECT_NE(distance, solve(false));  // the case tells the two apart
+}
+
 struct SphereCase {
   const char* name;
   math::float3 origin;

@@ -128,6 +128,34 @@ TEST(AddingTest, BlockCornersNormalsAndBounds) {
   }
 }
 
+TEST(AddingTest, BlockFacesEmitTheirCornersInTheirOrder) {
+  // Per face the quad A, B, C, D by the signs of the offsets in stored x, y, z.
+  const int quads[6][4][3] = {
+      {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},
+      {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},
+      {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},
+      {{1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}},
+      {{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
+      {{1, -1, -1}, {1, -1, 1}, {-1, -1, 1}, {-1, -1, -1}},
+  };
+  const int corners[6] = {0, 1, 2, 0, 2, 3};  // triangles (A, B, C) and (A, C, D)
+  math::float3 max = kEmptyMax, min = kEmptyMin;
+  auto blocks = WithOneItem<ZuBlocks>();
+  blocks->mBlockSize = {2, 4, 8};
+  blocks->AddBlock({100, 200, 300}, kRed, false, max, min);
+  ASSERT_EQ(blocks->mVertices.size(), 36u);
+  for (int face = 0; face < 6; ++face) {
+    for (int k = 0; k < 6; ++k) {
+      const int* signs = quads[face][corners[k]];
+      const math::float3 expected{100.0f + 1.0f * static_cast<float>(signs[0]),
+                                  200.0f + 2.0f * static_cast<float>(signs[1]),
+                                  300.0f + 4.0f * static_cast<float>(signs[2])};
+      EXPECT_EQ(blocks->mVertices[static_cast<std::size_t>(face * 6 + k)].position, expected)
+          << "face " << face + 1 << ", vertex " << k;
+    }
+  }
+}
+
 TEST(AddingTest, BlockOfSizeZeroSitsAtItsCentre) {
   math::float3 max = kEmptyMax, min = kEmptyMin;
   auto blocks = WithOneItem<ZuBlocks>();
