@@ -13,6 +13,7 @@ void FrameTimer::Reset() {
   const std::int64_t now = win::PerformanceCounter();
   mBaseTime = now;
   mPrevTime = now;
+  mPausedTime = 0;  // stops before the reset lie before the new base
   mStopTime = 0;
   mStopped = false;
 }

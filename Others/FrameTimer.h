@@ -12,6 +12,7 @@ class FrameTimer {
   // Seconds since Reset, without the stopped spans.
   double TotalTime() const;
 
+  // Counts the total from now on; what was stopped before does not count.
   void Reset();
   void Start();
   void Stop();

@@ -50,6 +50,15 @@ math::float4 BackgroundFromSetting(std::int32_t c) {
   return math::float4{channel(c), channel(c / 256), channel(c / 65536), 1.0f};
 }
 
+std::string JoinCommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
 win::MessageResult MainWindowProc(const win::Message& message) {
   if (ActiveApp == nullptr) return win::DefaultHandling(message);
   return ActiveApp->HandleMessage(message);

@@ -28,6 +28,10 @@ using InstanceHandle = void*;
 // Exit code of both builds when a start-up step failed (settings, window, device, effect).
 inline constexpr int StartUpFailureExitCode = 1;
 
+// The command line of both builds: the arguments after the program name joined with
+// single blanks.
+std::string JoinCommandLine(int argc, char** argv);
+
 class D3DApp;
 
 // The one application object; set by its constructor.

@@ -3,9 +3,6 @@
 // the exit code.
 #include <string>
 
-// The command line: the arguments after the program name joined with single blanks.
-std::string JoinCommandLine(int argc, char** argv);
-
 // Needs the window session. Settings, main window, device, then the effect,
 // input layouts, render states and fonts, then New with the command line; the
 // loop's exit code, or StartUpFailureExitCode when a start-up step failed.

@@ -346,6 +346,20 @@ TEST(FrameTimer, StoppedTimeDoesNotCount) {
   EXPECT_LT(timer.TotalTime() - stoppedAt, 0.02);
 }
 
+// The loop resets the timer as it starts. A dialog before it (the Open dialog of an
+// empty command line) stopped and started the timer: that time lies before the reset
+// and is not taken off the time after it.
+TEST(FrameTimer, ResetCountsFromItselfWhateverWasStoppedBefore) {
+  FrameTimer timer;
+  timer.Reset();
+  timer.Stop();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  timer.Start();
+  timer.Reset();
+  timer.Tick();
+  EXPECT_GE(timer.TotalTime(), 0.0);
+}
+
 TEST(FrameStats, TitleShowsTheFramesOfTheLastSecondAndTheirReciprocal) {
   TempRunFolder folder(SettingsFile{}.Xml());
   win::DialogScript script;

@@ -59,6 +59,37 @@ TEST_F(ObjectMenus, LoadingTheSameFileTwiceNumbersItsItemsTwice) {
   EXPECT_TRUE(Checked(60001));
 }
 
+TEST_F(ObjectMenus, OpenKeepsTheEarlierModelsWithTheirEntriesAndStates) {
+  ASSERT_TRUE(app->New(WriteFile("pits.kvx", ThreeTrianglesAndALine())));
+  // A line drawn between two corners of the first pit: model 0 with its menu entry.
+  app->CreateDrawnLine({PickRecord{1, 0, 0, 0, KindTriangles, PickVertex},
+                        PickRecord{1, 0, 0, 1, KindTriangles, PickVertex}});
+  ASSERT_EQ(app->Models()[0]->objectCount, 1u);
+  ASSERT_EQ(Item(0, KindLines, 0).menuId, 52002u);
+  Command(51002);  // South pit hidden
+  Command(62001);  // Road transparent
+
+  ASSERT_TRUE(app->Open(WriteFile("far.lin", LinesRecord("Far", {"200,0,0,300,100,0"}, 255))));
+  ASSERT_EQ(app->Models().size(), 3u);
+  // What was drawn and what was loaded stays, with the states the user gave it.
+  EXPECT_EQ(Item(0, KindLines, 0).name, "DrawnLines");
+  EXPECT_FALSE(Item(1, KindTriangles, 1).visible);
+  EXPECT_TRUE(Item(1, KindLines, 0).transparent);
+  EXPECT_TRUE(app->mAnyItemTransparent);
+  EXPECT_FALSE(app->mMenuIdRegistry.at(51002).visible);
+  EXPECT_TRUE(app->mMenuIdRegistry.at(52001).transparent);
+  // The earlier entries keep their places and checks; the new item follows them.
+  EXPECT_EQ(EntryCommands(0, KindTriangles), (std::vector<std::uint32_t>{51001, 51002, 51003}));
+  EXPECT_EQ(EntryCommands(0, KindLines), (std::vector<std::uint32_t>{52001, 52002, 52003}));
+  EXPECT_EQ(EntryCommands(1, KindLines), (std::vector<std::uint32_t>{62001, 62002, 62003}));
+  EXPECT_FALSE(Checked(51002));
+  EXPECT_TRUE(Checked(62001));
+  EXPECT_EQ(Item(2, KindLines, 0).menuId, 52003u);
+  EXPECT_TRUE(Checked(52003));
+  EXPECT_FALSE(Checked(62003));
+  EXPECT_EQ(app->NamedItemCount(), 6);
+}
+
 TEST_F(ObjectMenus, AFreedNumberIsHandedOutAgain) {
   ASSERT_TRUE(app->New(WriteFile("five.kvx", NumberedTriangles(5, 1))));
   // A deletion tool removing the item numbered 51002, in the order it does it.

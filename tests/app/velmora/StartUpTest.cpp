@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
+#include <string>
 
 #include "VelmoraFixture.h"
 #include "platform/win/MessageLoop.h"
@@ -34,6 +36,11 @@ class RunFolderCopy {
   void Write(const std::string& name, const std::string& content) {
     std::filesystem::create_directories((path_ / name).parent_path());
     std::ofstream(path_ / name, std::ios::binary) << content;
+  }
+  std::string Read(const std::string& name) const {
+    std::ostringstream text;
+    text << std::ifstream(path_ / name, std::ios::binary).rdbuf();
+    return text.str();
   }
   const std::filesystem::path& Path() const { return path_; }
 
@@ -95,11 +102,17 @@ TEST(StartUp, MessagesNameAFolderOfNonAsciiLettersAsItIsWritten) {
   }
 }
 
+// Settings as a user may have written them by hand: TinyXML prints them back otherwise.
+constexpr char kCompactSettings[] =
+    "<AppConfig><AppLanguage value=\"EN\"/><WindowWidth value=\"800\"/><WindowHeight value=\"600\"/>"
+    "<WindowPosX value=\"10\"/><WindowPosY value=\"20\"/><ProjectionType value=\"Perspective\"/>"
+    "<BackGroundColour value=\"0\"/></AppConfig>";
+
 TEST(StartUp, AMissingOrBrokenEffectFileIsNamedAndEndsWithAFailureCode) {
   for (const bool present : {false, true}) {
     SCOPED_TRACE(present ? "broken" : "missing");
     RunFolderCopy folder;
-    folder.Take("appconfig.xml");
+    folder.Write("appconfig.xml", kCompactSettings);
     if (present) folder.Write("FX/Effects.fxo", "not an effect");
     win::DialogScript script;
     EXPECT_EQ(RunVelmora(""), StartUpFailureExitCode);
@@ -107,8 +120,30 @@ TEST(StartUp, AMissingOrBrokenEffectFileIsNamedAndEndsWithAFailureCode) {
     EXPECT_EQ(script.Shown()[0].kind, win::DialogKind::MessageBox);
     EXPECT_NE(script.Shown()[0].text.find(L"FX/Effects.fxo"), std::wstring::npos) << std::string(
         script.Shown()[0].text.begin(), script.Shown()[0].text.end());
+    // No loop, so no write-back: the settings file is as it was.
+    EXPECT_EQ(folder.Read("appconfig.xml"), kCompactSettings);
     win::ProcessPendingEvents();
   }
+}
+
+// An empty command line: New shows the Open dialog at once; its Cancel fails the load,
+// and the loop runs all the same and writes the settings back at the end.
+TEST(StartUp, AnEmptyCommandLineOpensTheDialogAndTheLoopRunsWhateverNewGave) {
+  RunFolderCopy folder;
+  folder.Write("appconfig.xml", kCompactSettings);
+  folder.Take("FX");
+  win::DialogScript script;
+  script.Push(win::DialogAnswer::Cancel());
+  win::PostQuitMessage(0);
+  EXPECT_EQ(RunVelmora(""), 0);
+  ASSERT_EQ(script.Shown().size(), 2u);
+  EXPECT_EQ(script.Shown()[0].kind, win::DialogKind::OpenFile);
+  EXPECT_EQ(script.Shown()[1].kind, win::DialogKind::MessageBox);
+  EXPECT_EQ(script.Shown()[1].text, L"Model's archive not found.");
+  const std::string written = folder.Read("appconfig.xml");
+  EXPECT_NE(written, kCompactSettings);
+  EXPECT_NE(written.find("<AppLanguage value=\"EN\" />"), std::string::npos) << written;
+  win::ProcessPendingEvents();
 }
 
 TEST(StartUp, OpensTheCommandLineFileRunsTheLoopAndReturnsItsExitCode) {
