@@ -111,6 +111,31 @@ TEST_F(LumoraCommands, NewAsksWithTheViewersTextAndCancelKeepsTheModels) {
   EXPECT_EQ(app->NamedItemCount(), 0);
 }
 
+TEST_F(LumoraCommands, NewEmptiesTheObjectMenusAndTheTransparentPassAndNumbersFromTheStartAgain) {
+  StartUpWith(WriteFile("two.KVX", TrianglesRecord("North", {"0,0,0,10,0,0,10,10,0"}, 255) +
+                                       TrianglesRecord("South", {"0,0,0,0,10,0,0,0,10"}, 255)));
+  SendCommand(*app, 61002);  // South transparent
+  ASSERT_TRUE(app->mAnyItemTransparent);
+  ASSERT_EQ(app->mMenuIdRegistry.size(), 2u);
+
+  // File > New, OK, and the Open dialog answered with a file of one item.
+  script->Push(win::DialogAnswer::Ok());
+  script->Push(win::DialogAnswer::Path(WriteFile("one.KVX", TrianglesRecord("West", {"0,0,0,5,0,0,5,5,0"}, 255))));
+  SendCommand(*app, cmd::New);
+  ASSERT_EQ(app->Models().size(), 2u);
+  EXPECT_FALSE(app->mAnyItemTransparent);
+  ASSERT_EQ(app->mMenuIdRegistry.size(), 1u);
+  EXPECT_EQ(app->mMenuIdRegistry.begin()->first, 51001u);
+  EXPECT_EQ(app->mMenuIdRegistry.begin()->second.name, "West");
+  EXPECT_EQ(app->Models().back()->Objects().front()->Items().front()->MenuId(), 51001u);
+  for (int group = 0; group < 2; ++group) {
+    const win::Menu* triangles = app->GetMenu()->SubMenu(2)->SubMenu(group)->SubMenu(0);
+    ASSERT_EQ(triangles->ItemCount(), 3);
+    EXPECT_EQ(triangles->ItemAt(2)->command, 51001u + 10000u * static_cast<std::uint32_t>(group));
+    EXPECT_EQ(triangles->ItemAt(2)->text, L"West");
+  }
+}
+
 TEST_F(LumoraCommands, ToolAndSaveNumbersReachNoToolAndWriteNothing) {
   const std::string path = WriteFile("one.KVX", TrianglesRecord("Pit", {"0,0,0,10,0,0,10,10,0"}, 255));
   StartUpWith(path);

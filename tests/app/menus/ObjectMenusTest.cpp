@@ -252,6 +252,42 @@ TEST_F(ObjectMenus, AfterALanguageSwitchTheEntriesAndChecksComeFromTheRegistry) 
   EXPECT_EQ(ItemsSnapshot(), items);
 }
 
+TEST_F(ObjectMenus, AnItemDeletedByItsLastElementTakesItsEntriesAndResyncsAllAndNone) {
+  ASSERT_TRUE(app->New(WriteFile("pits.kvx", NumberedTriangles(3, 1))));
+  Command(51001);  // T1 hidden
+  Command(61003);  // T3 transparent
+  ASSERT_FALSE(Checked(50000) || Checked(50001) || Checked(60000) || Checked(60001));
+
+  // The deletion tool on the only triangle of the first item left, step by step.
+  const auto deleteFirstItem = [this] {
+    const GeometryItem& first = Item(1, KindTriangles, 0);
+    app->DeletePickedTriangle(PickRecord{1, 0, 0, first.elementStarts.at(0), KindTriangles, PickTriangle});
+  };
+  struct Step {
+    std::vector<std::uint32_t> entries;  // visible entries left
+    bool visibleAll, visibleNone, transparentAll, transparentNone;
+  };
+  const Step steps[] = {
+      {{51002, 51003}, true, false, false, false},  // T2 and T3 are visible, only T3 transparent
+      {{51003}, true, false, true, false},          // T3 alone: visible and transparent
+      {{}, true, false, true, false},               // no triangle left: the checks stay as they were
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.entries.size());
+    deleteFirstItem();
+    EXPECT_EQ(EntryCommands(0, KindTriangles), step.entries);
+    std::vector<std::uint32_t> transparent;
+    for (const std::uint32_t n : step.entries) transparent.push_back(n + 10000);
+    EXPECT_EQ(EntryCommands(1, KindTriangles), transparent);
+    EXPECT_EQ(app->mMenuIdRegistry.size(), step.entries.size());
+    EXPECT_EQ(Checked(50000), step.visibleAll);
+    EXPECT_EQ(Checked(50001), step.visibleNone);
+    EXPECT_EQ(Checked(60000), step.transparentAll);
+    EXPECT_EQ(Checked(60001), step.transparentNone);
+  }
+  EXPECT_EQ(app->Models().size(), 1u);  // the emptied model went
+}
+
 TEST_F(ObjectMenus, KeysAndNumbersOfNoKindChangeNothing) {
   ASSERT_TRUE(app->New(WriteFile("pits.kvx", ThreeTrianglesAndALine())));
   Command(51002);
@@ -275,12 +311,20 @@ TEST_F(ObjectMenus, NewEmptiesTheRegistryAndTheNextLoadStartsAgain) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", ThreeTrianglesAndALine())));
   Command(61001);
   ASSERT_TRUE(app->mAnyItemTransparent);
+  Command(50003);  // None of the lines
+  Command(62001);  // the road transparent: transparent All of the lines
+  ASSERT_TRUE(Checked(50003) && Checked(60002));
   ASSERT_TRUE(app->New(WriteFile("b.kvx", NumberedTriangles(2, 1))));
   EXPECT_FALSE(app->mAnyItemTransparent);
   EXPECT_EQ(app->mMenuIdRegistry.size(), 2u);
   EXPECT_EQ(EntryCommands(0, KindTriangles), (std::vector<std::uint32_t>{51001, 51002}));
   EXPECT_TRUE(EntryCommands(0, KindLines).empty());
   EXPECT_FALSE(Checked(61001));
+  // New leaves the All and None checks of a kind that now has no item as they were.
+  EXPECT_FALSE(Checked(50002));
+  EXPECT_TRUE(Checked(50003));
+  EXPECT_TRUE(Checked(60002));
+  EXPECT_FALSE(Checked(60003));
 }
 
 }  // namespace
