@@ -323,6 +323,23 @@ TEST(T3Record, TexturedFirstRecordIsRefused) {
   EXPECT_EQ(triangles.mVertices.size(), 3u);
 }
 
+TEST(T3Record, ARefusedRecordLeavesTheObjectAndTheBoundsAsTheyWere) {
+  const std::string kept = T3Record(1, "0,255,0,\"D1\"", "kept", {kTriangle});
+  const std::string refused =
+      T3Record(1, "0,255,0,\"texture_yes\"", "refused", {"500,500,500,600,600,600,700,700,700,255"});
+  const Loaded loaded = Load(kept + refused + LinRecord(1, "l", {"1,1,1,2,2,2"}));
+  ASSERT_EQ(loaded.Kinds(), (std::vector<std::uint32_t>{KindTriangles, KindLines}));
+  const auto& triangles = loaded.Object<ZuTriangles>();
+  ASSERT_EQ(triangles.mItems.size(), 1u);
+  EXPECT_EQ(triangles.mItems[0]->name, "kept");
+  EXPECT_EQ(triangles.mItems[0]->elementStarts, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(triangles.mVertices.size(), 3u);
+  EXPECT_EQ(triangles.mIndices.size(), 3u);
+  EXPECT_EQ(loaded.model->boundsMax, (float3{2, 2, 2}));
+  EXPECT_EQ(loaded.model->boundsMin, (float3{0, 0, 0}));
+  EXPECT_EQ(loaded.Object<ZuLines>(1).mItems[0]->name, "l");
+}
+
 std::string T3TextureRecord(int count, const std::string& textureField, int pairs) {
   std::string text = "\"Torvek\",\"T3texture\",2,4," + std::to_string(count) + ",12\n0,255,0," + textureField +
                      "\n\"photo\",\"TRANS\"\n";
@@ -350,6 +367,21 @@ TEST(T3TextureRecord, PairsOfTriangleAndTextureLines) {
   const Loaded odd = Load(T3TextureRecord(5, "\"t.bmp\"", 3) + LinRecord(1, "l", {"1,1,1,2,2,2"}));
   EXPECT_EQ(odd.Object<ZuTriangles>().mVertices.size(), 6u);
   EXPECT_EQ(odd.Kinds(), (std::vector<std::uint32_t>{KindTriangles, KindLines}));
+}
+
+TEST(T3TextureRecord, TriangleColoursFollowTheT3Rule) {
+  const std::string pair = "0,0,0,1,0,0,0,1,0,16711680\n0,0,0,1,0,0,1,1,0\n";
+  const std::string body = "\n\"photo\",0\n" + pair + pair;
+  const Loaded loaded = Load("\"Torvek\",\"T3texture\",2,4,4,12\n1,255,65280,\"t.bmp\"" + body +
+                             "\"Torvek\",\"T3texture\",2,4,4,12\n0,255,65280,\"t.bmp\"" + body);
+  const auto& triangles = loaded.Object<ZuTriangles>();
+  ASSERT_EQ(triangles.mItems.size(), 2u);
+  EXPECT_EQ(triangles.mItems[0]->colourMode, 1);
+  EXPECT_EQ(triangles.mItems[0]->colour2, 65280);
+  EXPECT_EQ(triangles.mItems[1]->firstIndex, 6);
+  ASSERT_EQ(triangles.mVertices.size(), 12u);
+  for (std::size_t v = 0; v < 6; ++v) EXPECT_EQ(triangles.mVertices[v].colour, (float4{0.5f, 0.5f, 0, 1})) << v;
+  for (std::size_t v = 6; v < 12; ++v) EXPECT_EQ(triangles.mVertices[v].colour, (float4{0, 0, 1, 1})) << v;
 }
 
 TEST(BlockRecord, SizeAndColours) {
@@ -446,6 +478,43 @@ TEST(Progress, EveryHundredthLineAndAfterMax) {
   EXPECT_GT(loaded.progress.positions.front(), 0);
   EXPECT_LT(loaded.progress.positions.back(), 10000);
   EXPECT_GT(loaded.progress.positions.back(), 7000);
+}
+
+// Byte offset just after each whitespace-delimited token of the text, in order.
+std::vector<std::size_t> TokenEnds(const std::string& text) {
+  std::vector<std::size_t> ends;
+  const char* const spaces = " \t\r\n\v\f";
+  for (std::size_t begin = text.find_first_not_of(spaces); begin != std::string::npos;) {
+    const std::size_t end = std::min(text.find_first_of(spaces, begin), text.size());
+    ends.push_back(end);
+    begin = text.find_first_not_of(spaces, end);
+  }
+  return ends;
+}
+
+TEST(Progress, TheBarStandsAtTheOffsetJustAfterTheLineRead) {
+  std::vector<std::string> segments;
+  for (int i = 0; i < 250; ++i) segments.push_back(std::to_string(i) + ",2,3,4,5,6");
+  std::string pairs = "\"Torvek\",\"T3texture\",2,4,202,12\n0,255,0,\"t.bmp\"\n\"photo\",0\n";
+  for (int j = 0; j < 101; ++j) {
+    pairs += std::to_string(j) + ",0,0,1,0,0,0,1,0,255\n";
+    pairs += "0.5,0.5,0,1,1,0,1," + std::to_string(j) + ",0\n";
+  }
+  const std::string text = "\"Torvek\",\"MAX\"\n1,0\n1,0\n1,0\n" + LinRecord(250, "l", segments) + pairs + "end\n";
+  const Loaded loaded = Load(text);
+  ASSERT_EQ(loaded.Object<ZuTriangles>(1).mVertices.size(), 303u);
+
+  // Tokens: MAX and its lines 0-3; the LIN header 4, its lines before the data
+  // 5-7 and data lines 8-257; the T3texture header 258, its lines 259-260 and
+  // the pairs from 261. The bar moves after MAX, after LIN lines 0, 100, 200
+  // and after both lines of pairs 0 and 100.
+  const std::vector<std::size_t> ends = TokenEnds(text);
+  std::vector<int> expected;
+  for (const std::size_t token : {3, 8, 108, 208, 261, 262, 461, 462}) {
+    expected.push_back(static_cast<int>(static_cast<float>(ends.at(token)) / static_cast<float>(text.size()) *
+                                        10000.0f));
+  }
+  EXPECT_EQ(loaded.progress.positions, expected);
 }
 
 // Runs of equal and changing packed colours, 0 first and last, and negative ones.
