@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "legacy/Numbers.h"
+#include "legacy/ObjectCommands.h"
 #include "legacy/ProjectReader.h"
 #include "legacy/Widen.h"
 #include "platform/util/LargeArrays.h"
@@ -120,8 +121,9 @@ class ObjectBuilder {
         state_.windowHandle->AppendMenuItem(ObjectPopup::Transparent, state_.nextTransparencyCommand, caption, false);
       }
     }
-    state_.nextObjectCommand += 2;
-    state_.nextTransparencyCommand += 2;
+    const std::size_t next = ObjectsBeforeVisibilityCommand(state_.nextObjectCommand) + 1;
+    state_.nextObjectCommand = VisibilityCommandOf(next);
+    state_.nextTransparencyCommand = TransparencyCommandOf(next);
     CreateLoadProgressBar(state_, caption);
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "legacy/ObjectCommands.h"
 #include "legacy/ViewerWindow.h"
 #include "platform/gpu/Types.h"
 #include "platform/math/Matrix.h"
@@ -33,8 +34,6 @@ static_assert(sizeof(VertexPNC) == 40);
 enum ObjectKind : int { KindTriangles = 0, KindLines, KindSurfaces, KindBlocks, KindPoints, KindDrillHoles };
 inline constexpr int ObjectKindCount = 6;
 
-inline constexpr std::uint32_t FirstObjectCommand = 5000;
-inline constexpr std::uint32_t FirstTransparencyCommand = 10000;
 inline constexpr float EmptyBoundsMin = 1e12f;
 inline constexpr float EmptyBoundsMax = -1e12f;
 

@@ -7,6 +7,7 @@
 #include "legacy/DeviceObjects.h"
 #include "legacy/MainWindowView.h"
 #include "legacy/MenuTexts.h"
+#include "legacy/ObjectCommands.h"
 #include "legacy/Pentaro.h"
 #include "legacy/ProjectReader.h"
 #include "legacy/Renderer.h"
@@ -88,21 +89,19 @@ const wchar_t HelpSpanish[] =
 
 void ToggleObjectItems(Pentaro& program, std::uint32_t command) {
   ViewerState& state = program.state;
-  for (std::size_t k = 0; FirstObjectCommand + 2 * k < state.nextObjectCommand && k < state.objectVisible.size();
-       ++k) {
-    if (command != FirstObjectCommand + 2 * k) continue;
-    const bool visible = !state.objectVisible[k];
-    state.objectVisible[k] = visible;
+  if (const auto k = ObjectOfVisibilityCommand(command);
+      k && *k < ObjectsBeforeVisibilityCommand(state.nextObjectCommand) && *k < state.objectVisible.size()) {
+    const bool visible = !state.objectVisible[*k];
+    state.objectVisible[*k] = visible;
     for (win::Menu* popup : {state.menuKindTriangles, state.menuKindBlocks, state.menuKindSurfaces,
                              state.menuKindLines, state.menuKindPoints, state.menuKindDrillHoles}) {
       if (popup) popup->Check(command, visible);
     }
   }
-  for (std::size_t k = 0;
-       FirstTransparencyCommand + 2 * k < state.nextTransparencyCommand && k < state.objectTransparent.size(); ++k) {
-    if (command != FirstTransparencyCommand + 2 * k) continue;
-    const bool transparent = !state.objectTransparent[k];
-    state.objectTransparent[k] = transparent;
+  if (const auto k = ObjectOfTransparencyCommand(command);
+      k && TransparencyCommandOf(*k) < state.nextTransparencyCommand && *k < state.objectTransparent.size()) {
+    const bool transparent = !state.objectTransparent[*k];
+    state.objectTransparent[*k] = transparent;
     if (state.menuTransparent) state.menuTransparent->Check(command, transparent);
   }
 }
@@ -463,14 +462,15 @@ void BuildMenus(Pentaro& program) {
 
 void NewScene(Pentaro& program) {
   ViewerState& state = program.state;
-  for (std::uint32_t command = state.nextObjectCommand; command >= FirstObjectCommand; command -= 2) {
+  // From the next numbers down to the first; the next ones carry no item yet.
+  for (std::size_t k = ObjectsBeforeVisibilityCommand(state.nextObjectCommand) + 1; k-- > 0;) {
     for (win::Menu* popup : {state.menuKindTriangles, state.menuKindBlocks, state.menuKindSurfaces,
                              state.menuKindLines, state.menuKindPoints, state.menuKindDrillHoles}) {
-      if (popup) popup->DeleteByCommand(command);
+      if (popup) popup->DeleteByCommand(VisibilityCommandOf(k));
     }
   }
-  for (std::uint32_t command = state.nextTransparencyCommand; command >= FirstTransparencyCommand; command -= 2) {
-    if (state.menuTransparent) state.menuTransparent->DeleteByCommand(command);
+  for (std::size_t k = ObjectOfTransparencyCommand(state.nextTransparencyCommand).value_or(0) + 1; k-- > 0;) {
+    if (state.menuTransparent) state.menuTransparent->DeleteByCommand(TransparencyCommandOf(k));
   }
   Check(program, cmd::SolidFace, true);
   Check(program, cmd::AutoTurn, false);

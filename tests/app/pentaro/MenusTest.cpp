@@ -1,4 +1,6 @@
 // The menu bar built in code, the commands, the About box, New and Escape.
+#include <set>
+
 #include "PentaroFixture.h"
 #include "legacy/AboutBox.h"
 #include "legacy/MenuTexts.h"
@@ -377,6 +379,50 @@ TEST_F(MenusTest, EveryRecordOfALargeProjectHasItsEntriesOnTheQtBar) {
   bar.Choose(5000 + 2 * 1999);
   EXPECT_FALSE(State().objectVisible[1999]);
   bar.ExpectMirrored("last record hidden");
+}
+
+// Past 2500 records each visibility item still has a number of its own: a click on object
+// 2500's item hides only it, one on object 0's transparency item changes only that, and New
+// takes every item away.
+TEST_F(MenusTest, ItemsOfThousandsOfRecordsEachChangeOnlyTheirOwnObject) {
+  constexpr std::size_t objects = 2502;
+  std::string project;
+  for (std::size_t i = 0; i < objects; ++i) {
+    project += Lines({"\"Torvek\",\"T3\",2,4,1,12", "0,0,0", "\"t" + std::to_string(i) + "\"",
+                      "-10,-10,0,10,-10,0,0,10,0,0,255,\"D1\""});
+  }
+  Start(project);
+  ViewerState& s = State();
+  ASSERT_EQ(s.menuKindTriangles->ItemCount(), static_cast<int>(objects));
+  ASSERT_EQ(s.menuTransparent->ItemCount(), static_cast<int>(objects));
+  std::set<std::uint32_t> numbers;
+  for (int i = 0; i < static_cast<int>(objects); ++i) {
+    EXPECT_TRUE(numbers.insert(s.menuKindTriangles->ItemAt(i)->command).second) << i;
+    EXPECT_TRUE(numbers.insert(s.menuTransparent->ItemAt(i)->command).second) << i;
+  }
+  // Each object's state and the checks of its two items.
+  const auto expectObjects = [&](std::size_t hidden, std::size_t transparent, const std::string& step) {
+    for (std::size_t k = 0; k < objects; ++k) {
+      const int i = static_cast<int>(k);
+      EXPECT_EQ(s.objectVisible[k], k != hidden) << step << " " << k;
+      EXPECT_EQ(s.objectTransparent[k], k == transparent) << step << " " << k;
+      EXPECT_EQ(s.menuKindTriangles->ItemAt(i)->checked, k != hidden) << step << " " << k;
+      EXPECT_EQ(s.menuTransparent->ItemAt(i)->checked, k == transparent) << step << " " << k;
+    }
+  };
+  const win::test::QtMenuBarWatch bar(*program->window);
+  bar.Choose(s.menuKindTriangles->ItemAt(2500)->command);
+  expectObjects(2500, objects, "object 2500 hidden");
+  bar.ExpectMirrored("object 2500 hidden");
+  bar.Choose(s.menuTransparent->ItemAt(0)->command);
+  expectObjects(2500, 0, "object 0 transparent");
+  bar.ExpectMirrored("object 0 transparent");
+
+  script->Push(DialogAnswer::Cancel());
+  Command(cmd::New);
+  EXPECT_EQ(s.menuKindTriangles->ItemCount(), 0);
+  EXPECT_EQ(s.menuTransparent->ItemCount(), 0);
+  bar.ExpectMirrored("after New");
 }
 
 // The reader appends each record's entries while the loading popup lets events run: each

@@ -16,6 +16,7 @@
 #include "PentaroFixture.h"
 #include "legacy/DeviceObjects.h"
 #include "legacy/MenuTexts.h"
+#include "legacy/ObjectCommands.h"
 #include "legacy/Renderer.h"
 #include "platform/win/Menu.h"
 #include "platform/win/MessageLoop.h"
@@ -172,11 +173,11 @@ class RandomCommands : public PentaroTest {
                                                : front       ? gpu::CullMode::Front
                                                              : gpu::CullMode::Back);
     for (std::size_t k = 0; k < objects; ++k) {
-      const auto command = static_cast<std::uint32_t>(FirstObjectCommand + 2 * k);
+      const auto command = VisibilityCommandOf(k);
       if (bar->FindCommand(command) != nullptr) {
         EXPECT_EQ(bar->IsChecked(command), s.objectVisible[k]) << command;
       }
-      const auto transparency = static_cast<std::uint32_t>(FirstTransparencyCommand + 2 * k);
+      const auto transparency = TransparencyCommandOf(k);
       if (bar->FindCommand(transparency) != nullptr) {
         EXPECT_EQ(bar->IsChecked(transparency), s.objectTransparent[k]) << transparency;
       }
