@@ -1,7 +1,13 @@
 // The menu bar built in code, the commands, the About box, New and Escape.
+#include <QApplication>
+#include <QPalette>
+#include <QProgressBar>
+#include <QWidget>
+
 #include "PentaroFixture.h"
 #include "legacy/AboutBox.h"
 #include "legacy/MenuTexts.h"
+#include "legacy/ProjectReader.h"
 #include "legacy/ViewerWindow.h"
 #include "platform/win/Input.h"
 #include "platform/win/Menu.h"
@@ -377,6 +383,25 @@ TEST_F(MenusTest, EveryRecordOfALargeProjectHasItsEntriesOnTheQtBar) {
   bar.Choose(5000 + 2 * 1999);
   EXPECT_FALSE(State().objectVisible[1999]);
   bar.ExpectMirrored("last record hidden");
+}
+
+// The loading popup the reader makes for a record: its caption, range 0 to 100 and green bar.
+TEST_F(MenusTest, TheLoadingPopupShowsTheRecordNameOnAGreenBarFromZeroToAHundred) {
+  Start(RedTriangleFile());
+  CreateLoadProgressBar(State(), L"\"t42\"");
+  ASSERT_TRUE(State().progressBar);
+  QProgressBar* shown = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible() && top->windowTitle() == QStringLiteral("\"t42\"")) shown = top->findChild<QProgressBar*>();
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->minimum(), 0);
+  EXPECT_EQ(shown->maximum(), 100);
+  EXPECT_EQ(shown->palette().color(QPalette::Highlight), QColor(0, 255, 0));
+  State().progressBar->SetPosition(100);
+  win::ProcessPendingEvents();
+  EXPECT_EQ(shown->value(), 100);
+  State().progressBar.reset();
 }
 
 // The reader appends each record's entries while the loading popup lets events run: each
