@@ -67,11 +67,13 @@ std::unique_ptr<ProgressPopup> MainWindowView::CreateProgressPopup(const Progres
   progress.y = desc.y;
   progress.width = desc.width;
   progress.height = desc.height;
+  // Range, step and colour before the first paint: the popup is painted once when it shows.
+  progress.minimum = desc.rangeMin;
+  progress.maximum = desc.rangeMax;
+  progress.step = desc.step;
+  progress.barColour = desc.barColour;
   std::unique_ptr<win::ProgressWindow> window = win::ProgressWindow::Create(progress);
   if (!window) return nullptr;
-  window->SetRange(desc.rangeMin, desc.rangeMax);
-  window->SetStep(desc.step);
-  window->SetBarColour(desc.barColour);
   return std::make_unique<ProgressPopupWindow>(std::move(window));
 }
 

@@ -52,6 +52,11 @@ std::unique_ptr<ProgressWindow> ProgressWindow::Create(const ProgressDesc& desc)
   layout->setContentsMargins(4, 4, 4, 4);
   progress->bar_ = new QProgressBar(&widget);
   progress->bar_->setTextVisible(false);
+  progress->minimum_ = desc.minimum;
+  progress->maximum_ = std::max(desc.minimum, desc.maximum);
+  progress->position_ = std::clamp(progress->position_, progress->minimum_, progress->maximum_);
+  progress->step_ = desc.step;
+  if (desc.barColour) progress->ApplyBarColour(*desc.barColour);
   progress->bar_->setRange(progress->minimum_, progress->maximum_);
   progress->bar_->setValue(progress->position_);
   layout->addWidget(progress->bar_);
@@ -97,11 +102,15 @@ int ProgressWindow::StepIt() {
 void ProgressWindow::SetStep(int step) { step_ = step; }
 
 void ProgressWindow::SetBarColour(std::uint32_t colour) {
+  ApplyBarColour(colour);
+  Refresh(true);
+}
+
+void ProgressWindow::ApplyBarColour(std::uint32_t colour) {
   QPalette palette = bar_->palette();
   palette.setColor(QPalette::Highlight, QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                                                static_cast<int>((colour >> 16) & 0xFF)));
   bar_->setPalette(palette);
-  Refresh(true);
 }
 
 std::wstring ProgressWindow::Caption() const { return widget_->windowTitle().toStdWString(); }

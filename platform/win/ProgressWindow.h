@@ -4,6 +4,7 @@
 // milliseconds, without running other events. Destroyed by its owner.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QProgressBar;
@@ -15,6 +16,10 @@ struct ProgressDesc {
   std::wstring caption;
   int x = 0, y = 0;                // outer top-left, screen coordinates
   int width = 350, height = 50;    // outer size
+  // What the bar starts with, set before it is first shown and painted.
+  int minimum = 0, maximum = 100;
+  int step = 10;
+  std::optional<std::uint32_t> barColour;  // 0x00BBGGRR; the style's colour without it
 };
 
 class ProgressWindow {
@@ -43,6 +48,7 @@ class ProgressWindow {
  private:
   ProgressWindow() = default;
   void Refresh(bool force);
+  void ApplyBarColour(std::uint32_t colour);
 
   std::unique_ptr<QWidget> widget_;
   QProgressBar* bar_ = nullptr;

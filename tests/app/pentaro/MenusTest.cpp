@@ -1,9 +1,14 @@
 // The menu bar built in code, the commands, the About box, New and Escape.
+#include <QApplication>
+#include <QPalette>
+#include <QProgressBar>
+#include <QWidget>
 #include <set>
 
 #include "PentaroFixture.h"
 #include "legacy/AboutBox.h"
 #include "legacy/MenuTexts.h"
+#include "legacy/ProjectReader.h"
 #include "legacy/ViewerWindow.h"
 #include "platform/win/Input.h"
 #include "platform/win/Menu.h"
@@ -423,6 +428,25 @@ TEST_F(MenusTest, ItemsOfThousandsOfRecordsEachChangeOnlyTheirOwnObject) {
   EXPECT_EQ(s.menuKindTriangles->ItemCount(), 0);
   EXPECT_EQ(s.menuTransparent->ItemCount(), 0);
   bar.ExpectMirrored("after New");
+}
+
+// The loading popup the reader makes for a record: its caption, range 0 to 100 and green bar.
+TEST_F(MenusTest, TheLoadingPopupShowsTheRecordNameOnAGreenBarFromZeroToAHundred) {
+  Start(RedTriangleFile());
+  CreateLoadProgressBar(State(), L"\"t42\"");
+  ASSERT_TRUE(State().progressBar);
+  QProgressBar* shown = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible() && top->windowTitle() == QStringLiteral("\"t42\"")) shown = top->findChild<QProgressBar*>();
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->minimum(), 0);
+  EXPECT_EQ(shown->maximum(), 100);
+  EXPECT_EQ(shown->palette().color(QPalette::Highlight), QColor(0, 255, 0));
+  State().progressBar->SetPosition(100);
+  win::ProcessPendingEvents();
+  EXPECT_EQ(shown->value(), 100);
+  State().progressBar.reset();
 }
 
 // The reader appends each record's entries while the loading popup lets events run: each

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
@@ -66,6 +68,33 @@ TEST(ProgressWindow, PaintsTheBarInItsColour) {
   const auto* bar = progress->Widget()->findChild<QProgressBar*>();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->palette().color(QPalette::Highlight), QColor(0, 255, 0));
+}
+
+// Range, step and colour given at creation are those of the first paint.
+TEST(ProgressWindow, StartsWithTheRangeStepAndColourOfItsDescription) {
+  ProgressDesc desc;
+  desc.caption = L"t7";
+  desc.minimum = 0;
+  desc.maximum = 40;
+  desc.step = 4;
+  desc.barColour = 0x0000FF00;
+  const auto progress = ProgressWindow::Create(desc);
+  ASSERT_TRUE(progress);
+  const auto* bar = progress->Widget()->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(progress->Maximum(), 40);
+  EXPECT_EQ(bar->maximum(), 40);
+  EXPECT_EQ(bar->palette().color(QPalette::Highlight), QColor(0, 255, 0));
+  progress->SetPos(40);
+  EXPECT_EQ(progress->StepIt(), 40);
+  EXPECT_EQ(progress->Pos(), 4);  // past the maximum by the step of the description
+  progress->SetPos(40);
+  ProcessPendingEvents();
+  const QImage shown = progress->Widget()->grab().toImage();
+  const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+  EXPECT_GT(middle.green(), 200);
+  EXPECT_LT(middle.red(), 60);
+  EXPECT_LT(middle.blue(), 60);
 }
 
 TEST(ProgressWindow, GoesAwayWithItsOwner) {
