@@ -5,15 +5,17 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Others/MenuCommands.h"
+#include "bench/common/GeneratedProjectFile.h"
 #include "platform/win/Application.h"
 #include "platform/win/MessageLoop.h"
-#include "samples/ProjectGenerator.h"
 #ifdef VIEWER_ONLY_BUILD
 #include "viewer_only/Lumora.h"
 #else
@@ -29,6 +31,23 @@ inline constexpr const char* BuildName = "Lumora";
 using AppClass = Velmora;
 inline constexpr const char* BuildName = "Velmora";
 #endif
+
+// The pixels of a drawing, row by row, that are not its background (packed
+// 0x00BBGGRR): what a drawing case covered.
+using Coverage = std::vector<bool>;
+
+inline Coverage CoverageOf(const gpu::Image& image, std::uint32_t background) {
+  Coverage covered(image.rgba.size() / 4);
+  for (std::size_t p = 0; p < covered.size(); ++p) {
+    const std::uint8_t* rgba = &image.rgba[4 * p];
+    covered[p] = static_cast<std::uint32_t>(rgba[0] | rgba[1] << 8 | rgba[2] << 16) != background;
+  }
+  return covered;
+}
+
+inline std::size_t Count(const Coverage& covered) {
+  return static_cast<std::size_t>(std::count(covered.begin(), covered.end(), true));
+}
 
 // The window session; make it before the application.
 class OffscreenSession {
@@ -82,47 +101,11 @@ class BenchApp final : public AppClass {
   const gpu::DepthStencilView* Depth() const { return mDepthStencilView.get(); }
   const auto& Models() const { return mModels; }
   math::float4x4 WorldViewProj() const { return mWorld * mView * mProj; }
-  // Share of the last frame's pixels that are not the background: a frame that
-  // shows nothing of the project measures nothing.
-  double DrawnShare() {
-    const gpu::Image image = md3dImmediateContext->ReadPixels(*mRenderTargetView);
-    const std::uint32_t background = PackedBackgroundColour();
-    std::size_t drawn = 0;
-    for (std::size_t p = 0; p + 3 < image.rgba.size(); p += 4) {
-      const std::uint32_t rgb = image.rgba[p] | (image.rgba[p + 1] << 8) | (image.rgba[p + 2] << 16);
-      drawn += rgb != background ? 1 : 0;
-    }
-    return image.rgba.empty() ? 0.0 : static_cast<double>(drawn) / static_cast<double>(image.rgba.size() / 4);
-  }
-};
-
-// A generated project in a folder of its own under the temporary directory,
-// removed with the object.
-class GeneratedProjectFile {
- public:
-  GeneratedProjectFile(const std::string& folderName, const samples::ProjectOptions& options)
-      : folder_(std::filesystem::temp_directory_path() / folderName) {
-    std::filesystem::create_directories(folder_);
-    path_ = (folder_ / "Bench.KVX").string();
-    written_ = samples::WriteProject(path_, options, &project_);
-    if (!written_) std::fprintf(stderr, "cannot write %s\n", path_.c_str());
-  }
-  ~GeneratedProjectFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  GeneratedProjectFile(const GeneratedProjectFile&) = delete;
-  GeneratedProjectFile& operator=(const GeneratedProjectFile&) = delete;
-
-  bool Written() const { return written_; }
-  const std::string& Path() const { return path_; }
-  const samples::GeneratedProject& Project() const { return project_; }
-
- private:
-  std::filesystem::path folder_;
-  std::string path_;
-  samples::GeneratedProject project_;
-  bool written_ = false;
+  math::float4 BackgroundColour() const { return mBackgroundColour; }
+  // The target as the last drawing left it.
+  gpu::Image Pixels() { return md3dImmediateContext->ReadPixels(*mRenderTargetView); }
+  Coverage Covered(const gpu::Image& image) const { return CoverageOf(image, PackedBackgroundColour()); }
+  Coverage Covered() { return Covered(Pixels()); }
 };
 
 // The session and the application started on the project; null with the reason on stderr.

@@ -2,14 +2,18 @@
 // 2,000,000 triangles of benches, seed 7, as kvxgen --triangles 2000000 --seed 7),
 // opens it in the editor on the headless device and measures, side by side in
 // interleaved rounds (medians):
-//   frame  one frame as the loop draws it (4x multisampled target, three lights,
-//          every draw call of the Parts), finished on the GPU
+//   frame  one frame as the loop draws it (the program's single-sampled target,
+//          three lights, every draw call), finished on the GPU
 //   floor  the same triangle vertex buffers drawn into the same target with a
-//          trivial shader, one draw call per buffer
+//          trivial shader, one draw call per buffer, with the frame's matrices
 //   lit    the triangle object alone drawn as the frame draws it (its items'
 //          draw calls with the three-light technique), the effect's variables
 //          as the frames leave them: the floor's cost with the real shader
 // then times consecutive frames alone to show their spread around the median.
+// Before it prints a ratio it reads back once what each case covers: the floor
+// and lit must cover the pixels of the frame's triangle object (the frame drawn
+// with only that object shown) but for CoverageTolerance of them, the frame
+// itself those pixels too; a case that covers nothing stops the run.
 // --soak=N instead reports the resident size after 1 and after N frames, and on
 // the way the heap's bytes in use and kept free and the page faults per frame:
 // growth in use is memory someone holds, growth kept free is the heap's policy.
@@ -31,6 +35,7 @@
 
 #include "bench/common/BenchApp.h"
 #include "bench/common/Interleaved.h"
+#include "bench/common/SameWork.h"
 #include "samples/ProjectGenerator.h"
 #include "scene/GeometryKind.h"
 #include "viewer/SceneViewDraw.h"
@@ -76,6 +81,8 @@ class Floor {
     return triangles_ != nullptr && matrixLocation_ >= 0;
   }
 
+  const ZuGeometryObject* Triangles() const { return triangles_; }
+
   void Draw(bench::BenchApp& app, const math::float4x4& worldViewProj) {
     gpu::Context& context = app.Context();
     Clear(app);
@@ -106,12 +113,10 @@ class Floor {
   std::size_t Chunks() const { return triangles_ != nullptr ? triangles_->mChunks.size() : 0; }
 
  private:
+  // As the frame clears, so that the same pixels count as covered.
   static void Clear(bench::BenchApp& app) {
-    gpu::Context& context = app.Context();
-    const float background[4] = {0, 0, 0, 1};
-    context.OMSetRenderTargets(app.Target(), app.Depth());
-    context.ClearRenderTargetView(app.Target(), background);
-    context.ClearDepthStencilView(app.Depth(), gpu::ClearDepth | gpu::ClearStencil, 1.0f, 0);
+    app.Context().OMSetRenderTargets(app.Target(), app.Depth());
+    sceneview::ClearFrame(app.Context(), app.Target(), app.Depth(), app.BackgroundColour());
   }
 
   std::unique_ptr<gpu::ShaderProgram> program_;
@@ -151,6 +156,65 @@ Memory MemoryNow() {
 #endif
   memory.faults = PageFaults();
   return memory;
+}
+
+// Share of the frame's triangle pixels that the floor and lit may cover
+// differently: edge pixels of positions that two shaders round apart (none on
+// the software driver).
+constexpr double CoverageTolerance = 0.001;
+
+// The frame's coverage with only the items of the object (none: of no object)
+// shown; every item's visibility is restored after.
+bench::Coverage FrameShowingOnly(bench::BenchApp& app, const ZuGeometryObject* shown) {
+  std::vector<std::pair<GeometryItem*, bool>> visible;
+  for (const auto& model : app.Models()) {
+    for (const auto& object : model->objects) {
+      for (const auto& item : object->mItems) {
+        visible.emplace_back(item.get(), item->visible);
+        item->visible = item->visible && object.get() == shown;
+      }
+    }
+  }
+  app.Frame();
+  bench::Coverage covered = app.Covered();
+  for (const auto& [item, was] : visible) item->visible = was;
+  return covered;
+}
+
+// Whether the case covers the pixels of the reference, leaving out the pixels
+// in leftOut: all but tolerance of them (a share of those either covers), or
+// with subset only those the reference covers.
+bool CoversSame(const char* caseName, const bench::Coverage& covered, const bench::Coverage& reference,
+                const bench::Coverage& leftOut, bool subset = false) {
+  std::size_t both = 0, either = 0, referenceOnly = 0;
+  for (std::size_t p = 0; p < reference.size() && p < covered.size(); ++p) {
+    if (leftOut[p]) continue;
+    both += covered[p] && reference[p];
+    either += covered[p] || reference[p];
+    referenceOnly += reference[p];
+  }
+  const std::size_t compared = subset ? referenceOnly : either;
+  return bench::SameWork(both > 0 && static_cast<double>(compared - both) <= CoverageTolerance * compared, caseName,
+                         "it covers %zu of the %zu pixels of the frame's triangles, %zu pixels compared (tolerance %.1f%%)",
+                         both, referenceOnly, compared, CoverageTolerance * 100.0);
+}
+
+// What each case covers, drawn once outside the timed rounds.
+bool SameCoverage(bench::BenchApp& app, Floor& floor, const math::float4x4& worldViewProj) {
+  const bench::Coverage others = FrameShowingOnly(app, nullptr);
+  const bench::Coverage triangles = FrameShowingOnly(app, floor.Triangles());
+  app.Frame();
+  const bench::Coverage frame = app.Covered();
+  floor.Draw(app, worldViewProj);
+  const bench::Coverage floorCovered = app.Covered();
+  floor.DrawLit(app);
+  const bench::Coverage lit = app.Covered();
+  std::printf("covered: frame %.2f%%, its triangles %.2f%%, floor %.2f%%, lit %.2f%% of the drawing area\n",
+              100.0 * bench::Count(frame) / frame.size(), 100.0 * bench::Count(triangles) / frame.size(),
+              100.0 * bench::Count(floorCovered) / frame.size(), 100.0 * bench::Count(lit) / frame.size());
+  const bool frameSame = CoversSame("frame", frame, triangles, others, true);
+  const bool floorSame = CoversSame("floor", floorCovered, triangles, others);
+  return CoversSame("lit", lit, triangles, others) && floorSame && frameSame;
 }
 
 // Frames 1, 10, 50, every 100th and the last.
@@ -222,6 +286,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no triangle buffers for the floor\n");
         return 1;
       }
+      // The view is set by the frame's scene update; the camera stays where the first frame put it.
+      app.Frame();
       const math::float4x4 worldViewProj = app.WorldViewProj();
       const std::vector<bench::Case> cases = {
           {"frame", [&] { app.Frame(); }},
@@ -231,7 +297,6 @@ int main(int argc, char** argv) {
       if (!only.empty()) {
         const auto chosen = std::find_if(cases.begin(), cases.end(), [&](const bench::Case& c) { return c.name == only; });
         if (chosen == cases.end()) return 2;
-        app.Frame();  // the effect's variables for "lit"
         chosen->run();
         const long faults = PageFaults();
         std::vector<double> alone;
@@ -240,6 +305,7 @@ int main(int argc, char** argv) {
                     bench::Median(alone) * 1e3, static_cast<double>(PageFaults() - faults) / rounds);
         return 0;
       }
+      if (!SameCoverage(app, floor, worldViewProj)) return 1;
       const std::vector<bench::Timing> timings = bench::RunInterleaved(cases, rounds, 2);
       bench::PrintTimings(timings);
       const double frame = bench::Find(timings, "frame").median;

@@ -2,7 +2,10 @@
 // holes each (2000 names) drawn on the headless device with the names shown and
 // hidden, side by side in interleaved rounds (medians), in the build this file
 // is compiled for. Each timed repetition draws a few frames and waits for the
-// GPU. Run from the run folder (appconfig.xml, FX/Effects.fxo).
+// GPU. Before it prints the ratio it reads back one frame of each case: the
+// frame without names must show the project, the frame with names the same
+// project pixels and names over them. Run from the run folder (appconfig.xml,
+// FX/Effects.fxo).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +14,7 @@
 
 #include "bench/common/BenchApp.h"
 #include "bench/common/Interleaved.h"
+#include "bench/common/SameWork.h"
 #include "samples/ProjectGenerator.h"
 
 using bench::BuildName;
@@ -46,13 +50,26 @@ int main(int argc, char** argv) {
       if (app.NamesShown() != names) app.ToggleNames();
       for (int f = 0; f < FramesPerRepetition; ++f) app.Frame();
     };
+    frames(true);
+    const gpu::Image named = app.Pixels();
     frames(false);
-    const double drawn = app.DrawnShare();
-    std::printf("%.1f%% of the pixels show the project without names\n", drawn * 100.0);
-    if (drawn < 0.01) {
-      std::fprintf(stderr, "the camera shows nothing of the project\n");
-      return 1;
+    const gpu::Image unnamed = app.Pixels();
+    const bench::Coverage unnamedCovered = app.Covered(unnamed);
+    const bench::Coverage namedCovered = app.Covered(named);
+    std::size_t shown = 0, kept = 0;
+    for (std::size_t p = 0; p < unnamedCovered.size(); ++p) {
+      shown += std::memcmp(&named.rgba[4 * p], &unnamed.rgba[4 * p], 3) != 0;
+      kept += unnamedCovered[p] && namedCovered[p];
     }
+    const std::size_t drawn = bench::Count(unnamedCovered);
+    const std::size_t pixels = unnamedCovered.size();
+    std::printf("%.1f%% of the pixels show the project without names, %.1f%% change with names\n",
+                100.0 * drawn / pixels, 100.0 * shown / pixels);
+    if (!bench::SameWork(drawn >= pixels / 100, "frames without names",
+                         "%zu of %zu pixels show the project (at least 1%% must)", drawn, pixels) ||
+        !bench::SameWork(kept == drawn && shown > 0, "frames with names",
+                         "%zu of the %zu project pixels kept, %zu pixels changed by names", kept, drawn, shown))
+      return 1;
     const std::vector<bench::Case> cases = {
         {"frames with names", [&] { frames(true); }},
         {"frames without names", [&] { frames(false); }},
