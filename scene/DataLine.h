@@ -23,6 +23,8 @@ class DataLine {
   // The view must outlive the line: its fields are views into it.
   explicit DataLine(std::string_view token);
 
+  // Fields read: the non-empty ones, at most kFields.
+  std::size_t FieldCount() const { return mCount; }
   // Field numbered from 1; empty when the line has fewer fields.
   std::string_view Field(std::size_t number) const {
     return Has(number) ? std::string_view(mText + mStart[number - 1], mLength[number - 1]) : std::string_view{};

@@ -2,7 +2,9 @@
 // array, bounds and camera) against the editor's (LoadProjectFileWithoutDevice)
 // on the same project file. The two run alternately, so that both meet the same
 // machine load and page cache; each reports the median of its repetitions and
-// the ratio of the medians is printed. The project is generated (default 2
+// the ratio of the medians is printed, once every run of both has built the
+// same records, elements and corners (Pentaro reads textured records without
+// their elements, so the editor's are left out of its count). The project is generated (default 2
 // million triangles, about 186 MB) unless --project=FILE names one.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/GeneratedProjectFile.h"
+#include "bench/common/LoadCounts.h"
+#include "bench/common/SameWork.h"
 #include "legacy/ProjectReader.h"
 #include "samples/ProjectGenerator.h"
 #include "scene/Model.h"
@@ -38,21 +43,20 @@ double Seconds(Step step) {
 }
 
 // Pentaro: the whole open as the first open at start-up does it, without a window.
-std::size_t PentaroRead(const std::string& path) {
+bench::LoadCounts PentaroRead(const std::string& path) {
   auto state = std::make_unique<pentaro::ViewerState>();
   state->commandLine.assign(path.begin(), path.end());
   const pentaro::HResult result = pentaro::OpenProjectFile(*state, {});
-  const std::size_t vertices = state->sceneVertices.size();
   benchmark::DoNotOptimize(result);
-  return vertices;
+  return bench::CountsOf(*state);
 }
 
-std::size_t EditorRead(const std::string& path) {
+bench::LoadCounts EditorRead(const std::string& path) {
   auto model = std::make_unique<Model>();
   math::float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
   math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
   projectfile::LoadProjectFileWithoutDevice(*model, path, sceneMax, sceneMin, nullptr);
-  return model->objects.size();
+  return bench::CountsOf(*model, false);
 }
 
 }  // namespace
@@ -67,17 +71,13 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--repetitions=", 14) == 0) repetitions = std::max(1, std::atoi(argv[i] + 14));
   }
 
-  std::filesystem::path folder;
+  std::unique_ptr<bench::GeneratedProjectFile> generated;
   if (path.empty()) {
-    folder = std::filesystem::temp_directory_path() / ("bench-legacy-load-" + std::to_string(triangles));
-    std::filesystem::create_directories(folder);
-    path = (folder / "Bench.KVX").string();
     samples::ProjectOptions options;
     options.triangles = triangles;
-    if (!samples::WriteProject(path, options, nullptr)) {
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
-      return 1;
-    }
+    generated = std::make_unique<bench::GeneratedProjectFile>("bench-legacy-load-" + std::to_string(triangles), options);
+    if (!generated->Written()) return 1;
+    path = generated->Path();
   }
   std::error_code error;
   const auto bytes = std::filesystem::file_size(path, error);
@@ -88,19 +88,25 @@ int main(int argc, char** argv) {
   std::printf("project: %s, %.1f MB, %d repetitions each\n", path.c_str(), static_cast<double>(bytes) / 1e6,
               repetitions);
 
-  // One unmeasured run of each fills the page cache.
-  std::size_t vertices = PentaroRead(path);
-  EditorRead(path);
+  // One unmeasured run of each fills the page cache; the editor's counts are those every run must build.
+  const bench::LoadCounts expected = EditorRead(path);
+  bench::LoadCounts pentaroCounts = PentaroRead(path), editorCounts;
+  bool same = bench::SameWork(expected.elements > 0, "editor reader", "no elements read");
   std::vector<double> pentaro, editor;
-  for (int r = 0; r < repetitions; ++r) {
-    pentaro.push_back(Seconds([&] { vertices = PentaroRead(path); }));
-    editor.push_back(Seconds([&] { EditorRead(path); }));
+  for (int r = 0; r < repetitions && same; ++r) {
+    pentaro.push_back(Seconds([&] { pentaroCounts = PentaroRead(path); }));
+    editor.push_back(Seconds([&] { editorCounts = EditorRead(path); }));
+    same = bench::SameWork(pentaroCounts == expected, "Pentaro reader", "%s, the editor's %s",
+                           pentaroCounts.Text().c_str(), expected.Text().c_str()) &&
+           bench::SameWork(editorCounts == expected, "editor reader", "%s, its first run's %s",
+                           editorCounts.Text().c_str(), expected.Text().c_str());
   }
+  if (!same) return 1;
   const double pentaroMedian = Median(pentaro);
   const double editorMedian = Median(editor);
-  std::printf("Pentaro reader: median %.3f s (%zu vertices)\n", pentaroMedian, vertices);
+  std::printf("both readers: %s\n", expected.Text().c_str());
+  std::printf("Pentaro reader: median %.3f s\n", pentaroMedian);
   std::printf("editor reader:  median %.3f s\n", editorMedian);
   std::printf("Pentaro reader time / editor reader time: %.2f (target at most 2)\n", pentaroMedian / editorMedian);
-  if (!folder.empty()) std::filesystem::remove_all(folder);
   return 0;
 }

@@ -3,7 +3,9 @@
 // their entries start them, on Qt's offscreen platform and the headless device:
 // settings, window and menus, device and effect, the open of the project, then one
 // frame drawn and presented. The two alternate in rounds; medians and their ratio
-// are printed. Run from the run folder (Pentaro.fx, appconfig.xml, FX/Effects.fxo).
+// are printed once every start has loaded the same records, elements and
+// corners and the first frame of each, read back once, shows the project. Run
+// from the run folder (Pentaro.fx, appconfig.xml, FX/Effects.fxo).
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -16,6 +18,9 @@
 
 #include "bench/common/BenchApp.h"
 #include "bench/common/Interleaved.h"
+#include "bench/common/LoadCounts.h"
+#include "bench/common/SameWork.h"
+#include "legacy/DeviceObjects.h"
 #include "legacy/Pentaro.h"
 #include "legacy/Program.h"
 #include "legacy/Renderer.h"
@@ -42,6 +47,21 @@ bool VelmoraFirstFrame(const std::string& project, std::unique_ptr<bench::BenchA
   if (!app->Start(project)) return false;
   app->Frame();
   return true;
+}
+
+// The editor's counts without the elements of textured records, as Pentaro reads them.
+bench::LoadCounts EditorCounts(const bench::BenchApp& app) {
+  bench::LoadCounts counts;
+  for (const auto& model : app.Models()) counts += bench::CountsOf(*model, false);
+  return counts;
+}
+
+// What the first frame covers: of Pentaro's, the pixels that are not the black
+// its settings give.
+std::size_t Covered(bench::BenchApp& app) { return bench::Count(app.Covered()); }
+std::size_t Covered(pentaro::Pentaro& program) {
+  pentaro::DeviceObjects& objects = *program.state.deviceObjects;
+  return bench::Count(bench::CoverageOf(objects.device->ImmediateContext().ReadPixels(*objects.renderTargetView), 0));
 }
 
 // Pentaro's settings of the given client size in the current folder, so that
@@ -92,6 +112,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int width = velmora->Width(), height = velmora->Height();
+  const std::size_t editorCovered = Covered(*velmora);
+  const bench::LoadCounts editorFirstCounts = EditorCounts(*velmora);
   velmora.reset();
   win::ProcessPendingEvents();
   WritePentaroSettings(width, height);
@@ -108,23 +130,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Pentaro did not start\n");
     return 1;
   }
-  const std::size_t vertices = pentaroProgram->state.sceneVertices.size();
+  const bench::LoadCounts expected = bench::CountsOf(pentaroProgram->state);
+  const std::size_t pentaroCovered = Covered(*pentaroProgram);
   client = pentaroProgram->state.windowHandle->ClientRect();
   pentaroProgram.reset();
   win::ProcessPendingEvents();
-  std::printf("project: %s, %.1f MB, drawing area: editor %dx%d, Pentaro %dx%d, %zu Pentaro vertices\n", path.c_str(),
-              static_cast<double>(std::filesystem::file_size(path)) / 1e6, width, height, client.right - client.left,
-              client.bottom - client.top, vertices);
+  std::printf("project: %s, %.1f MB, %s, drawing area: editor %dx%d, Pentaro %dx%d\n", path.c_str(),
+              static_cast<double>(std::filesystem::file_size(path)) / 1e6, expected.Text().c_str(), width, height,
+              client.right - client.left, client.bottom - client.top);
+  std::printf("first frame covers %.2f%% of the drawing area in the editor, %.2f%% in Pentaro\n",
+              100.0 * editorCovered / (width * height), 100.0 * pentaroCovered / (width * height));
+  if (!bench::SameWork(pentaroCovered > 0, "Pentaro first frame", "it covers no pixel") ||
+      !bench::SameWork(editorCovered > 0, "editor first frame", "it covers no pixel"))
+    return 1;
 
+  // Every start: its counts, checked after it (untimed).
+  bench::LoadCounts pentaroCounts = expected, editorCounts = editorFirstCounts;
   bool started = true;
   const std::vector<bench::Case> cases = {
       {"Pentaro first frame", [&] { started = PentaroFirstFrame(path, pentaroProgram) && started; },
        [&] {
+         if (pentaroCounts == expected) pentaroCounts = bench::CountsOf(pentaroProgram->state);
          pentaroProgram.reset();
          win::ProcessPendingEvents();
        }},
       {"editor first frame", [&] { started = VelmoraFirstFrame(path, velmora) && started; },
        [&] {
+         if (editorCounts == expected) editorCounts = EditorCounts(*velmora);
          velmora.reset();
          win::ProcessPendingEvents();
        }},
@@ -134,6 +166,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "a start failed\n");
     return 1;
   }
+  if (!bench::SameWork(editorCounts == expected, "editor first frame", "it loaded %s, Pentaro %s",
+                       editorCounts.Text().c_str(), expected.Text().c_str()) ||
+      !bench::SameWork(pentaroCounts == expected && expected.elements > 0, "Pentaro first frame",
+                       "it loaded %s, its first start %s", pentaroCounts.Text().c_str(), expected.Text().c_str()))
+    return 1;
   bench::PrintTimings(timings);
   const double ratio =
       bench::Find(timings, "Pentaro first frame").median / bench::Find(timings, "editor first frame").median;

@@ -9,7 +9,10 @@
 //   ReadNumbers  the reading part of Load: tokens, fields and numbers only
 //   SplitTokens  reading the file in large blocks and splitting it into tokens
 //   IfstreamAtof std::ifstream >> token, split at commas, atof per field
-// and prints Load's speed relative to the two baselines. --project=FILE
+// and prints Load's speed relative to the two baselines, once the cases have
+// shown that they did the same work: both loads built the same records,
+// elements and corners (those the generator wrote), and the three readers read
+// the same tokens, the two that read numbers the same numbers. --project=FILE
 // measures an existing project file instead.
 #include <algorithm>
 #include <cfloat>
@@ -24,7 +27,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/GeneratedProjectFile.h"
 #include "bench/common/Interleaved.h"
+#include "bench/common/LoadCounts.h"
+#include "bench/common/SameWork.h"
 #include "samples/ProjectGenerator.h"
 #include "scene/Model.h"
 #include "scene/ProjectFileReader.h"
@@ -38,6 +44,15 @@ volatile double gSink = 0;  // keeps the measured work from being optimised away
 
 std::unique_ptr<Model> gLoaded;
 double gSettleSeconds = 3;
+
+// What a reader read in its last run: tokens, and of each token's first
+// DataLine::kFields fields those that are numbers (not empty).
+struct ReadCounts {
+  std::uint64_t tokens = 0;
+  std::uint64_t numbers = 0;
+};
+ReadCounts gNumbersRead, gTokensSplit, gAtofRead;
+bench::LoadCounts gLoadCounts, gReusingCounts;
 
 // Untimed before Load: the memory freed so far goes back to the system.
 void Settle() { std::this_thread::sleep_for(std::chrono::duration<double>(gSettleSeconds)); }
@@ -61,9 +76,13 @@ void LoadAndFree() {
 void ReadNumbers() {
   ProjectFileStream tokens(gProjectPath);
   double sum = 0;
+  ReadCounts read;
   while (const projectfile::DataLine* line = tokens.ReadLine()) {
     sum += line->Float(1) + line->Float(9) + line->Int(10);
+    ++read.tokens;
+    read.numbers += line->FieldCount();
   }
+  gNumbersRead = read;
   gSink = gSink + sum;
 }
 
@@ -83,6 +102,7 @@ void SplitTokens() {
     }
   }
   std::fclose(file);
+  gTokensSplit.tokens = tokens;
   gSink = gSink + static_cast<double>(tokens);
 }
 
@@ -90,15 +110,47 @@ void IfstreamAtof() {
   std::ifstream in(gProjectPath);
   std::string token;
   double sum = 0;
+  ReadCounts read;
   while (in >> token) {
-    std::size_t start = 0;
+    ++read.tokens;
+    std::size_t start = 0, numbers = 0;
     while (start < token.size()) {
       const std::size_t comma = std::min(token.find(',', start), token.size());
-      if (comma > start) sum += std::atof(token.substr(start, comma - start).c_str());
+      if (comma > start) {
+        sum += std::atof(token.substr(start, comma - start).c_str());
+        ++numbers;
+      }
       start = comma + 1;
     }
+    read.numbers += std::min(numbers, projectfile::DataLine::kFields);
   }
+  gAtofRead = read;
   gSink = gSink + sum;
+}
+
+// The last runs of the cases did the same work: the loads built the same
+// records, elements and corners (the elements the generator wrote, if it
+// wrote the file), the readers read the same tokens and numbers.
+bool SameWork(const samples::GeneratedProject* written) {
+  const std::string load = gLoadCounts.Text();
+  std::printf("loads: %s; readers: %llu tokens, %llu numbers in their first %zu fields\n", load.c_str(),
+              static_cast<unsigned long long>(gAtofRead.tokens), static_cast<unsigned long long>(gAtofRead.numbers),
+              projectfile::DataLine::kFields);
+  const std::uint64_t elements = written != nullptr
+                                     ? written->triangles + written->segments + written->blocks + written->points
+                                     : gLoadCounts.elements;
+  const auto sameTokens = [](const char* name, std::uint64_t tokens) {
+    return bench::SameWork(tokens == gAtofRead.tokens && tokens > 0, name, "%llu tokens, IfstreamAtof %llu",
+                           static_cast<unsigned long long>(tokens), static_cast<unsigned long long>(gAtofRead.tokens));
+  };
+  return bench::SameWork(gLoadCounts.elements == elements && elements > 0, "Load",
+                         "%s, the file %llu elements", load.c_str(), static_cast<unsigned long long>(elements)) &&
+         bench::SameWork(gReusingCounts == gLoadCounts, "LoadReusing", "%s, Load %s", gReusingCounts.Text().c_str(),
+                         load.c_str()) &&
+         sameTokens("ReadNumbers", gNumbersRead.tokens) && sameTokens("SplitTokens", gTokensSplit.tokens) &&
+         bench::SameWork(gNumbersRead.numbers == gAtofRead.numbers, "ReadNumbers",
+                         "%llu numbers, IfstreamAtof %llu", static_cast<unsigned long long>(gNumbersRead.numbers),
+                         static_cast<unsigned long long>(gAtofRead.numbers));
 }
 
 }  // namespace
@@ -124,20 +176,15 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::filesystem::path folder;
+  std::unique_ptr<bench::GeneratedProjectFile> generated;
   if (gProjectPath.empty()) {
-    folder = std::filesystem::temp_directory_path() / ("bench-load-" + std::to_string(triangles));
-    std::filesystem::create_directories(folder);
-    gProjectPath = (folder / "Bench.KVX").string();
     samples::ProjectOptions options;
     options.triangles = triangles;
-    samples::GeneratedProject written;
-    if (!samples::WriteProject(gProjectPath, options, &written)) {
-      std::fprintf(stderr, "cannot write %s\n", gProjectPath.c_str());
-      return 1;
-    }
-    std::printf("generated %llu triangles, %llu blocks\n", static_cast<unsigned long long>(written.triangles),
-                static_cast<unsigned long long>(written.blocks));
+    generated = std::make_unique<bench::GeneratedProjectFile>("bench-load-" + std::to_string(triangles), options);
+    if (!generated->Written()) return 1;
+    gProjectPath = generated->Path();
+    std::printf("generated %llu triangles, %llu blocks\n", static_cast<unsigned long long>(generated->Project().triangles),
+                static_cast<unsigned long long>(generated->Project().blocks));
   }
   std::error_code error;
   const std::uintmax_t bytes = std::filesystem::file_size(gProjectPath, error);
@@ -151,8 +198,8 @@ int main(int argc, char** argv) {
               gSettleSeconds);
 
   std::vector<bench::Case> cases = {
-      {"Load", Load, [] { gLoaded.reset(); }, Settle},
-      {"LoadReusing", Load, [] { gLoaded.reset(); }, LoadAndFree},
+      {"Load", Load, [] { gLoadCounts = bench::CountsOf(*gLoaded); gLoaded.reset(); }, Settle},
+      {"LoadReusing", Load, [] { gReusingCounts = bench::CountsOf(*gLoaded); gLoaded.reset(); }, LoadAndFree},
       {"ReadNumbers", ReadNumbers},
       {"SplitTokens", SplitTokens},
       {"IfstreamAtof", IfstreamAtof},
@@ -160,10 +207,10 @@ int main(int argc, char** argv) {
   if (!only.empty()) {
     std::erase_if(cases, [&](const bench::Case& c) { return c.name != only; });
     bench::PrintTimings(bench::RunInterleaved(cases, rounds));
-    if (!folder.empty()) std::filesystem::remove_all(folder);
     return 0;
   }
   const std::vector<bench::Timing> timings = bench::RunInterleaved(cases, rounds);
+  if (!SameWork(generated != nullptr ? &generated->Project() : nullptr)) return 1;
   bench::PrintTimings(timings);
   for (const bench::Timing& timing : timings) {
     std::printf("%-24s %8.1f MB/s\n", timing.name.c_str(), static_cast<double>(bytes) / 1e6 / timing.median);
@@ -180,6 +227,5 @@ int main(int argc, char** argv) {
               baseline / reusing);
   std::printf("Load on fresh memory / LoadReusing: %.2f times the time\n", load / reusing);
   std::printf("reading part alone: / read+split %.2f, / ifstream+atof %.1f\n", split / numbers, baseline / numbers);
-  if (!folder.empty()) std::filesystem::remove_all(folder);
   return 0;
 }

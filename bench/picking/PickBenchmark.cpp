@@ -2,7 +2,8 @@
 // triangles): the three picks along rays from above the pit, each ray picked by
 // one scan and by the scan on the pool's threads, interleaved and alternating
 // which goes first. Prints the median milliseconds per pick of both and their
-// ratio, and stops with an error when the two find different records.
+// ratio, once every timed pick on the threads has returned the record of the
+// same pick by one scan (else it stops with an error).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,13 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/common/GeneratedProjectFile.h"
+#include "bench/common/SameWork.h"
 #include "samples/ProjectGenerator.h"
 #include "scene/GeometryKind.h"
 #include "scene/Model.h"
@@ -171,18 +173,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::filesystem::path folder;
+  std::unique_ptr<bench::GeneratedProjectFile> generated;
   if (projectPath.empty()) {
-    folder = std::filesystem::temp_directory_path() / ("bench-picking-" + std::to_string(triangles));
-    std::filesystem::create_directories(folder);
-    projectPath = (folder / "Bench.KVX").string();
     samples::ProjectOptions options;
     options.seed = 7;
     options.triangles = triangles;
-    if (!samples::WriteProject(projectPath, options)) {
-      std::fprintf(stderr, "cannot write %s\n", projectPath.c_str());
-      return 1;
-    }
+    generated = std::make_unique<bench::GeneratedProjectFile>("bench-picking-" + std::to_string(triangles), options);
+    if (!generated->Written()) return 1;
+    projectPath = generated->Path();
   }
   ModelList models;
   models.push_back(std::make_unique<Model>());
@@ -190,7 +188,7 @@ int main(int argc, char** argv) {
   math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
   projectfile::LoadProjectFileWithoutDevice(*models.front(), projectPath, sceneMax, sceneMin, nullptr);
   models.front()->UpdateCentreAndExtent(sceneMax, sceneMin);
-  if (!folder.empty()) std::filesystem::remove_all(folder);
+  generated.reset();
 
   std::uint64_t loaded = 0;
   for (const auto& object : models.front()->objects) {
@@ -212,6 +210,7 @@ int main(int argc, char** argv) {
   const MemoryFloor memoryFloor(models);
   for (const auto& [name, pick] : picks) {
     const bool vertices = std::strcmp(name, "vertices") == 0;
+    const std::string onPool = std::string(name) + " on " + std::to_string(workers.Threads()) + " threads";
     std::vector<double> serial, parallel, floor;
     std::size_t hits = 0;
     for (int rep = 0; rep < repetitions; ++rep) {
@@ -226,10 +225,12 @@ int main(int argc, char** argv) {
           scanOnPool();
           scanOnce();
         }
-        if (!(one == many)) {
-          std::fprintf(stderr, "%s: ray %zu picks differ\n", name, r);
+        if (!bench::SameWork(one == many, onPool.c_str(),
+                             "ray %zu, repetition %d: element %u of object %u (pick kind %u), one scan element %u of "
+                             "object %u (pick kind %u)",
+                             r, rep, many.element, many.objectIndex, many.pickKind, one.element, one.objectIndex,
+                             one.pickKind))
           return 1;
-        }
         hits += rep == 0 && one.pickKind != 0 ? 1 : 0;
         if (vertices) {
           const auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,8 @@
 // Smoothing one item of about 10 million vertices against a std::sort of as many
 // random floats. The counter "x_sort" is the smoothing time over the sort time,
-// "sort_s" the seconds of one sort.
+// "sort_s" the seconds of one sort. Each run checks, untimed, that the sort
+// left its keys in order and the smoothing changed normals, on as many keys as
+// vertices; the program exits with status 1 when one did not.
 // Run by hand: build/run/bench_smoothing [--vertices=N] [benchmark options].
 #include <benchmark/benchmark.h>
 
@@ -15,36 +17,49 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/SameWork.h"
 #include "scene/Smoothing.h"
 #include "scene/ZuTriangles.h"
 
 namespace {
 
 std::size_t VertexCount = 10'000'000;
+bool SameWorkDone = true;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Keys for the std::sort the smoothing is measured against.
+// Keys for the std::sort the smoothing is measured against, as many as the
+// terrain's vertices.
 const std::vector<float>& SortKeys() {
   static const std::vector<float> keys = [] {
     std::mt19937 random(1);
     std::uniform_real_distribution<float> value(-1e5f, 1e5f);
-    std::vector<float> k(VertexCount);
+    std::vector<float> k(VertexCount / 3 * 3);
     for (float& f : k) f = value(random);
     return k;
   }();
   return keys;
 }
 
-// One std::sort of VertexCount random floats. Measured beside each smoothing
-// run, so that both see the same load of the machine.
-double SortSeconds() {
+// One std::sort of the keys. Measured beside each smoothing run, so that both
+// see the same load of the machine. sorted: the keys it left in order (all or none).
+double SortSeconds(std::size_t& sorted) {
   std::vector<float> keys = SortKeys();
   const auto start = std::chrono::steady_clock::now();
   std::sort(keys.begin(), keys.end());
   const double seconds = Seconds(std::chrono::steady_clock::now() - start);
   benchmark::DoNotOptimize(keys.data());
+  sorted = std::is_sorted(keys.begin(), keys.end()) ? keys.size() : 0;
   return seconds;
+}
+
+// Vertices whose normal the smoothing changed.
+std::size_t NormalsChanged(const std::vector<VertexPNCT>& smoothed, const std::vector<VertexPNCT>& flat) {
+  std::size_t changed = 0;
+  for (std::size_t v = 0; v < smoothed.size() && v < flat.size(); ++v) {
+    changed += std::memcmp(&smoothed[v].normal, &flat[v].normal, sizeof(flat[v].normal)) != 0;
+  }
+  return changed;
 }
 
 enum class Layout {
@@ -99,11 +114,22 @@ void BM_Smooth(benchmark::State& state, Layout layout, SmoothingWalk walk) {
     std::memcpy(object->mVertices.data(), master.data(), master.size() * sizeof(VertexPNCT));
     object->mSmoothed = false;
     object->mNormalBackup = {};
-    sorting += SortSeconds();
+    std::size_t sorted = 0;
+    sorting += SortSeconds(sorted);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     SmoothObject(*object, walk, false);
     smoothing += Seconds(std::chrono::steady_clock::now() - start);
+    state.PauseTiming();
+    const std::size_t changed = NormalsChanged(object->mVertices, master);
+    state.ResumeTiming();
+    if (!bench::SameWork(sorted == master.size(), "sort", "%zu keys sorted, %zu vertices smoothed", sorted,
+                         master.size()) ||
+        !bench::SameWork(changed > 0, "smoothing", "no normal of %zu vertices changed", master.size())) {
+      SameWorkDone = false;
+      state.SkipWithError("the sort and the smoothing did not do the same work");
+      return;
+    }
   }
   state.counters["vertices"] = static_cast<double>(master.size());
   state.counters["sort_s"] = sorting / static_cast<double>(state.iterations());
@@ -129,5 +155,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return SameWorkDone ? 0 : 1;
 }
