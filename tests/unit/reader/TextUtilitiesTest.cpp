@@ -42,10 +42,13 @@ TEST(DataLine, SplitsLikeTheFieldSplitter) {
     FieldSplitter splitter(text);
     splitter.Split(',');
     const projectfile::DataLine line(text);
+    std::size_t fields = 0;
     for (std::size_t n = 1; n <= projectfile::DataLine::kFields + 1; ++n) {
       const auto expected = n <= projectfile::DataLine::kFields ? splitter.Field(n) : std::string_view{};
       EXPECT_EQ(line.Field(n), expected) << text << " field " << n;
+      fields += expected.empty() ? 0 : 1;
     }
+    EXPECT_EQ(line.FieldCount(), fields) << text;
   }
 }
 
