@@ -209,9 +209,14 @@ bool SameCoverage(bench::BenchApp& app, Floor& floor, const math::float4x4& worl
   const bench::Coverage floorCovered = app.Covered();
   floor.DrawLit(app);
   const bench::Coverage lit = app.Covered();
-  std::printf("covered: frame %.2f%%, its triangles %.2f%%, floor %.2f%%, lit %.2f%% of the drawing area\n",
-              100.0 * bench::Count(frame) / frame.size(), 100.0 * bench::Count(triangles) / frame.size(),
-              100.0 * bench::Count(floorCovered) / frame.size(), 100.0 * bench::Count(lit) / frame.size());
+  const auto share = [&](const bench::Coverage& covered) {
+    std::size_t pixels = 0;
+    for (std::size_t p = 0; p < covered.size(); ++p) pixels += covered[p] && !others[p];
+    return 100.0 * static_cast<double>(pixels) / static_cast<double>(covered.size());
+  };
+  std::printf("covered, of the drawing area but the gizmo and names: the frame's triangles %.2f%%, floor %.2f%%, "
+              "lit %.2f%%, the whole frame %.2f%%\n",
+              share(triangles), share(floorCovered), share(lit), share(frame));
   const bool frameSame = CoversSame("frame", frame, triangles, others, true);
   const bool floorSame = CoversSame("floor", floorCovered, triangles, others);
   return CoversSame("lit", lit, triangles, others) && floorSame && frameSame;
