@@ -14,6 +14,7 @@
 #include "platform/win/DialogScript.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/MessageLoop.h"
+#include "tests/support/win/WhenModal.h"
 
 namespace {
 
@@ -109,14 +110,7 @@ TEST(ScriptedDialogs, AboutDialogRecordsTitleAndTexts) {
 }
 
 // The real dialogs, answered by a timer that works the modal widget.
-template <typename Widget, typename Action>
-void WhenModal(Action action) {
-  QTimer::singleShot(0, [action] {
-    auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
-    ASSERT_NE(widget, nullptr);
-    action(*widget);
-  });
-}
+using test::WhenModal;
 
 TEST(QtDialogs, MessageBoxShowsCaptionTextAndButtons) {
   QString title, text;
