@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/win/Activation.h"
 #include "platform/win/Application.h"
 #include "platform/win/DialogScript.h"
 #include "platform/win/UiProbe.h"
@@ -57,24 +58,22 @@ QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
   return result;
 }
 
-// When a modal dialog or box ends, the window that was active before it (else its owner) is
-// activated again, as the window system does: no window manager need do it, and the program's
-// frame loop waits for that window's WM_ACTIVATE. Made before the dialog, so it acts after it is gone.
+// When a modal dialog or box ends, the activation goes back as the window system gives it: to
+// its owner, else to the window active before it, or before the chain of dialogs it follows
+// (Activation.h). No window manager need do it, and the program's frame loop waits for that
+// window's WM_ACTIVATE. Made before the dialog, so it acts after the dialog is gone.
 class ActivationReturn {
  public:
-  explicit ActivationReturn(QWidget* owner)
-      : previous_(QApplication::activeWindow() ? QApplication::activeWindow() : owner) {}
+  explicit ActivationReturn(QWidget* owner) : target_(detail::ActivationReturnTarget(owner)) {}
   ActivationReturn(const ActivationReturn&) = delete;
   ActivationReturn& operator=(const ActivationReturn&) = delete;
   ~ActivationReturn() {
-    QWidget* const window = previous_.data();
-    if (!window || !window->isVisible()) return;
-    if (!OffscreenPlatform()) window->raise();
-    window->activateWindow();
+    QWidget* const window = target_.data();
+    if (window && window->isVisible()) detail::Activate(window);
   }
 
  private:
-  QPointer<QWidget> previous_;
+  QPointer<QWidget> target_;
 };
 
 class CurrentDirectoryKeeper {

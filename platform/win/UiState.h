@@ -12,6 +12,8 @@
 
 #include "platform/win/Messages.h"
 
+class QWidget;
+
 namespace win::detail {
 
 struct UiState {
@@ -25,6 +27,7 @@ struct UiState {
   int cursorX = 0, cursorY = 0;  // screen coordinates of the last mouse event
   std::set<std::wstring> registeredClasses;
   std::vector<QPointer<QObject>> retired;  // Qt objects out of use, deleted once no handler runs
+  QPointer<QWidget> activationAskedFor;     // the window last asked to become active (Activation.h)
 };
 
 UiState& State();

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "platform/win/Activation.h"
 #include "platform/win/Application.h"
 #include "platform/win/Input.h"
 #include "platform/win/UiState.h"
@@ -120,8 +121,7 @@ void Window::Show() {
   if (impl_->destroyed || !impl_->frame) return;
   impl_->shown = true;
   impl_->frame->show();
-  if (!OffscreenPlatform()) impl_->frame->raise();
-  impl_->frame->activateWindow();
+  detail::Activate(impl_->frame);
   if (impl_->client) impl_->client->setFocus();
 }
 

@@ -2,11 +2,14 @@
 // the settings written back and the quit code returned.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QTimer>
 
 #include "FrameTestSupport.h"
 #include "Others/MenuCommands.h"
+#include "platform/win/Dialogs.h"
 #include "platform/win/MessageLoop.h"
+#include "tests/support/win/WhenModal.h"
 
 namespace frame_test {
 namespace {
@@ -75,6 +78,44 @@ TEST(MessageLoop, NothingIsDrawnWhileInactiveOrMinimised) {
     EXPECT_EQ(app.draws, 2);
     EXPECT_EQ(app.updates, 2);
   }
+}
+
+// New's chain of real dialogs (its box, the Open dialog, the box that Cancel there gives)
+// pauses the loop while they are up; once the last has closed, the window is active again
+// and the loop draws on, with nothing else done.
+TEST(MessageLoop, DrawingGoesOnAfterAChainOfDialogs) {
+  TempRunFolder folder(SettingsFile{}.Xml());
+  RecordingApp app;
+  ASSERT_TRUE(StartUp(app));
+  const auto cancelled = [] {
+    win::test::WhenModal<QDialog>([](QDialog& dialog) { dialog.reject(); });
+  };
+  int drawsAfterChain = -1;
+  bool activeAfterChain = false;
+  QTimer limit;  // a paused loop draws no more: Escape ends it all the same
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [&app] { PressEscape(app); });
+  app.onDraw = [&](RecordingApp& running) {
+    if (running.draws == 2) {
+      cancelled();
+      win::MessageBox(nullptr, L"Are you sure? Previous things will be deleted...", std::wstring(L"Warning"),
+                      win::MessageBoxButtons::OkCancel, win::MessageBoxIcon::Warning);
+      cancelled();
+      win::GetOpenFileName(win::FileDialogRequest{running.GetMainWindow(), {{L"*.*", L"*.*"}}, 1, 0});
+      cancelled();
+      win::MessageBox(nullptr, L"Model's archive not found.", std::nullopt);
+      drawsAfterChain = running.draws;
+      limit.start(2000);
+    } else if (drawsAfterChain >= 0 && running.draws == drawsAfterChain + 3) {
+      activeAfterChain = running.GetMainWindow()->FrameWidget()->isActiveWindow();
+      PressEscape(running);
+    }
+  };
+  EXPECT_EQ(app.RunMessageLoop(), 0);
+  ASSERT_GE(drawsAfterChain, 0);
+  EXPECT_EQ(app.draws, drawsAfterChain + 3);
+  EXPECT_FALSE(app.mPaused);
+  EXPECT_TRUE(activeAfterChain);
 }
 
 TEST(MessageLoop, ExitCodeIsTheQuitMessages) {

@@ -14,6 +14,7 @@
 #include "platform/win/DialogScript.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/MessageLoop.h"
+#include "tests/support/win/WhenModal.h"
 
 namespace {
 
@@ -109,14 +110,7 @@ TEST(ScriptedDialogs, AboutDialogRecordsTitleAndTexts) {
 }
 
 // The real dialogs, answered by a timer that works the modal widget.
-template <typename Widget, typename Action>
-void WhenModal(Action action) {
-  QTimer::singleShot(0, [action] {
-    auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
-    ASSERT_NE(widget, nullptr);
-    action(*widget);
-  });
-}
+using test::WhenModal;
 
 TEST(QtDialogs, MessageBoxShowsCaptionTextAndButtons) {
   QString title, text;
@@ -188,8 +182,19 @@ TEST(QtDialogs, ColourDialogStartsFromTheInitialColourAndKeepsCustomColours) {
   EXPECT_EQ(custom[3], 0x00010203u);
 }
 
+// closed(show): a step that runs show, whose dialog is cancelled as soon as it is up.
+std::function<void()> closed(std::function<void()> show) {
+  return [show] {
+    WhenModal<QDialog>([](QDialog& dialog) { dialog.reject(); });
+    show();
+  };
+}
+
 // A modal dialog takes the activation; when it ends, the window active before it has it
 // again and hears WM_ACTIVATE, with or without an owner and whatever the kind of dialog.
+// A box that follows another dialog at once opens before the activation handed back to the
+// window has arrived (no window is active then): a box without owner still hands the
+// activation to the window that had it before the chain.
 TEST(QtDialogs, WhenADialogEndsTheWindowActiveBeforeItIsActivatedAgain) {
   test::RecordingWindow w;
   w.window->Show();
@@ -197,29 +202,48 @@ TEST(QtDialogs, WhenADialogEndsTheWindowActiveBeforeItIsActivatedAgain) {
   ASSERT_TRUE(w.window->FrameWidget()->isActiveWindow());
   Window* const owner = w.window.get();
   CustomColours custom{};
-  auto closeModal = [] {
-    WhenModal<QDialog>([](QDialog& dialog) { dialog.reject(); });
+  const auto sure = closed([] { MessageBox(nullptr, L"Sure?", L"Warning", MessageBoxButtons::OkCancel); });
+  const auto failed = closed([] { MessageBox(nullptr, L"Model's archive not found.", std::nullopt); });
+  const auto open = closed([&] { GetOpenFileName(FileDialogRequest{owner, OpenFilters, 1, 0}); });
+  const auto save = closed([&] { GetSaveFileName(FileDialogRequest{owner, OpenFilters, 2, 0}); });
+  const std::vector<std::pair<const char*, std::vector<std::function<void()>>>> cases = {
+      {"box without owner", {sure}},
+      {"box with owner", {closed([&] { MessageBox(owner, L"Failed.", std::nullopt); })}},
+      {"About", {closed([&] { ShowAboutDialog(owner, AboutDialogDesc{L"About", 100, 50, {}, {L"Program"}, L"OK"}); })}},
+      {"colour", {closed([&] { ChooseColor(owner, 0, custom); })}},
+      {"open", {open}},
+      {"save without owner", {closed([&] { GetSaveFileName(FileDialogRequest{nullptr, OpenFilters, 1, 0}); })}},
+      {"box, open, box", {sure, open, failed}},
+      {"save, box", {save, failed}},
+      {"box, box", {failed, failed}},
   };
-  const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
-      {"box without owner", [&] { MessageBox(nullptr, L"Sure?", L"Warning", MessageBoxButtons::OkCancel); }},
-      {"box with owner", [&] { MessageBox(owner, L"Failed.", std::nullopt); }},
-      {"About", [&] { ShowAboutDialog(owner, AboutDialogDesc{L"About", 100, 50, {}, {L"Program"}, L"OK"}); }},
-      {"colour", [&] { ChooseColor(owner, 0, custom); }},
-      {"open", [&] { GetOpenFileName(FileDialogRequest{owner, OpenFilters, 1, 0}); }},
-      {"save without owner", [&] { GetSaveFileName(FileDialogRequest{nullptr, OpenFilters, 1, 0}); }},
-  };
-  for (const auto& [name, show] : dialogs) {
+  for (const auto& [name, steps] : cases) {
     SCOPED_TRACE(name);
+    w.window->FrameWidget()->activateWindow();
+    ProcessPendingEvents();
+    ASSERT_TRUE(w.window->FrameWidget()->isActiveWindow());
     w.messages.clear();
-    closeModal();
-    show();
+    for (const auto& step : steps) step();
     ProcessPendingEvents();
     const auto activations = w.Take(WM_ACTIVATE);
     ASSERT_GE(activations.size(), 2u);
     EXPECT_EQ(activations.front().activation, WA_INACTIVE);  // the dialog had it
     EXPECT_EQ(activations.back().activation, WA_ACTIVE);
     EXPECT_TRUE(w.window->FrameWidget()->isActiveWindow());
+    EXPECT_EQ(QApplication::activeWindow(), w.window->FrameWidget());
   }
+}
+
+// A box shown with the window, before its activation has arrived, hands the activation to it.
+TEST(QtDialogs, ABoxShownWithTheWindowActivatesTheWindowWhenItEnds) {
+  test::RecordingWindow w;
+  w.window->Show();
+  closed([] { MessageBox(nullptr, L"Error en la lectura del fichero.", L"Error"); })();
+  ProcessPendingEvents();
+  const auto activations = w.Take(WM_ACTIVATE);
+  ASSERT_FALSE(activations.empty());
+  EXPECT_EQ(activations.back().activation, WA_ACTIVE);
+  EXPECT_EQ(QApplication::activeWindow(), w.window->FrameWidget());
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The real dialogs of a program (none scripted) under Xvfb without a window manager:
+# after each chain of them (a file dialog and the message box that follows it) the main
+# window is active again and runs, with no click in between, and the dialogs' pixels are
+# gone from it. Velmora and Lumora: New > OK > Cancel in Open > OK on the message, and
+# Help > About; Velmora also Save onto a read-only file > Yes to replace > OK on the
+# message. Pentaro: Open (Add) of a file it cannot read > OK on the message, and the About
+# box; then the keys reach its window (Escape ends it).
+# Arguments: program, run folder, sample file, work folder.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/preamble.sh"
+program=$1
+run_dir=$2
+sample=$3
+work=$4
+name=$(basename "$program")
+if [ "$name" = pentaro ]; then
+  fresh_run_folder "$work" "$run_dir" Pentaro.fx Pentaro107.xpm
+  write_config_cfg "$work/run/config.cfg" 640 480
+  title='^Pentaro$'
+else
+  fresh_run_folder "$work" "$run_dir" FX
+  write_appconfig "$work/run/appconfig.xml" 640 480
+  title="^${name^} 2014"
+fi
+program_limit=50
+source "$here/../support/xvfb.sh"
+source "$here/../support/window_live.sh"
+
+layout=$work/layout.txt
+export WIN_UI_LAYOUT=$layout
+unset WIN_DIALOG_ANSWERS
+
+# place <tag> <name>: the centre "x y" of the first place of that tag and name in the layout.
+place() {
+  awk -v t="$1" -v n="$2" '$1 == t && $2 == n { print int($3 + $5 / 2), int($4 + $6 / 2); found = 1; exit }
+                           END { exit !found }' "$layout"
+}
+shows() { place "$@" >/dev/null; }
+hides() { ! shows "$@"; }
+no_dialog() { ! grep -q '^dialog' "$layout"; }
+on_screen() { grep -v '^bar' "$layout" | tr '\n' '|'; }
+# click <tag> <name>: waits for the place, then a mouse click on it.
+click() {
+  wait_for 10 shows "$1" "$2" || fail_with_log "$log" "no $1 '$2' on the screen: $(on_screen)"
+  local x y
+  read -r x y <<<"$(place "$1" "$2")"
+  xdotool mousemove "$x" "$y" sleep 0.1 click 1
+}
+choose() { click bar "$1"; click item "$2"; }
+# press <dialog> <button>: a click on the dialog's button, which closes the dialog.
+press() {
+  wait_for 10 shows dialog "$1" || fail_with_log "$log" "no dialog '$1': $(on_screen)"
+  click button "$2"
+  wait_for 10 hides button "$2" || fail_with_log "$log" "'$2' did not close dialog '$1'"
+}
+# dialog_shot <dialog>: once the dialog shows and has the keys, the screen's picture where
+# it is, and that place, for expect_live.
+dialog_shot() {
+  wait_for 10 shows dialog "$1" || fail_with_log "$log" "no dialog '$1': $(on_screen)"
+  wait_for 10 grep -qx 'focus other' "$layout" || fail_with_log "$log" "dialog '$1' did not get the keys"
+  sleep 0.3
+  awk -v n="$1" '$1 == "dialog" && $2 == n { print $5 "x" $6 "+" $3 "+" $4; exit }' "$layout" >"$work/dialog.box"
+  import -window root -crop "$(cat "$work/dialog.box")" +repage "$work/dialog.png"
+}
+# redrawn_since <file>: more than half of the place of dialog_shot differs from that picture.
+redrawn_since() {
+  local changed
+  changed=$(import -window root -crop "$(cat "$work/dialog.box")" +repage png:- |
+              compare -metric AE -fuzz 5% "$1" png:- null: 2>&1) || true
+  awk -v n="${changed%% *}" -v all=$(( $(identify -format '%w*%h' "$1") )) 'BEGIN { exit !(n + 0 > all / 2) }'
+}
+# expect_live <chain> [picture]: no dialog is left, the main window is live (window_live.sh)
+# and, given the picture that dialog_shot took, the dialogs are gone from the window's
+# picture. Pentaro's title stays as it is, so only its activation is checked there.
+expect_live() {
+  wait_for 10 no_dialog || fail_with_log "$log" "a dialog stayed after $1: $(on_screen)"
+  if [ "$name" = pentaro ]; then
+    window_active "$title" || fail_with_log "$log" "the main window is not active after $1"
+  else
+    window_live "$title" || fail_with_log "$log" "the main window is not live after $1"
+  fi
+  if [ -n "${2:-}" ]; then
+    wait_for 2 redrawn_since "$2" || {
+      import -window root "$work/stale.png"
+      fail_with_log "$log" "the dialogs' pixels stayed after $1 (see stale.png)"
+    }
+  fi
+  echo "live after $1"
+}
+
+cd "$work/run"
+log="$work/$name.log"
+start_program "$log" "$program" "$sample"
+wait_for 30 shows client area || fail_with_log "$log" "the main window did not come up"
+window_active "$title" 10 || fail_with_log "$log" "the main window is not active at the start"
+
+if [ "$name" = pentaro ]; then
+  unreadable=$work/unreadable.KVX
+  printf 'no records here\n' >"$unreadable"
+  choose File "Open_(Add)"
+  dialog_shot Open
+  xdotool type --delay 5 "$unreadable"
+  xdotool key Return
+  press Error OK
+  expect_live "Open (Add) > a file it cannot read > OK" "$work/dialog.png"
+
+  choose '?' About...
+  dialog_shot About
+  press About OK
+  expect_live "About > OK" "$work/dialog.png"
+
+  # The keys go to the window: Escape ends the program.
+  xdotool key Escape
+  expect_clean_end "$name" Escape "$log"
+  echo PASS
+  exit 0
+fi
+
+if [ "$name" = velmora ]; then
+  # A line of the sample drawn into model 0, so that Save shows its dialog.
+  choose Tools Draw_Lines
+  wait_for 10 hides item Draw_Lines || fail "the Tools menu stayed open"
+  read -r x y w h <<<"$(awk '$1 == "client" { print $3, $4, $5, $6; exit }' "$layout")"
+  for spot in "50 50" "40 45" "60 55" "50 50"; do
+    read -r fx fy <<<"$spot"
+    xdotool mousemove $((x + w * fx / 100)) $((y + h * fy / 100)) sleep 0.15 click 1
+  done
+  read_only=$work/read-only.KVX
+  printf 'kept\n' >"$read_only"
+  chmod 444 "$read_only"
+  choose File Save
+  dialog_shot Save_As
+  xdotool type --delay 5 "$read_only"
+  xdotool key Return
+  press Save_As Yes
+  press Error OK
+  expect_live "Save onto a read-only file > Yes > OK" "$work/dialog.png"
+  [ "$(cat "$read_only")" = kept ] || fail "the read-only file was changed"
+fi
+
+choose File New
+press Warning OK
+dialog_shot Open
+press Open Cancel
+press Error OK
+expect_live "New > OK > Cancel > OK" "$work/dialog.png"
+
+# About shows nothing here: the window is live after its menu all the same.
+choose Help About...
+wait_for 10 hides item About... || fail "the Help menu stayed open"
+expect_live "Help > About..."
+echo PASS
