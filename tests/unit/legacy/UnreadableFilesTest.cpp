@@ -2,16 +2,9 @@
 // without a writer) are files that cannot be read: they fail at once, for the first
 // file and for an added one, and leave what is loaded. A line longer than any
 // record can hold is a read error that ends the reading.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +12,7 @@
 #include "legacy/ProjectLineStream.h"
 #include "legacy/ProjectReader.h"
 #include "legacy/TextFileReader.h"
+#include "tests/support/files/NotRegularFiles.h"
 
 namespace pentaro {
 namespace {
@@ -36,44 +30,15 @@ class UnreadableFilesTest : public TempFolderTest {
   void SetUp() override {
     TempFolderTest::SetUp();
     state.windowHandle = &window;
-    std::filesystem::create_directory(Folder() / "folder.kvx");
-    std::filesystem::create_symlink("/dev/zero", Folder() / "zero.kvx");
-    std::filesystem::create_symlink("/dev/null", Folder() / "null.kvx");
-    ASSERT_EQ(::mkfifo((Folder() / "pipe.kvx").c_str(), 0600), 0);
-    ASSERT_EQ(::mkfifo((Folder() / "fed pipe.kvx").c_str(), 0600), 0);
-    fedWriter_ = ::open((Folder() / "fed pipe.kvx").c_str(), O_RDWR | O_CLOEXEC);  // a writer that sends nothing
-    ASSERT_GE(fedWriter_, 0);
+    unreadable = std::make_unique<NotRegularFiles>(Folder(), ".kvx");
   }
   void TearDown() override {
-    if (fedWriter_ >= 0) ::close(fedWriter_);
+    unreadable.reset();
     TempFolderTest::TearDown();
   }
 
-  static std::vector<std::string> UnreadableNames() {
-    return {"folder.kvx", "zero.kvx", "null.kvx", "pipe.kvx", "fed pipe.kvx"};
-  }
-
-  // Runs the call; one that is still waiting or reading after a while fails the test.
-  // The pipes then get a writer that closes, which ends what waits on them; a call that
-  // still does not return (an endless device) ends the test program.
-  template <class Result>
-  Result Guarded(const std::string& what, const std::function<Result()>& call) {
-    auto running = std::async(std::launch::async, call);
-    if (running.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return running.get();
-    ADD_FAILURE() << what << ": still waiting or reading after 10 seconds";
-    for (const char* pipe : {"pipe.kvx", "fed pipe.kvx"}) {
-      const int writer = ::open((Folder() / pipe).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-      if (writer >= 0) ::close(writer);
-    }
-    if (fedWriter_ >= 0) ::close(fedWriter_);
-    fedWriter_ = -1;
-    if (running.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return running.get();
-    std::fprintf(stderr, "%s: reads without end; the test program stops\n", what.c_str());
-    std::_Exit(1);
-  }
-
-  HResult OpenGuarded(const std::string& what) {
-    return Guarded<HResult>(what, [this] { return OpenProjectFile(state, {}); });
+  HResult OpenGuarded(const std::filesystem::path& path) {
+    return unreadable->WithinSeconds(path.filename().string(), [this] { return OpenProjectFile(state, {}); });
   }
 
   void ExpectCameraOf(const ViewerState& expected) const {
@@ -83,23 +48,21 @@ class UnreadableFilesTest : public TempFolderTest {
     EXPECT_EQ(state.sceneSize, expected.sceneSize);
   }
 
+  std::unique_ptr<NotRegularFiles> unreadable;
   FakeWindow window;
   ViewerState state;
-
- private:
-  int fedWriter_ = -1;
 };
 
 TEST_F(UnreadableFilesTest, BothReadersOpenOnlyRegularFilesAndDoNotWait) {
-  for (const std::string& name : UnreadableNames()) {
+  for (const std::filesystem::path& path : unreadable->Paths()) {
+    const std::string name = path.filename().string();
     SCOPED_TRACE(name);
-    const std::filesystem::path path = Folder() / name;
     ProjectLineStream project;
-    EXPECT_FALSE(Guarded<bool>(name, [&] { return project.Open(path); }));
+    EXPECT_FALSE(unreadable->WithinSeconds(name, [&] { return project.Open(path); }));
     EXPECT_TRUE(project.ReachedEnd());
     EXPECT_TRUE(project.ReadLine().empty());
     TextFileReader settings;
-    EXPECT_FALSE(Guarded<bool>(name, [&] { return settings.Open(path); }));
+    EXPECT_FALSE(unreadable->WithinSeconds(name, [&] { return settings.Open(path); }));
     EXPECT_TRUE(settings.ReachedEnd());
   }
   // A link to a regular file is that file.
@@ -111,15 +74,15 @@ TEST_F(UnreadableFilesTest, BothReadersOpenOnlyRegularFilesAndDoNotWait) {
 }
 
 TEST_F(UnreadableFilesTest, AFirstFileThatIsNoRegularFileFailsAndLoadsNothing) {
-  for (const std::string& name : UnreadableNames()) {
-    SCOPED_TRACE(name);
+  for (const std::filesystem::path& path : unreadable->Paths()) {
+    SCOPED_TRACE(path.filename().string());
     state = ViewerState();
     state.windowHandle = &window;
     ViewerState fresh;
     fresh.windowHandle = &window;
     window.menuItems.clear();
-    state.commandLine = (Folder() / name).wstring();
-    EXPECT_EQ(OpenGuarded(name), E_Fail);
+    state.commandLine = path.wstring();
+    EXPECT_EQ(OpenGuarded(path), E_Fail);
     EXPECT_TRUE(state.commandLine.empty()) << "the command line counts as used";
     ExpectSameState(state, fresh);
     ExpectCameraOf(fresh);
@@ -139,10 +102,10 @@ TEST_F(UnreadableFilesTest, AnAddedFileThatIsNoRegularFileFailsAndKeepsWhatIsLoa
   loaded.commandLine = first;
   ASSERT_EQ(OpenProjectFile(loaded, {}), 0);
   const std::size_t items = window.menuItems.size();
-  for (const std::string& name : UnreadableNames()) {
-    SCOPED_TRACE(name);
-    window.dialogAnswers = {(Folder() / name).wstring()};
-    EXPECT_EQ(OpenGuarded(name), E_Fail);
+  for (const std::filesystem::path& path : unreadable->Paths()) {
+    SCOPED_TRACE(path.filename().string());
+    window.dialogAnswers = {path.wstring()};
+    EXPECT_EQ(OpenGuarded(path), E_Fail);
     ExpectSameState(state, loaded);
     ExpectCameraOf(loaded);
     EXPECT_EQ(window.menuItems.size(), items);
