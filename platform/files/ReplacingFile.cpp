@@ -152,7 +152,13 @@ ReplacingFile::ReplacingFile(const fs::path& path) : mTarget(ResolveTarget(path)
     mBuffer = std::make_unique<ContentBuffer>(mDescriptor);
   } else if (exists && FolderTakesNoNewFile(errno)) {
     // Opened now, not truncated: it is cut to the new length only after the new text is in it.
-    mDescriptor = ::open(mTarget.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Without waiting, and still the regular file it was (not a pipe put in its place).
+    mDescriptor = ::open(mTarget.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    struct stat opened {};
+    if (mDescriptor >= 0 && (::fstat(mDescriptor, &opened) != 0 || !S_ISREG(opened.st_mode))) {
+      ::close(mDescriptor);
+      mDescriptor = -1;
+    }
     if (mDescriptor >= 0) mBuffer = std::make_unique<ContentBuffer>(-1);
   }
   if (mBuffer) {
