@@ -147,13 +147,18 @@ ReplacingFile::ReplacingFile(const fs::path& path) : mTarget(ResolveTarget(path)
 
   fs::path created;
   mDescriptor = CreateBeside(mTarget, exists ? &existing : nullptr, created);
+  const int creationError = mDescriptor >= 0 ? 0 : errno;
   if (mDescriptor >= 0) {
     mCreated = std::move(created);
     mBuffer = std::make_unique<ContentBuffer>(mDescriptor);
-  } else if (exists && FolderTakesNoNewFile(errno)) {
+  } else if (exists && FolderTakesNoNewFile(creationError)) {
     // Opened now, not truncated: it is cut to the new length only after the new text is in it.
-    // Without waiting, and still the regular file it was (not a pipe put in its place).
-    mDescriptor = ::open(mTarget.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    // Without waiting, and still the regular file it was (not a pipe put in its place). Also
+    // for reading where it may be: where the disk cannot reserve room itself, the C library
+    // reserves it by reading and writing single bytes.
+    constexpr int kFlags = O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
+    mDescriptor = ::open(mTarget.c_str(), O_RDWR | kFlags);
+    if (mDescriptor < 0) mDescriptor = ::open(mTarget.c_str(), O_WRONLY | kFlags);
     struct stat opened {};
     if (mDescriptor >= 0 && (::fstat(mDescriptor, &opened) != 0 || !S_ISREG(opened.st_mode))) {
       ::close(mDescriptor);
