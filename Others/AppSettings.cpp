@@ -1,8 +1,6 @@
 #include "Others/AppSettings.h"
 
-#include <sys/stat.h>
 #include <tinyxml.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/files/RegularFile.h"
 #include "platform/files/ReplacingFile.h"
 
 namespace {
@@ -20,7 +19,7 @@ namespace {
 // A settings file holds a few hundred bytes and two levels of elements; anything far
 // beyond that is refused before the parser, which recurses per level and keeps the
 // whole document in memory.
-constexpr off_t kMaxFileSize = 1 << 20;
+constexpr std::size_t kMaxFileSize = 1 << 20;
 constexpr int kMaxNesting = 256;
 
 enum class Field {
@@ -104,26 +103,6 @@ bool NestingWithin(std::string_view text, int maxDepth) {
   return true;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-bool LoadDocument(TiXmlDocument& document) {
-  const FileHandle file(std::fopen(AppSettings::FileName, "rb"));
-  if (!file) return false;
-  struct stat info {};
-  if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size > kMaxFileSize) {
-    return false;
-  }
-  std::string text(static_cast<std::size_t>(info.st_size), '\0');
-  if (std::fread(text.data(), 1, text.size(), file.get()) != text.size()) return false;
-  if (!NestingWithin(text, kMaxNesting)) return false;
-  std::rewind(file.get());
-  return document.LoadFile(file.get());
-}
-
 // The document as SaveFile writes it into a file.
 bool PrintDocument(const TiXmlDocument& document, std::string& text) {
   char* buffer = nullptr;
@@ -141,27 +120,24 @@ bool PrintDocument(const TiXmlDocument& document, std::string& text) {
 // Text read back as LoadFile reads a file.
 bool ParseDocument(std::string text, TiXmlDocument& document) {
   if (text.empty()) return false;
-  const FileHandle memory(fmemopen(text.data(), text.size(), "rb"));
+  const files::FileHandle memory(fmemopen(text.data(), text.size(), "rb"));
   return memory != nullptr && document.LoadFile(memory.get());
 }
 
-// Writes the text into an open file and closes it; true when all of it was written.
-bool WriteAndClose(const std::string& text, std::FILE* file) {
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  written = std::fflush(file) == 0 && written;
-  return std::fclose(file) == 0 && written;
+// The settings file read whole, bounded by its size, and parsed from memory.
+bool LoadDocument(TiXmlDocument& document) {
+  std::string text;
+  if (files::ReadWholeFile(AppSettings::FileName, kMaxFileSize, text) != files::WholeFile::Read) return false;
+  if (!NestingWithin(text, kMaxNesting)) return false;
+  return ParseDocument(std::move(text), document);
 }
 
-// Replaces the settings file by the printed text. The text goes to a file beside it
-// that then takes its place, so a failed write leaves the old settings whole; where no
-// file can be made beside it, the settings file is rewritten in place.
+// Replaces the settings file by the printed text (files::ReplacingFile): a failed
+// write leaves the old settings whole.
 bool WriteText(const std::string& text) {
   std::error_code error;
   std::filesystem::remove(std::string(AppSettings::FileName) + ".tmp", error);  // left by earlier versions
-  files::ReplacingFile replacing{std::filesystem::path(AppSettings::FileName)};
-  if (replacing.Refused()) return false;  // a file the user made read-only keeps its content
-  std::FILE* file = std::fopen(replacing.WritePath().c_str(), "w");
-  return file != nullptr && WriteAndClose(text, file) && replacing.Commit();
+  return files::ReplaceContent(std::filesystem::path(AppSettings::FileName), text);
 }
 
 }  // namespace

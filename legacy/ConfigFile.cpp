@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -95,7 +94,7 @@ void ApplyConfigSettings(ViewerState& state) {
   if (state.windowPosY >= state.windowHeight) state.windowPosX = state.windowPosY = 0;
 }
 
-void RewriteConfigFile(ViewerState& state) {
+bool RewriteConfigFile(ViewerState& state) {
   const WindowRect& rect = state.windowRect;
   state.windowPosX = static_cast<std::uint32_t>(rect.left);
   state.windowPosY = static_cast<std::uint32_t>(rect.top);
@@ -122,15 +121,12 @@ void RewriteConfigFile(ViewerState& state) {
 
   // The lines go to a new file that takes the old one's place once all were written: a
   // failed write leaves the old settings whole, and a pipe or a device is not written.
-  files::ReplacingFile replacing{std::filesystem::path(state.configFileName)};
-  if (replacing.Refused()) return;
-  std::ofstream file(replacing.WritePath(), std::ios::out | std::ios::trunc | std::ios::binary);
+  std::string text;
   for (std::size_t i = 0; i < state.configLines.size(); ++i) {
-    file << state.configLines[i];
-    if (i + 1 < state.configLines.size()) file << "\r\n";
+    text += state.configLines[i];
+    if (i + 1 < state.configLines.size()) text += "\r\n";
   }
-  file.close();
-  if (!file.fail()) replacing.Commit();
+  return files::ReplaceContent(std::filesystem::path(state.configFileName), text);
 }
 
 }  // namespace pentaro

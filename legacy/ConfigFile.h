@@ -18,6 +18,7 @@ void ApplyConfigSettings(ViewerState& state);
 // Takes the window geometry from windowRect, returns to startDirectory and writes
 // every line back, the recognised keys with their current values. The old file
 // stays whole when the writing fails; a name that is no regular file is not written.
-void RewriteConfigFile(ViewerState& state);
+// True when the file now holds the lines.
+bool RewriteConfigFile(ViewerState& state);
 
 }  // namespace pentaro

@@ -17,15 +17,14 @@ ProjectLineStream::~ProjectLineStream() { Close(); }
 
 bool ProjectLineStream::Open(const std::filesystem::path& path) {
   Close();
-  file_.reset(std::fopen(path.c_str(), "rb"));
+  // A pipe or a device could keep the reading waiting or growing for ever.
+  file_ = files::OpenRegularFile(path);
   reachedEnd_ = file_ == nullptr;
   if (!file_) return false;
   // Large blocks are read straight into place; small ones through the stream's buffer.
   if (blockBytes_ >= WorkerBlockBytes) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
   struct stat status {};
-  if (::fstat(::fileno(file_.get()), &status) == 0 && S_ISREG(status.st_mode)) {
-    fileBytes_ = static_cast<std::uint64_t>(status.st_size);
-  }
+  if (::fstat(::fileno(file_.get()), &status) == 0) fileBytes_ = static_cast<std::uint64_t>(status.st_size);
   unsigned workers = std::min(workers_, MostWorkers);
   if (workers_ == MachineWorkers) {
     workers = blockBytes_ < WorkerBlockBytes
@@ -86,6 +85,14 @@ void ProjectLineStream::TakeJoined(bool terminated, std::uint64_t offset, std::u
   TakeOwn(ownLine_, terminated, offset, next);
 }
 
+bool ProjectLineStream::TooLong(std::size_t lineBytes) {
+  if (lineBytes <= MostLineBytes) return false;
+  ended_ = true;
+  joined_.clear();
+  joined_.shrink_to_fit();
+  return true;
+}
+
 bool ProjectLineStream::NextLine() {
   for (;;) {
     if (ended_ || !blocks_) return false;
@@ -98,6 +105,9 @@ bool ProjectLineStream::NextLine() {
       if (block_->headEnd < block_->size) {
         // The line begun before ends in this block.
         const std::uint64_t next = offset + block_->headEnd + 1;
+        const bool cr = block_->headEnd > 0 ? text[block_->headEnd - 1] == '\r'
+                                            : !joined_.empty() && joined_.back() == '\r';
+        if (TooLong(joined_.size() + block_->headEnd - (cr ? 1 : 0))) return false;
         if (joined_.empty()) {
           TakeOwn(std::string_view(text, block_->headEnd), true, start, next);
         } else {
@@ -106,6 +116,9 @@ bool ProjectLineStream::NextLine() {
         }
         return true;
       }
+      // Unless the file ends here, its last byte may be the CR of the line end.
+      const std::size_t pending = joined_.size() + block_->size;
+      if (TooLong(block_->last || pending == 0 ? pending : pending - 1)) return false;
       joined_.append(text, block_->size);
       if (!block_->last) {
         block_ = nullptr;
@@ -120,6 +133,7 @@ bool ProjectLineStream::NextLine() {
     }
     if (nextLine_ < block_->lines.size()) {
       const SplitLine& line = block_->lines[nextLine_++];
+      if (TooLong(line.length)) return false;
       const auto offset = static_cast<std::uint64_t>(block_->offset);
       Take(line, block_->text.get(), block_->fields.data(), true, offset + line.begin, offset + line.next);
       return true;
@@ -128,7 +142,7 @@ bool ProjectLineStream::NextLine() {
     const std::size_t tailBytes = block_->size - block_->tailBegin;
     if (block_->last) {
       ended_ = true;
-      if (tailBytes == 0) return false;
+      if (tailBytes == 0 || TooLong(tailBytes)) return false;
       const std::uint64_t offset = static_cast<std::uint64_t>(block_->offset) + block_->tailBegin;
       TakeOwn(std::string_view(tail, tailBytes), false, offset, offset + tailBytes);
       return true;

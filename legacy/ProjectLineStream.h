@@ -5,7 +5,8 @@
 // lines and fields and read the fields' numbers ahead of the reader; what the
 // reader receives is the same as reading the file byte by byte in order. Once
 // a read has met the end of the file, ReachedEnd stays true and every later
-// read is empty.
+// read is empty. Only a regular file is opened, and a line longer than
+// MostLineBytes is a read error: the reading ends before it, as at the end.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "legacy/LineBlocks.h"
+#include "platform/files/RegularFile.h"
 
 class PageWarmer;
 
@@ -28,6 +30,8 @@ class ProjectLineStream {
   static constexpr unsigned MachineWorkers = ~0u;
   static constexpr std::size_t WorkerBlockBytes = std::size_t{64} << 10;
   static constexpr unsigned MostWorkers = 7;
+  // Far beyond the longest line of any record (a name, or twelve numbers).
+  static constexpr std::size_t MostLineBytes = std::size_t{16} << 20;
 
   explicit ProjectLineStream(std::size_t blockBytes = DefaultBlockBytes, unsigned workers = MachineWorkers);
   ~ProjectLineStream();
@@ -64,9 +68,6 @@ class ProjectLineStream {
   PageWarmer* Warmer() const { return warmer_; }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
   struct Field {
     std::string_view text;
     const LineField* kept = nullptr;  // its numbers, when the line keeps them
@@ -75,6 +76,8 @@ class ProjectLineStream {
   // Makes a line current unless one is; false at the end of the file.
   bool HaveLine();
   bool NextLine();
+  // Ends the reading at a line of that many bytes (without its line end) when it is too long.
+  bool TooLong(std::size_t lineBytes);
   // A line of the current block, or one whose fields the reader splits itself.
   void Take(const SplitLine& line, const char* text, const LineField* fields, bool terminated, std::uint64_t offset,
             std::uint64_t next);
@@ -85,7 +88,7 @@ class ProjectLineStream {
 
   std::size_t blockBytes_;
   unsigned workers_;
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  files::FileHandle file_;
   std::unique_ptr<util::OrderedBlocks<LineBlock>> blocks_;  // after the file: stops before it closes
   std::uint64_t fileBytes_ = 0, consumed_ = 0;
   bool reachedEnd_ = true;

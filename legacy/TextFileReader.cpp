@@ -1,10 +1,10 @@
 #include "legacy/TextFileReader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
+
+#include "platform/files/RegularFile.h"
 
 namespace pentaro {
 
@@ -13,18 +13,10 @@ bool TextFileReader::Open(const std::filesystem::path& path) {
   position_ = end_ = 0;
   fileBytes_ = consumed_ = 0;
   reachedEnd_ = true;
-  // Only a regular file is read: a pipe or a device could keep the reading waiting or
-  // growing for ever. Opening does not wait for a pipe's writer.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return false;
+  file_ = files::OpenRegularFile(path);
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(descriptor);
-    return false;
-  }
-  file_.reset(::fdopen(descriptor, "rb"));
-  if (!file_) {
-    ::close(descriptor);
+  if (!file_ || ::fstat(::fileno(file_.get()), &status) != 0) {
+    file_.reset();
     return false;
   }
   reachedEnd_ = false;

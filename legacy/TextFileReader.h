@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/RegularFile.h"
+
 class PageWarmer;
 
 namespace pentaro {
@@ -49,9 +51,6 @@ class TextFileReader {
   PageWarmer* Warmer() const { return warmer_; }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
   // Makes characters available; false (and ReachedEnd) at the end of the file.
   bool Fill();
   // Reads up to the first of the stop characters, which stays unread; the stop
@@ -63,7 +62,7 @@ class TextFileReader {
   }
 
   std::size_t blockBytes_;
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  files::FileHandle file_;
   std::vector<char> buffer_;
   std::string spill_;  // a field or line that runs across blocks
   std::size_t position_ = 0, end_ = 0;

@@ -1,8 +1,9 @@
 #include "scene/Effects.h"
 
 #include <cstdint>
-#include <fstream>
-#include <vector>
+#include <string>
+
+#include "platform/files/RegularFile.h"
 
 std::unique_ptr<BasicEffect> MainEffect;
 std::unique_ptr<gpu::InputLayout> InputLayoutPNC;
@@ -18,26 +19,17 @@ constexpr std::uint32_t MaxEffectFileBytes = 64u << 20;
 
 Effect::Effect(gpu::Device& device, const std::filesystem::path& fileName) {
   const std::string name = fileName.string();
-  std::error_code ec;
-  std::ifstream file;
-  if (std::filesystem::is_regular_file(fileName, ec)) file.open(fileName, std::ios::binary);
-  if (!file.is_open()) {
-    const auto folder = std::filesystem::current_path(ec);
-    throw EffectLoadError("\"" + name + "\" cannot be opened (current folder: " + folder.string() + ").");
+  std::string bytes;
+  switch (files::ReadWholeFile(fileName, MaxEffectFileBytes, bytes)) {
+    case files::WholeFile::Read: break;
+    case files::WholeFile::NotOpened: {
+      std::error_code ec;
+      const auto folder = std::filesystem::current_path(ec);
+      throw EffectLoadError("\"" + name + "\" cannot be opened (current folder: " + folder.string() + ").");
+    }
+    case files::WholeFile::TooLarge: throw EffectLoadError("\"" + name + "\" is too large to be a compiled effect.");
+    case files::WholeFile::NotRead: throw EffectLoadError("\"" + name + "\" cannot be read.");
   }
-  file.seekg(0, std::ios::end);
-  const std::streamoff end = file.tellg();
-  file.seekg(0, std::ios::beg);
-  if (end < 0) throw EffectLoadError("\"" + name + "\" cannot be read.");
-  if (static_cast<std::uintmax_t>(end) > MaxEffectFileBytes) {
-    throw EffectLoadError("\"" + name + "\" is too large to be a compiled effect.");
-  }
-  const auto size = static_cast<std::uint32_t>(end);
-  std::vector<char> bytes(size);
-  if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) {
-    throw EffectLoadError("\"" + name + "\" cannot be read.");
-  }
-  file.close();
   std::string errors;
   if (gpu::Failed(fx::CreateEffectFromMemory(bytes.data(), bytes.size(), 0, device, mFX, &errors)) || !mFX) {
     while (!errors.empty() && errors.back() == '\n') errors.pop_back();

@@ -8,6 +8,7 @@
 #include <array>
 #include <span>
 
+#include "scene/ImportFiles.h"
 #include "scene/MeshImport.h"
 #include "scene/ZuLines.h"
 #include "scene/ZuPoints.h"
@@ -116,6 +117,7 @@ void Model::ImportScene(const aiScene& scene, const std::string& extension, math
 bool ImportModelFile(Model& model, const std::string& path, const std::string& extension, math::float3& sceneMax,
                      math::float3& sceneMin, gpu::Device& device) {
   Assimp::Importer importer;
+  importer.SetIOHandler(new import::RegularFilesOnly);  // the importer owns it
   const aiScene* scene = importer.ReadFile(path, ModelImportFlags);
   if (scene == nullptr) return false;
 #ifdef VIEWER_ONLY_BUILD

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/files/RegularFile.h"
 #include "scene/ProjectFileBlocks.h"
 #include "platform/util/Processors.h"
 
@@ -17,7 +18,8 @@ unsigned WorkersFor(std::int64_t size, std::size_t blockBytes, unsigned workers)
 ProjectFileStream::ProjectFileStream() = default;
 
 ProjectFileStream::ProjectFileStream(const std::string& path, std::size_t blockBytes, unsigned workers) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // A pipe, a device or a folder gives no tokens at once.
+  std::FILE* file = files::OpenRegularFile(path).release();
   if (!file) return;
   mFile.reset(file);
   std::setvbuf(file, nullptr, _IONBF, 0);

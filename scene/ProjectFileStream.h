@@ -27,7 +27,8 @@ class ProjectFileStream final : public ProjectTokenSource {
   static constexpr unsigned kMostWorkers = 7;
 
   ProjectFileStream();
-  // Opens the file; a file that does not open gives a stream without tokens.
+  // Opens the file; a file that does not open or is not a regular file gives a
+  // stream without tokens.
   explicit ProjectFileStream(const std::string& path, std::size_t blockBytes = kBlockBytes,
                              unsigned workers = kMachineWorkers);
   // Reads tokens from a copy of the text (tests, fuzzing).

@@ -1,6 +1,6 @@
 #include "scene/ProjectFileWriter.h"
 
-#include <fstream>
+#include <ostream>
 
 #include "platform/files/ReplacingFile.h"
 
@@ -12,9 +12,7 @@ bool SaveModel(const Model& model, const std::string& path, SaveHost& host) {
     return false;
   }
   files::ReplacingFile file{std::filesystem::path(path)};
-  std::ofstream out;
-  if (!file.Refused()) out.open(file.WritePath(), std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) {
+  if (!file.IsOpen()) {
     host.ShowMessage(kSaveFailedMessage);
     return false;
   }
@@ -22,12 +20,12 @@ bool SaveModel(const Model& model, const std::string& path, SaveHost& host) {
   std::unique_ptr<ProgressWindow> progress = host.CreateProgressWindow(kSavingCaption);
   if (!progress) return false;
 
+  std::ostream& out = file.Stream();
   for (const auto& object : model.objects) {
     if (!out) break;
     object->WriteRecord(out, progress.get());
   }
-  out.close();
-  const bool saved = !out.fail() && file.Commit();
+  const bool saved = file.Commit();
   progress.reset();
   if (!saved) {
     host.ShowMessage(kSaveFailedMessage);

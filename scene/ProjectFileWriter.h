@@ -26,7 +26,8 @@ inline constexpr wchar_t kSaveFailedMessage[] = L"Couldn't save on that file.";
 // Writes every object of the model, in list order, as one record each. The
 // records go to a new file beside the target, which takes the target's place
 // only when everything was written; on any failure the target is left as it
-// was. Where no file can be made beside it, the target is written in place.
+// was. Where the folder takes no new file, the target is written in place once
+// the whole text is known to fit (files::ReplacingFile).
 // False for an empty path, a target that is read-only or not a file, a file that
 // cannot be created, written or put in place (each after the message
 // kSaveFailedMessage) and for a progress window that could not be created.

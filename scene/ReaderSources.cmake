@@ -9,4 +9,4 @@ target_sources(scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ProjectRecordReading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectRecordReaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectFileReader.cpp)
-target_link_libraries(scene PUBLIC platform_util)
+target_link_libraries(scene PUBLIC platform_util PRIVATE platform_files)

@@ -1,15 +1,12 @@
 #include "viewer/SceneViewDocument.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 #include <system_error>
 #include <utility>
 
 #include "Others/MenuCommands.h"
+#include "platform/files/RegularFile.h"
 #include "scene/FieldSplitter.h"
 #include "scene/ModelImport.h"
 #include "scene/ProjectFileReader.h"
@@ -35,17 +32,6 @@ class CurrentDirectoryKeeper {
   std::filesystem::path mDirectory;
   std::error_code mError;
 };
-
-// True when the path opens for reading as a regular file. Opening does not wait
-// (a pipe without a writer), so devices, pipes and folders are told apart at once.
-bool OpensAsRegularFile(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  struct stat info {};
-  const bool regular = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(descriptor);
-  return regular;
-}
 
 }  // namespace
 
@@ -79,19 +65,17 @@ bool AddModelFile(D3DApp& frame, const std::unique_ptr<ProgressBar>& progressWin
     ShowMessage(ModelNotFoundMessage);
     return false;
   }
-  // The reader takes what does not open as an empty file and a device as an endless
-  // one; the importer waits on a pipe and reads a folder as an empty scene.
-  const bool regular = OpensAsRegularFile(path);
   auto model = std::make_unique<Model>();
   if (projectfile::IsProjectExtension(file.extension)) {
-    if (!regular) {
+    // The reader would take a pipe, a device or a folder as an empty file.
+    if (!files::IsRegularFile(path)) {
       ShowMessage(ModelNotFoundMessage);
       return false;
     }
     if (!frame.CreateProgressWindow(LoadingCaption)) return false;
     model->LoadProjectFile(path, sceneMax, sceneMin, *device, progressWindow.get());
-  } else if (!regular || !ImportModelFile(*model, path, file.extension, sceneMax, sceneMin, *device)) {
-    return false;  // as any file the importer cannot read: no message
+  } else if (!ImportModelFile(*model, path, file.extension, sceneMax, sceneMin, *device)) {
+    return false;  // as any file the importer cannot read (also one that is not a regular file): no message
   }
   models.push_back(std::move(model));
   return true;

@@ -1,37 +1,59 @@
 #pragma once
 // Rewriting a file so that a failed write leaves the old one whole: the text goes
 // to a new file beside it, which takes its place once everything was written.
+#include <csignal>
 #include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string_view>
 
 namespace files {
+
+class ContentBuffer;
 
 class ReplacingFile {
  public:
   // Prepares writing the target (a symbolic link: the file it names). Refused
   // when the target exists and is not a regular file, or its mode gives nobody
-  // write permission, or this process may not write it. Otherwise the file to
-  // write is a new one beside the target, created empty with the target's mode
-  // and, where the process may give it, the target's owner; when no file can be
-  // created there, the target itself, written in place.
+  // write permission, or this process may not write it. Otherwise the text goes to
+  // a new file beside the target, created empty with the target's mode and, where
+  // the process may give it, the target's owner. Only where the folder takes no
+  // new file (no permission, a read-only mount, a name too long for the new one)
+  // is an existing target written in place: then the text is kept in memory and
+  // written over the old one once its whole size is reserved on the disk. A full
+  // disk or any other failure to make the new file refuses the save.
   explicit ReplacingFile(const std::filesystem::path& target);
   ~ReplacingFile();  // removes the new file unless it took the target's place
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  bool Refused() const { return mRefused; }
-  // The file to open for writing (truncating); empty when refused.
-  const std::filesystem::path& WritePath() const { return mWritePath; }
+  // Whether the text can be written: false when refused.
+  bool IsOpen() const { return mBuffer != nullptr; }
+  // Where the text goes; a stream that fails at once when refused.
+  std::ostream& Stream() { return mStream; }
 
-  // After everything was written and closed: the new file takes the target's
-  // place. True when it did, or when the target was written in place.
+  // After the whole text was written: true when the target now holds exactly it.
+  // False leaves the target as it was (but for an I/O error in the middle of an
+  // in-place write, which nothing can undo).
   bool Commit();
 
  private:
+  bool CommitBeside();
+  bool CommitInPlace();
+
   std::filesystem::path mTarget;
-  std::filesystem::path mWritePath;
-  bool mRefused = false;
-  bool mCommitted = false;
+  std::filesystem::path mCreated;  // the new file beside it, if any
+  int mDescriptor = -1;  // the new file, or the target written in place
   unsigned mMode = 0;  // the target's permission bits, given to the new file at the end
+  std::unique_ptr<ContentBuffer> mBuffer;
+  std::ostream mStream;
+  bool mCommitted = false;
+  // A write past the file-size limit fails (EFBIG) instead of ending the process.
+  struct sigaction mFileSizeSignal {};
+  bool mFileSizeSignalSaved = false;
 };
+
+// Replaces the file's content by the text as above; true when it holds exactly the text.
+bool ReplaceContent(const std::filesystem::path& target, std::string_view text);
 
 }  // namespace files

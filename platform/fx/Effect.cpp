@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <vector>
 
+#include "platform/files/RegularFile.h"
 #include "platform/fx/EffectFactory.h"
 #include "platform/fx/EffectSource.h"
 #include "platform/fx/FxoFormat.h"
@@ -426,24 +426,18 @@ HResult CreateEffectFromMemory(const void* data, std::size_t size, unsigned /*fl
 }
 
 bool ReadSourceFile(const std::string& path, std::string& text, std::string* errors) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    if (errors) *errors += path + ": cannot open the file\n";
-    return false;
+  switch (files::ReadWholeFile(path, MaxSourceBytes, text)) {
+    case files::WholeFile::Read: return true;
+    case files::WholeFile::NotOpened:
+      if (errors) *errors += path + ": cannot open the file, or it is not a regular file\n";
+      return false;
+    case files::WholeFile::TooLarge:
+      if (errors) *errors += path + ": too large for an effect source\n";
+      return false;
+    case files::WholeFile::NotRead: break;
   }
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  if (size < 0 || static_cast<std::uintmax_t>(size) > MaxSourceBytes) {
-    if (errors) *errors += path + ": cannot read the file, or it is too large for an effect source\n";
-    return false;
-  }
-  file.seekg(0, std::ios::beg);
-  text.assign(static_cast<std::size_t>(size), '\0');
-  if (!file.read(text.data(), size)) {
-    if (errors) *errors += path + ": cannot read the file\n";
-    return false;
-  }
-  return true;
+  if (errors) *errors += path + ": cannot read the file\n";
+  return false;
 }
 
 HResult CreateEffectFromFile(const std::string& path, gpu::Device& device, std::unique_ptr<Effect>& out,

@@ -1,9 +1,8 @@
 #include <stb_image.h>
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
+#include "platform/files/RegularFile.h"
 #include "platform/gpu/Device.h"
 
 namespace gpu {
@@ -11,13 +10,13 @@ namespace gpu {
 HResult Device::CreateShaderResourceViewFromFile(const std::string& path, std::unique_ptr<ShaderResourceView>& out) {
   out.reset();
   // A pipe or a device (a name such as "/dev/stdin") could wait for input for ever.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return E_Fail;
+  const files::FileHandle file = files::OpenRegularFile(path);
+  if (!file) return E_Fail;
   int width = 0, height = 0, channels = 0;
   // The header first: a file that claims a huge size is refused before anything is allocated.
-  if (stbi_info(path.c_str(), &width, &height, &channels) == 0) return E_Fail;
+  if (stbi_info_from_file(file.get(), &width, &height, &channels) == 0) return E_Fail;
   if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) return E_Fail;
-  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(path.c_str(), &width, &height, &channels, 4),
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_file(file.get(), &width, &height, &channels, 4),
                                                    stbi_image_free);
   if (!pixels) return E_Fail;
   Texture2DDesc desc;

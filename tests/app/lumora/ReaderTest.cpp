@@ -1,8 +1,11 @@
 // The viewer's SONNAMES rule: a quoted name goes on over the following tokens
-// until one ends in a double quote, and nothing is read ahead.
+// until one ends in a double quote, and nothing is read ahead; names that are no
+// regular file.
 #include "LumoraFixture.h"
 #include "scene/GeometryKind.h"
 #include "scene/ZuDHoles.h"
+#include "tests/support/files/HangGuard.h"
+#include "tests/support/files/NotRegularFiles.h"
 
 namespace lumora_test {
 namespace {
@@ -70,6 +73,35 @@ TEST_F(LumoraNamesAtEnd, ANameCutOffByTheEndOfTheFileKeepsWhatWasRead) {
   EXPECT_EQ(labels[1].position.x, 4.0f);
   EXPECT_EQ(labels[1].position.y, 6.0f);
   EXPECT_EQ(labels[1].position.z, 5.0f);
+}
+
+// A project name that is no regular file is a file not found; a model name of that
+// kind is not imported, with no word; nothing waits, and the scene stays.
+TEST_F(LumoraApp, ANameThatIsNoRegularFileChangesNothing) {
+  StartUpWith(WriteFile("a.kvx", LinesRecord("L", {"0,0,0,10,10,10"}, 255)));
+  ASSERT_EQ(app->mModels.size(), 2u);
+  const std::size_t entries = app->mMenuIdRegistry.size();
+  NotRegularFiles projects(folder, ".kvx");
+  NotRegularFiles models(folder, ".obj");
+  for (const NotRegularFiles* kinds : {&projects, &models}) {
+    for (const std::filesystem::path& path : kinds->Paths()) {
+      SCOPED_TRACE(path.filename().string());
+      script->ClearShown();
+      {
+        const HangGuard guard;
+        EXPECT_FALSE(app->Open(path.string()));
+      }
+      if (kinds == &projects) {
+        ASSERT_EQ(script->Shown().size(), 1u);
+        EXPECT_EQ(script->Shown()[0].kind, win::DialogKind::MessageBox);
+        EXPECT_EQ(script->Shown()[0].text, L"Model's archive not found.");
+      } else {
+        EXPECT_TRUE(script->Shown().empty());
+      }
+      EXPECT_EQ(app->mModels.size(), 2u);
+      EXPECT_EQ(app->mMenuIdRegistry.size(), entries);
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <QPalette>
 #include <QProgressBar>
 #include <QWidget>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <set>
 
 #include "PentaroFixture.h"
@@ -14,6 +17,7 @@
 #include "platform/win/Menu.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
+#include "tests/support/files/HangGuard.h"
 #include "tests/support/win/QtMenuMirror.h"
 
 namespace pentaro::testing {
@@ -311,20 +315,34 @@ TEST_F(MenusTest, NewEmptiesTheSceneAndResetsTheView) {
   EXPECT_EQ(s.menuKindTriangles->ItemAt(0)->command, 5000u);
 }
 
-// The same message, in every language, after Open (Add) and after New, which has emptied the scene first.
+// The same message, in every language, after Open (Add) and after New, which has emptied the scene first;
+// also for a name that is no regular file: a folder, a device, a pipe (none waits).
 TEST_F(MenusTest, FailedOpenShowsTheReadError) {
   Start(RedTriangleFile(), 2);
-  for (const auto& [command, objectsLeft] : {std::pair{cmd::Open, 1}, std::pair{cmd::New, 0}}) {
-    SCOPED_TRACE(command);
-    script->ClearShown();
-    script->Push(DialogAnswer::Path(WriteFile("bad.kvx", "not a project\r\n").string()));
-    Command(command);
-    ASSERT_EQ(script->Shown().size(), 2u);
-    EXPECT_EQ(script->Shown()[1].kind, DialogKind::MessageBox);
-    EXPECT_EQ(script->Shown()[1].text, L"Error en la lectura del fichero.");
-    EXPECT_EQ(script->Shown()[1].caption, L"Error");
-    EXPECT_FALSE(script->Shown()[1].hasOwner);
-    EXPECT_EQ(State().objectCount, objectsLeft);  // Open (Add) keeps the objects already loaded
+  std::filesystem::create_directory(folder / "folder.kvx");
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.kvx");
+  ASSERT_EQ(::mkfifo((folder / "pipe.kvx").c_str(), 0600), 0);
+  const std::filesystem::path names[] = {WriteFile("bad.kvx", "not a project\r\n"), folder / "folder.kvx",
+                                         folder / "zero.kvx", folder / "pipe.kvx"};
+  for (const std::filesystem::path& name : names) {
+    for (const auto& [command, objectsLeft] : {std::pair{cmd::Open, 1}, std::pair{cmd::New, 0}}) {
+      SCOPED_TRACE(name.filename().string() + ", command " + std::to_string(command));
+      if (objectsLeft > 0 && State().objectCount == 0) {
+        script->Push(DialogAnswer::Path(WriteFile("red.kvx", RedTriangleFile()).string()));
+        Command(cmd::Open);
+        ASSERT_EQ(State().objectCount, 1);
+      }
+      script->ClearShown();
+      script->Push(DialogAnswer::Path(name.string()));
+      const HangGuard guard;
+      Command(command);
+      ASSERT_EQ(script->Shown().size(), 2u);
+      EXPECT_EQ(script->Shown()[1].kind, DialogKind::MessageBox);
+      EXPECT_EQ(script->Shown()[1].text, L"Error en la lectura del fichero.");
+      EXPECT_EQ(script->Shown()[1].caption, L"Error");
+      EXPECT_FALSE(script->Shown()[1].hasOwner);
+      EXPECT_EQ(State().objectCount, objectsLeft);  // Open (Add) keeps the objects already loaded
+    }
   }
 }
 

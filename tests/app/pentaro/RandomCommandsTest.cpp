@@ -3,7 +3,8 @@
 // button and key, wheel, full screen and real window sizes down to the smallest
 // the window layer gives, each step followed by a frame. After each step: no GL
 // error, the menu checks follow the state, the scene arrays agree with each
-// other and change only by New and Open. The fixed seeds run in CI; a longer
+// other and change only by New and Open, and an Open of a pipe or a device shows
+// the read error and changes nothing. The fixed seeds run in CI; a longer
 // run, a log and a replay are asked for by the environment (see
 // tests/support/win/RandomCommands.h):
 //   RANDOM_COMMANDS_SEED=7 RANDOM_COMMANDS_COUNT=5000 pentaro_app_tests --gtest_filter='RandomCommands.*'
@@ -37,7 +38,8 @@ class RandomCommands : public PentaroTest {
     DrainMessages();
     script = std::make_unique<win::DialogScript>();
     program = std::make_unique<Pentaro>();
-    random_commands::WriteAnswerFiles(folder);
+    answers_.reset();
+    answers_.emplace(folder);
     Start(scene_test::EveryKindProject());
     ASSERT_GT(State().objectCount, 5);
     while (glGetError() != GL_NO_ERROR) {
@@ -83,14 +85,21 @@ class RandomCommands : public PentaroTest {
     if (dice.Chance(70)) Push("menuchar", {13});
   }
 
+  void TearDown() override {
+    answers_.reset();  // the tiny disk goes before the folder
+    PentaroTest::TearDown();
+  }
+
   void Run(const Step& step) {
     objectsBefore_ = ObjectsText();
+    shownBefore_ = script->Shown().size();
     if (step.verb == "answer") {
       const int what = step.Arg(0);
       if (what == 1) script->Push(win::DialogAnswer::Cancel());
       if (what == 2) {
         const auto& files = random_commands::AnswerFiles();
-        script->Push(win::DialogAnswer::Path((folder / files.at(static_cast<std::size_t>(step.Arg(1)) % files.size())).string()));
+        lastFile_ = static_cast<std::size_t>(step.Arg(1)) % files.size();
+        script->Push(win::DialogAnswer::Path((folder / files.at(lastFile_)).string()));
       }
       if (what == 3) script->Push(win::DialogAnswer::Colour(static_cast<std::uint32_t>(step.Arg(1))));
       return;
@@ -122,7 +131,10 @@ class RandomCommands : public PentaroTest {
       ADD_FAILURE() << "unknown step " << step.Text();
     }
     // Answers are for the command they come before: what it left is dropped.
-    if (script->PendingAnswers() > 0) script = std::make_unique<win::DialogScript>();
+    if (script->PendingAnswers() > 0) {
+      script = std::make_unique<win::DialogScript>();
+      shownBefore_ = 0;
+    }
     DrainMessages();
     if (program->window && !program->window->IsDestroyed()) RenderFrame(State());
   }
@@ -158,6 +170,13 @@ class RandomCommands : public PentaroTest {
     if (!opens) {
       EXPECT_EQ(ObjectsText(), objectsBefore_) << step.Text();
     }
+    // Open (Add) of a pipe or a device: the read error, and what is loaded stays.
+    const bool notRegular = lastFile_ == static_cast<std::size_t>(random_commands::kPipeFile) ||
+                            lastFile_ == static_cast<std::size_t>(random_commands::kDeviceFile);
+    if (opens && static_cast<std::uint32_t>(step.Arg(0)) == cmd::Open && notRegular && AnsweredOpenDialog()) {
+      EXPECT_EQ(ObjectsText(), objectsBefore_) << step.Text();
+      EXPECT_TRUE(ShownReadError()) << step.Text();
+    }
 
     const win::Menu* bar = Bar();
     if (bar == nullptr) return;
@@ -184,12 +203,28 @@ class RandomCommands : public PentaroTest {
     }
   }
 
+  bool AnsweredOpenDialog() const {
+    for (std::size_t i = shownBefore_; i < script->Shown().size(); ++i) {
+      if (script->Shown()[i].kind == win::DialogKind::OpenFile && script->Shown()[i].answered) return true;
+    }
+    return false;
+  }
+  bool ShownReadError() const {
+    for (std::size_t i = shownBefore_; i < script->Shown().size(); ++i) {
+      if (script->Shown()[i].text == L"Error en la lectura del fichero.") return true;
+    }
+    return false;
+  }
+
   void RunSequence(const std::function<std::optional<Step>()>& steps) {
     random_commands::RunSteps(steps, [this](const Step& step) { Run(step); }, [this](const Step& step) { Check(step); });
   }
 
   random_commands::StepQueue pending_;
+  std::optional<random_commands::AnswerFolder> answers_;
   std::string objectsBefore_;
+  std::size_t shownBefore_ = 0;
+  std::size_t lastFile_ = 0;  // of the last file answer
 };
 
 TEST_F(RandomCommands, SeededSequencesKeepPentaroSound) {

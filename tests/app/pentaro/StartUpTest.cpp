@@ -1,5 +1,7 @@
 // The whole entry: start-up, the message loop, the end and the settings file.
 #include <QTimer>
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "PentaroFixture.h"
@@ -9,6 +11,7 @@
 #include "legacy/Widen.h"
 #include "platform/win/Screen.h"
 #include "platform/win/Window.h"
+#include "tests/support/files/HangGuard.h"
 
 namespace pentaro::testing {
 namespace {
@@ -137,6 +140,8 @@ TEST_F(StartUpTest, WithoutADeviceTheStartUpFailsWithTheReferenceAttemptsCode) {
   };
   for (const Case c : {Case{gpu::CreateStatus::Failed, gpu::CreateStatus::TooOld, DxgiErrorUnsupported},
                        Case{gpu::CreateStatus::TooOld, gpu::CreateStatus::Failed, gpu::E_Fail}}) {
+    program.reset();
+    DrainMessages();
     program = std::make_unique<Pentaro>();
     script->ClearShown();
     WriteConfig(2);
@@ -156,15 +161,30 @@ TEST_F(StartUpTest, WithoutADeviceTheStartUpFailsWithTheReferenceAttemptsCode) {
   }
 }
 
+// Also a first file that is no regular file: a device or a pipe ends the program at once.
 TEST_F(StartUpTest, UnreadableFirstFileEndsWithoutTouchingTheSettings) {
   WriteFile("config.cfg", config_);
-  const auto scene = WriteFile("scene.kvx", "\"Torvex\",\"T3\"\r\n");
-  EXPECT_EQ(wWinMain(*program, scene.wstring()), 0);
-  ASSERT_EQ(script->Shown().size(), 1u);
-  EXPECT_EQ(script->Shown()[0].text, L"Error en la lectura del fichero.");
-  EXPECT_EQ(script->Shown()[0].caption, L"Error");
-  EXPECT_EQ(State().deviceObjects, nullptr);
-  EXPECT_EQ(ReadFile("config.cfg"), config_);
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.kvx");
+  ASSERT_EQ(::mkfifo((folder / "pipe.kvx").c_str(), 0600), 0);
+  const std::filesystem::path scenes[] = {WriteFile("scene.kvx", "\"Torvex\",\"T3\"\r\n"), folder / "zero.kvx",
+                                          folder / "pipe.kvx"};
+  for (const std::filesystem::path& scene : scenes) {
+    SCOPED_TRACE(scene.filename().string());
+    program.reset();
+    DrainMessages();
+    program = std::make_unique<Pentaro>();
+    script->ClearShown();
+    {
+      const HangGuard guard;
+      EXPECT_EQ(wWinMain(*program, scene.wstring()), 0);
+    }
+    ASSERT_EQ(script->Shown().size(), 1u);
+    EXPECT_EQ(script->Shown()[0].text, L"Error en la lectura del fichero.");
+    EXPECT_EQ(script->Shown()[0].caption, L"Error");
+    EXPECT_EQ(State().deviceObjects, nullptr);
+    EXPECT_EQ(State().objectCount, 0);
+    EXPECT_EQ(ReadFile("config.cfg"), config_);
+  }
 }
 
 TEST_F(StartUpTest, MissingEffectFileShowsBothBoxesAndEnds) {

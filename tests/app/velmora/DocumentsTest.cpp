@@ -11,6 +11,8 @@
 #include "VelmoraFixture.h"
 #include "scene/GeometryKind.h"
 #include "scene/ProjectFileReader.h"
+#include "tests/support/files/HangGuard.h"
+#include "tests/support/files/NotRegularFiles.h"
 #include "viewer/RenderStates.h"
 
 namespace velmora_test {
@@ -206,12 +208,12 @@ TEST_F(VelmoraApp, AProjectPathThatIsNoRegularFileSaysSoAndChangesNothing) {
 TEST_F(VelmoraApp, AModelPathThatIsNoRegularFileIsNotImported) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   const float radius = app->mRadius;
-  std::filesystem::create_directory(folder / "folder.obj");
-  ASSERT_EQ(::mkfifo((folder / "pipe.obj").c_str(), 0600), 0);
+  NotRegularFiles models(folder, ".obj");  // a folder, devices, a pipe with and without a writer
   script->ClearShown();
-  for (const char* name : {"folder.obj", "pipe.obj"}) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(app->Open((folder / name).string()));
+  for (const std::filesystem::path& path : models.Paths()) {
+    SCOPED_TRACE(path.filename().string());
+    const HangGuard guard;
+    EXPECT_FALSE(app->Open(path.string()));
     EXPECT_EQ(app->Models().size(), 2u);
     EXPECT_EQ(app->mRadius, radius);
   }

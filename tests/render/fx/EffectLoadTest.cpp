@@ -2,9 +2,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/fx/EffectFactory.h"
 #include "platform/fx/EffectSource.h"
 #include "platform/fx/FxoFormat.h"
 #include "tests/render/fx/EffectTestSupport.h"
+#include "tests/support/files/NotRegularFiles.h"
 
 namespace fx::test {
 namespace {
@@ -85,6 +92,25 @@ TEST_F(EffectLoadTest, SourceFileCompilesAtRunTime) {
   EXPECT_EQ(CreateEffectFromFile("no/such/Pentaro.fx", GetDevice(), effect, &errors), gpu::E_Fail);
   EXPECT_EQ(effect, nullptr);
   EXPECT_THAT(errors, HasSubstr("no/such/Pentaro.fx: cannot open the file"));
+}
+
+// A source name that is no regular file (the legacy viewer's "Pentaro.fx" as a pipe
+// or a device) is refused at once, without waiting.
+TEST_F(EffectLoadTest, ASourceThatIsNoRegularFileIsRefusedAtOnce) {
+  const auto folder = std::filesystem::path(::testing::TempDir()) / ("fx-not-regular-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  {
+    NotRegularFiles kinds(folder, ".fx");
+    for (const std::filesystem::path& path : kinds.Paths()) {
+      SCOPED_TRACE(path.filename().string());
+      std::string text, errors;
+      EXPECT_FALSE(kinds.WithinSeconds(path.string(), [&] { return ReadSourceFile(path.string(), text, &errors); }));
+      EXPECT_TRUE(text.empty());
+      EXPECT_THAT(errors, HasSubstr(path.string() + ": cannot open the file"));
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // An effect of the legacy viewer's shape: arrays of vectors, a scalar, two passes.

@@ -9,6 +9,8 @@
 #include "platform/fx/EffectSource.h"
 #include "platform/fx/FxoFormat.h"
 #include "scene/Effects.h"
+#include "tests/support/files/HangGuard.h"
+#include "tests/support/files/NotRegularFiles.h"
 #include "tests/support/gpu/HeadlessFixture.h"
 
 namespace {
@@ -111,6 +113,25 @@ TEST_F(SceneEffectsTest, MissingOrBrokenFilesAreReportedByName) {
     EXPECT_EQ(InputLayoutPNC, nullptr);
     std::filesystem::current_path(home_);
   }
+}
+
+// "FX/Effects.fxo" that is no regular file (a link to a pipe, a device or a folder) cannot be opened.
+TEST_F(SceneEffectsTest, AnEffectFileThatIsNoRegularFileCannotBeOpened) {
+  MoveToFolderWith(nullptr);
+  {
+    NotRegularFiles kinds(std::filesystem::current_path(), ".fxo");
+    for (const std::filesystem::path& path : kinds.Paths()) {
+      SCOPED_TRACE(path.filename().string());
+      std::filesystem::remove("FX/Effects.fxo");
+      std::filesystem::create_symlink(path, "FX/Effects.fxo");
+      std::string error;
+      const HangGuard guard;
+      EXPECT_FALSE(CreateBasicEffect(GetDevice(), &error));
+      EXPECT_EQ(MainEffect, nullptr);
+      EXPECT_THAT(error, HasSubstr("\"FX/Effects.fxo\" cannot be opened (current folder: "));
+    }
+  }
+  std::filesystem::current_path(home_);
 }
 
 TEST_F(SceneEffectsTest, EffectWithoutSomeNamesIsRefused) {

@@ -16,6 +16,7 @@
 #include "platform/gpu/HeadlessSurface.h"
 #include "platform/gpu/Surface.h"
 #include "tests/render/gpu/ColourFixture.h"
+#include "tests/support/files/NotRegularFiles.h"
 
 namespace gpu::test {
 namespace {
@@ -270,6 +271,24 @@ TEST_F(gpuResources, ImageNameOfAPipeFailsAtOnce) {
   EXPECT_EQ(created.get(), E_Fail);
   EXPECT_EQ(view, nullptr);
   std::filesystem::remove(pipe);
+}
+
+// Texture names of a record or a model that are no regular file: a folder, a device, pipes.
+TEST_F(gpuResources, ImageNameThatIsNoRegularFileFailsAtOnce) {
+  const auto folder = std::filesystem::path(testing::TempDir()) / ("textures-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  {
+    NotRegularFiles kinds(folder, ".png");
+    for (const std::filesystem::path& path : kinds.Paths()) {
+      SCOPED_TRACE(path.filename().string());
+      std::unique_ptr<ShaderResourceView> view;
+      EXPECT_EQ(kinds.WithinSeconds(path.string(), [&] { return GetDevice().CreateShaderResourceViewFromFile(path.string(), view); }),
+                E_Fail);
+      EXPECT_EQ(view, nullptr);
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(gpuResources, MultisampledSwapChainIsDrawnResolvedAndResized) {

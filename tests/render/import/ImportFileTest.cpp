@@ -12,6 +12,8 @@
 
 #include "ImportTestSupport.h"
 #include "scene/ModelImport.h"
+#include "tests/support/files/HangGuard.h"
+#include "tests/support/files/NotRegularFiles.h"
 #include "tests/support/gpu/HeadlessFixture.h"
 
 namespace import_test {
@@ -96,6 +98,30 @@ TEST_F(ImportFileTest, MissingOrBrokenFilesGiveNoScene) {
   EXPECT_FALSE(Import(folder.Path() / "bad.obj", "obj"));
   EXPECT_EQ(model.objectCount, 0u);
   EXPECT_EQ(sceneMax, EmptyMax);
+}
+
+// A model name that is no regular file gives no scene, and nothing waits; neither
+// does a material library that the model names and the importer opens itself.
+TEST_F(ImportFileTest, FilesThatAreNoRegularFileAreNotReadAndNothingWaits) {
+  NotRegularFiles models(folder.Path(), ".obj");
+  for (const std::filesystem::path& path : models.Paths()) {
+    SCOPED_TRACE(path.filename().string());
+    const HangGuard guard;
+    EXPECT_FALSE(Import(path, "obj"));
+    EXPECT_EQ(model.objectCount, 0u);
+  }
+  NotRegularFiles libraries(folder.Path(), ".mtl");
+  for (const std::filesystem::path& library : libraries.Paths()) {
+    SCOPED_TRACE(library.filename().string());
+    const auto path = folder.Path() / "site.obj";
+    WriteText(path, "mtllib " + library.filename().string() + "\nusemtl rock\nv 0 0 0\nv 2 0 0\nv 2 0 3\nf 1 2 3\n");
+    Model imported;
+    {
+      const HangGuard guard;
+      ASSERT_TRUE(ImportModelFile(imported, path.string(), "obj", sceneMax, sceneMin, GetDevice()));
+    }
+    EXPECT_EQ(imported.objectCount, 1u);
+  }
 }
 
 // Every vertex inside finite bounds that the model and the running bounds hold;

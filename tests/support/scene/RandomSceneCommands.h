@@ -4,8 +4,10 @@
 // answers, mouse gestures aimed at vertices or anywhere, wheel, window sizes), the
 // steps run through the message handler, and the checks after each step (no GL
 // error, the menu checks follow the state, the object entries follow the items,
-// the elements change only by a command that changes them, a saved file reads
-// back as what was saved).
+// the elements change only by a command that changes them and not by an Open of a
+// pipe or a device, a saved file reads back as what was saved, a failed save
+// leaves the file it was given as it was, and no save succeeds on a pipe, a device
+// or a full disk).
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -55,8 +57,7 @@ class SceneProgramDriver {
 
   SceneProgramDriver(App& app, std::unique_ptr<win::DialogScript>& script, std::filesystem::path folder,
                      std::function<void()> drawFrame)
-      : app_(app), script_(script), folder_(std::move(folder)), drawFrame_(std::move(drawFrame)) {
-    WriteAnswerFiles(folder_);
+      : app_(app), script_(script), folder_(std::move(folder)), answers_(folder_), drawFrame_(std::move(drawFrame)) {
     while (glGetError() != GL_NO_ERROR) {
     }
   }
@@ -74,6 +75,7 @@ class SceneProgramDriver {
     } else if (step.verb == "command") {
       const auto command = static_cast<std::uint32_t>(step.Arg(0));
       if (command == cmd::Spanish || command == cmd::English) smoothingChecksFollow_ = false;
+      if (command == cmd::Save) saveTargetBefore_ = FileState(AnsweredPath());
       Send(Message(win::WM_COMMAND, [&](win::Message& m) { m.command = static_cast<std::uint32_t>(step.Arg(0)); }));
     } else if (step.verb == "key") {
       Send(Message(win::WM_KEYDOWN, [&](win::Message& m) { m.virtualKey = static_cast<std::uint32_t>(step.Arg(0)); }));
@@ -158,8 +160,8 @@ class SceneProgramDriver {
     if (what == 0) script_->Push(win::DialogAnswer::Ok());
     if (what == 1) script_->Push(win::DialogAnswer::Cancel());
     if (what == 2) {
-      const auto& files = AnswerFiles();
-      script_->Push(win::DialogAnswer::Path((folder_ / files.at(static_cast<std::size_t>(step.Arg(1)) % files.size())).string()));
+      lastFile_ = static_cast<std::size_t>(step.Arg(1)) % AnswerFiles().size();
+      script_->Push(win::DialogAnswer::Path(AnsweredPath().string()));
     }
     if (what == 3) script_->Push(win::DialogAnswer::Colour(static_cast<std::uint32_t>(step.Arg(1))));
   }
@@ -231,7 +233,11 @@ class SceneProgramDriver {
       } else if (command == cmd::Open) {
         pending_.PushFileAnswer(dice);
       } else if (command == cmd::Save) {
-        Push("answer", dice.Chance(85) ? std::vector<int>{2, 3} : std::vector<int>{1});
+        if (dice.Chance(85)) {
+          pending_.PushSaveAnswer(dice);
+        } else {
+          Push("answer", {1});
+        }
       } else if (command == cmd::BackgroundColour) {
         pending_.PushColourAnswer(dice);
       }
@@ -299,7 +305,7 @@ class SceneProgramDriver {
       Push("up", {x, y, 0});
     }
     if (dice.Chance(40)) {
-      Push("answer", {2, 3});
+      pending_.PushSaveAnswer(dice);
       Push("command", {static_cast<int>(cmd::Save)});
     }
   }
@@ -385,22 +391,76 @@ class SceneProgramDriver {
     if (!ChangesElements(step)) {
       EXPECT_EQ(ElementsText(), before_) << step.Text();
     }
+    // An Open of a pipe or a device says that the file is not found and adds nothing.
+    const bool notRegular = lastFile_ == static_cast<std::size_t>(kPipeFile) || lastFile_ == static_cast<std::size_t>(kDeviceFile);
+    if (step.verb == "command" && static_cast<std::uint32_t>(step.Arg(0)) == cmd::Open && notRegular &&
+        AnsweredDialog(win::DialogKind::OpenFile)) {
+      EXPECT_EQ(ElementsText(), before_) << step.Text();
+      EXPECT_TRUE(ShownMessage()) << step.Text();
+    }
+  }
+
+  std::filesystem::path AnsweredPath() const { return folder_ / AnswerFiles().at(lastFile_); }
+
+  // Whether the last step had a dialog of the kind answered, or a message box shown.
+  bool AnsweredDialog(win::DialogKind kind) const {
+    for (std::size_t i = shownBefore_; i < script_->Shown().size(); ++i) {
+      if (script_->Shown()[i].kind == kind && script_->Shown()[i].answered) return true;
+    }
+    return false;
+  }
+  bool ShownMessage() const {
+    for (std::size_t i = shownBefore_; i < script_->Shown().size(); ++i) {
+      if (script_->Shown()[i].kind == win::DialogKind::MessageBox) return true;
+    }
+    return false;
+  }
+
+  // What a save may change of a file: its kind and, for a regular file, its bytes.
+  struct SavedFile {
+    std::filesystem::file_type type = std::filesystem::file_type::none;
+    std::string bytes;
+    bool operator==(const SavedFile&) const = default;
+  };
+  static SavedFile FileState(const std::filesystem::path& path) {
+    SavedFile file;
+    std::error_code error;
+    file.type = std::filesystem::symlink_status(path, error).type();
+    if (file.type == std::filesystem::file_type::regular) {
+      std::ostringstream bytes;
+      bytes << std::ifstream(path, std::ios::binary).rdbuf();
+      file.bytes = bytes.str();
+    }
+    return file;
   }
 
 #ifndef VIEWER_ONLY_BUILD
-  // A Save that asked for a file and said no word wrote what model 0 holds.
+  // A Save that asked for a file and said no word wrote what model 0 holds; one that
+  // said it failed left the file as it was, and nothing beside it. A pipe, a device
+  // and a full disk take no save.
   void CheckSaved(const Step& step) const {
     if (step.verb != "command" || static_cast<std::uint32_t>(step.Arg(0)) != cmd::Save) return;
-    bool asked = false, failed = false;
-    for (std::size_t i = shownBefore_; i < script_->Shown().size(); ++i) {
-      const win::ShownDialog& shown = script_->Shown()[i];
-      asked = asked || (shown.kind == win::DialogKind::SaveFile && shown.answered);
-      failed = failed || shown.kind == win::DialogKind::MessageBox;
+    const bool asked = AnsweredDialog(win::DialogKind::SaveFile);
+    const bool failed = ShownMessage();
+    if (!asked || app_.mModels.empty()) return;
+    const std::filesystem::path target = AnsweredPath();
+    const bool cannotTake = lastFile_ == static_cast<std::size_t>(kPipeFile) ||
+                            lastFile_ == static_cast<std::size_t>(kDeviceFile) ||
+                            (lastFile_ == static_cast<std::size_t>(kFullDiskFile) && answers_.DiskIsFull());
+    if (cannotTake) {
+      EXPECT_TRUE(failed) << target;
     }
-    if (!asked || failed || app_.mModels.empty()) return;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with("." + target.filename().string() + ".saving-"))
+          << "left beside it: " << entry.path();
+    }
+    if (failed) {
+      EXPECT_TRUE(FileState(target) == saveTargetBefore_) << "a failed save changed " << target;
+      return;
+    }
     Model reread;
     math::float3 max{-FLT_MAX, -FLT_MAX, -FLT_MAX}, min{FLT_MAX, FLT_MAX, FLT_MAX};
-    projectfile::LoadProjectFileWithoutDevice(reread, (folder_ / "saved.kvx").string(), max, min, nullptr);
+    projectfile::LoadProjectFileWithoutDevice(reread, target.string(), max, min, nullptr);
     EXPECT_EQ(ObjectsText(reread), ObjectsText(*app_.mModels.front()));
   }
 #endif
@@ -408,11 +468,14 @@ class SceneProgramDriver {
   App& app_;
   std::unique_ptr<win::DialogScript>& script_;
   std::filesystem::path folder_;
+  AnswerFolder answers_;
   std::function<void()> drawFrame_;
   StepQueue pending_;
   std::string before_;
   std::size_t shownBefore_ = 0;
   bool smoothingChecksFollow_ = true;
+  std::size_t lastFile_ = 0;  // of the last file answer
+  SavedFile saveTargetBefore_;
 };
 
 // The listed steps, or the opening steps and then count generated ones of the

@@ -9,6 +9,7 @@
 //   RANDOM_COMMANDS_LOG=<file>     every step written to the file before it runs
 //   RANDOM_COMMANDS_REPLAY=<file>  the steps of the file (one a line) instead of generated ones
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <deque>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -23,18 +25,28 @@
 #include <vector>
 
 #include "platform/win/Menu.h"
+#include "tests/support/files/TinyDisk.h"
 #include "tests/support/scene/ProjectRecords.h"
 
 namespace random_commands {
 
-// The files the dialogs are answered with: "answer file k" names the k-th.
+// The files the dialogs are answered with: "answer file k" names the k-th. The last
+// three are no ordinary files: a pipe without a writer, a link to the endless
+// /dev/zero, and a project on a full disk.
 inline const std::vector<std::string>& AnswerFiles() {
-  static const std::vector<std::string> files{"project.kvx", "quad.obj", "more.lin", "saved.kvx",
-                                              "missing.kvx", "broken.kvx", "empty.kvx"};
+  static const std::vector<std::string> files{"project.kvx", "quad.obj",  "more.lin", "saved.kvx",
+                                              "missing.kvx", "broken.kvx", "empty.kvx", "pipe.kvx",
+                                              "zero.kvx",    "full/saved.kvx"};
   return files;
 }
+inline constexpr int kSavedFile = 3;
+inline constexpr int kPipeFile = 7;
+inline constexpr int kDeviceFile = 8;
+inline constexpr int kFullDiskFile = 9;
+inline const std::string kFullDiskProject = "\"Torvek\",\"LIN\",3,4,1,6\r\n255,2,0,#FALSE#\r\n\"Old\",0,0,\"\"\r\n"
+                                            "#TRUE#,\"NOTRANS\",\"D3\",\"D4\"\r\n0,0,0,10,10,10\r\n";
 
-// The files of the dialogs' answers, written into the folder.
+// The files of the dialogs' answers, written into the folder (again: the same files).
 inline void WriteAnswerFiles(const std::filesystem::path& folder) {
   std::ofstream(folder / "project.kvx", std::ios::binary) << scene_test::EveryKindProject();
   std::ofstream(folder / "quad.obj", std::ios::binary) << "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nf 1 2 3\nf 1 3 4\n";
@@ -43,7 +55,38 @@ inline void WriteAnswerFiles(const std::filesystem::path& folder) {
          "200,0,0,300,100,50\n";
   std::ofstream(folder / "broken.kvx", std::ios::binary) << "\"Torvek\",\"T3\",2,4,99999999,12\n0,1\n\"x\n,,,\x01\x02";
   std::ofstream(folder / "empty.kvx", std::ios::binary);
+  std::error_code ignored;
+  std::filesystem::remove(folder / "pipe.kvx", ignored);
+  EXPECT_EQ(::mkfifo((folder / "pipe.kvx").c_str(), 0600), 0);
+  std::filesystem::remove(folder / "zero.kvx", ignored);
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.kvx");
 }
+
+// The answer files while it lives, "full/saved.kvx" on a tiny disk without a free
+// block or inode (in a mount namespace of the test's own; where none may be made, in
+// an ordinary folder).
+class AnswerFolder {
+ public:
+  explicit AnswerFolder(const std::filesystem::path& folder) {
+    WriteAnswerFiles(folder);
+    const std::filesystem::path full = folder / "full";
+    if (tiny_disk::EnterPrivateMounts().empty()) {
+      disk_ = std::make_unique<tiny_disk::TinyDisk>(full, 8 * tiny_disk::kBlockBytes, 6);
+      if (!disk_->Mounted()) disk_.reset();
+    }
+    std::filesystem::create_directories(full);
+    std::ofstream(full / "saved.kvx", std::ios::binary) << kFullDiskProject;
+    if (disk_) {
+      disk_->FillBlocks();
+      disk_->FillInodes();
+    }
+  }
+  // Whether "full/saved.kvx" lies on a full disk.
+  bool DiskIsFull() const { return disk_ != nullptr; }
+
+ private:
+  std::unique_ptr<tiny_disk::TinyDisk> disk_;
+};
 
 
 struct Step {
@@ -128,6 +171,11 @@ class StepQueue {
   void PushFileAnswer(Dice& dice) {
     if (dice.Chance(15)) return Push("answer", {1});
     Push("answer", {2, dice.Chance(50) ? 0 : dice.Between(0, static_cast<int>(AnswerFiles().size()) - 1)});
+  }
+  // Mostly the file that is read back, now and then a pipe, a device or the full disk.
+  void PushSaveAnswer(Dice& dice) {
+    static const std::vector<int> others{kPipeFile, kDeviceFile, kFullDiskFile};
+    Push("answer", {2, dice.Chance(75) ? kSavedFile : dice.Pick(others)});
   }
   void PushColourAnswer(Dice& dice) {
     Push("answer", dice.Chance(80) ? std::vector<int>{3, dice.Between(0, 0xFFFFFF)} : std::vector<int>{1});

@@ -9,6 +9,8 @@
 #include "ReaderTestFiles.h"
 #include "scene/Model.h"
 #include "scene/ProjectFileReader.h"
+#include "scene/ProjectFileStream.h"
+#include "tests/support/files/NotRegularFiles.h"
 
 namespace {
 
@@ -34,6 +36,23 @@ std::size_t LoadFile(const std::string& path) {
   projectfile::LoadProjectFileWithoutDevice(model, path, sceneMax, sceneMin, nullptr);
   EXPECT_EQ(model.objectCount, model.objects.size());
   return VertexCount(model);
+}
+
+// A project name that is no regular file gives no token and nothing waits: not the
+// endless /dev/zero, not a pipe without a writer or one whose writer sends nothing.
+TEST(HostileFiles, ANameThatIsNoRegularFileGivesNoTokenAtOnce) {
+  ReaderTestFolder folder;
+  NotRegularFiles kinds(folder.Path(), ".kvx");
+  for (const std::filesystem::path& path : kinds.Paths()) {
+    SCOPED_TRACE(path.filename().string());
+    const bool read = kinds.WithinSeconds(path.string(), [&] {
+      ProjectFileStream stream(path.string());
+      std::string_view token;
+      return stream.IsOpen() || stream.Read(token);
+    });
+    EXPECT_FALSE(read);
+    EXPECT_EQ(kinds.WithinSeconds(path.string(), [&] { return LoadFile(path.string()); }), 0u);
+  }
 }
 
 TEST(HostileFiles, HugeAndNegativeCountsInSmallFiles) {

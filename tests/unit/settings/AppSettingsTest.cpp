@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/files/NotRegularFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -232,6 +234,25 @@ TEST_F(SettingsFile, SaveLeavesUnreadableFilesAlone) {
     settings.SetLanguage("EN");
     EXPECT_FALSE(settings.Save());
     EXPECT_EQ(Read(), text);
+  }
+}
+
+// A settings name that is no regular file: nothing is read or written, and nothing waits.
+TEST_F(SettingsFile, APipeADeviceOrAFolderIsNeitherReadNorWritten) {
+  fs::create_directory("kinds");
+  NotRegularFiles unreadable("kinds", ".xml");
+  for (const fs::path& path : unreadable.Paths()) {
+    SCOPED_TRACE(path.filename().string());
+    fs::remove(AppSettings::FileName);
+    fs::create_symlink(fs::absolute(path), AppSettings::FileName);
+    const auto kind = fs::status(AppSettings::FileName).type();
+    AppSettings settings;
+    settings.SetLanguage("EN");
+    EXPECT_FALSE(unreadable.WithinSeconds(path.string(), [&] { return settings.Load(); }));
+    EXPECT_EQ(settings.Language(), "EN");
+    EXPECT_FALSE(unreadable.WithinSeconds(path.string(), [&] { return settings.Save(); }));
+    EXPECT_TRUE(fs::is_symlink(AppSettings::FileName));
+    EXPECT_EQ(fs::status(AppSettings::FileName).type(), kind);
   }
 }
 

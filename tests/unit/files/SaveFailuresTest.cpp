@@ -1,0 +1,278 @@
+// Every writer of the programs (the editor's Save, the settings file of the editor
+// and the viewer, Pentaro's "config.cfg") on disks where the save must fail: no
+// free inode, no free block, a file-size limit, a read-only mount, and a folder
+// that takes no new file (where the file is written in place) together with a
+// full disk or the limit. A failed save leaves the old bytes exactly, says that it
+// failed and leaves no other file; a save that succeeds writes exactly what it
+// writes on an ordinary disk. The disks are tiny tmpfs mounts in a mount namespace
+// of this test process.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Others/AppSettings.h"
+#include "legacy/ConfigFile.h"
+#include "scene/Model.h"
+#include "scene/ProjectFileWriter.h"
+#include "scene/ZuLines.h"
+#include "tests/support/files/TinyDisk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tiny_disk::TinyDisk;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ostringstream bytes;
+  bytes << std::ifstream(path, std::ios::binary).rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Equal bytes; else where they part, without printing a few kilobytes.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(std::min(actual.size(), expected.size())),
+                    expected.begin()).first - actual.begin());
+  return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                       << " were expected, first different at byte " << at << ": \""
+                                       << actual.substr(at, 40) << "\" for \"" << expected.substr(at, 40) << "\"";
+}
+
+// The names in the folder that the test did not put there to fill the disk.
+std::vector<std::string> NamesBesideFillers(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(".filler")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The current folder while it lives.
+class InFolder {
+ public:
+  explicit InFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+  ~InFolder() { fs::current_path(previous_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+class QuietHost : public SaveHost {
+ public:
+  class Window : public ProgressWindow {
+   public:
+    void SetPosition(int) override {}
+  };
+  std::unique_ptr<ProgressWindow> CreateProgressWindow(const std::wstring&) override {
+    return std::make_unique<Window>();
+  }
+  void ShowMessage(const std::wstring& text) override { messages.push_back(text); }
+  std::vector<std::wstring> messages;
+};
+
+// A writer of the programs: its file, the old bytes there, and the real save into a
+// folder. The old bytes fill less of a block than the new ones need, so that the
+// new text needs more of the disk than the old file holds.
+struct Writer {
+  const char* name;
+  const char* fileName;
+  std::string oldBytes;
+  // The save; true when it says it saved, false when it says it failed.
+  std::function<bool(const fs::path& folder)> save;
+};
+
+bool SaveDrawnLines(const fs::path& folder) {
+  Model model;
+  auto lines = std::make_unique<ZuLines>();
+  auto item = std::make_unique<GeometryItem>();
+  item->name = "DrawnLines";
+  item->colour1 = 0xffff;
+  lines->AddItem(std::move(item));
+  math::float3 max{-FLT_MAX, -FLT_MAX, -FLT_MAX}, min{FLT_MAX, FLT_MAX, FLT_MAX};
+  for (int i = 0; i < 400; ++i) {
+    const auto f = static_cast<float>(i);
+    lines->AddSegment({f, 2.5f, 3}, {4, f, -f}, {1, 1, 0, 1}, false, max, min);
+  }
+  model.AddObject(std::move(lines));
+  QuietHost host;
+  const bool saved = projectfile::SaveModel(model, (folder / "drawn.LIN").string(), host);
+  EXPECT_EQ(host.messages, saved ? std::vector<std::wstring>{} : std::vector<std::wstring>{projectfile::kSaveFailedMessage});
+  return saved;
+}
+
+bool SaveSettings(const fs::path& folder) {
+  const InFolder in(folder);
+  AppSettings settings;
+  if (!settings.Load()) return false;
+  settings.WindowWidth = 1234567;
+  settings.WindowHeight = 7654321;
+  settings.WindowPosX = -300;
+  settings.BackGroundColour = 0x00123456;
+  settings.SetProjectionType("Orthogonal");
+  return settings.Save();
+}
+
+bool SaveConfig(const fs::path& folder) {
+  pentaro::ViewerState state;
+  state.configFileName = (folder / "config.cfg").string();
+  pentaro::ReadConfigFile(state);
+  pentaro::ApplyConfigSettings(state);
+  state.windowRect = {100, 200, 1124, 968};
+  state.backgroundColour = {0.25f, 0.5f, 0.75f};
+  return pentaro::RewriteConfigFile(state);
+}
+
+// Settings printed back with an indent and a line per element: longer than read.
+std::string CompactSettings() {
+  std::string xml = R"(<?xml version="1.0" encoding="UTF-8" ?><AppConfig><AppLanguage value="EN"/>)"
+                    R"(<WindowWidth value="1"/><WindowHeight value="1"/><WindowPosX value="1"/>)"
+                    R"(<WindowPosY value="1"/><ProjectionType value="Perspective"/><BackGroundColour value="0"/>)";
+  for (int n = 0; n < 210; ++n) xml += R"(<Note value="1"/>)";
+  return xml + "</AppConfig>";
+}
+
+// One line of comment that makes the file fill most of a block.
+std::string LongConfig() {
+  const std::string keys = "\r\ncolor_r : 0\r\ncolor_g : 0\r\ncolor_b : 0\r\nwidth : 1\r\nheight : 1\r\n"
+                           "posx : 0\r\nposy : 0\r\nidioma : 2";
+  return "# " + std::string(tiny_disk::kBlockBytes - 8 - 2 - keys.size(), 'c') + keys;
+}
+
+const std::vector<Writer>& Writers() {
+  static const std::vector<Writer> writers{
+      {"the editor's Save", "drawn.LIN", "\"Torvek\",\"LIN\",3,4,0,6\r\n", &SaveDrawnLines},
+      {"the settings file", AppSettings::FileName, CompactSettings(), &SaveSettings},
+      {"Pentaro's settings file", "config.cfg", LongConfig(), &SaveConfig},
+  };
+  return writers;
+}
+
+// How the disk is set up before the save.
+struct DiskCase {
+  const char* what;
+  bool fillInodes = false;
+  bool fillBlocks = false;
+  bool sizeLimit = false;  // the file-size limit just above the old size
+  bool readOnly = false;
+  bool lockedFolder = false;  // the folder takes no new file: written in place
+  bool saves = false;
+};
+
+class SaveFailures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string& refusal = tiny_disk::EnterPrivateMounts(); !refusal.empty()) {
+      GTEST_SKIP() << "no mount namespace of its own for the tiny disks (" << refusal << ")";
+    }
+    std::random_device seed;
+    base_ = fs::temp_directory_path() / ("save-failures-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
+    fs::create_directories(base_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!base_.empty()) fs::remove_all(base_, ignored);
+  }
+
+  // What the writer saves on an ordinary disk, from its old file.
+  std::string NewBytes(const Writer& writer) {
+    const fs::path folder = base_ / "ordinary";
+    fs::create_directories(folder);
+    WriteBytes(folder / writer.fileName, writer.oldBytes);
+    EXPECT_TRUE(writer.save(folder)) << writer.name << " on an ordinary disk";
+    const std::string bytes = ReadBytes(folder / writer.fileName);
+    fs::remove_all(folder);
+    return bytes;
+  }
+
+  void Run(const Writer& writer, const DiskCase& c) {
+    SCOPED_TRACE(std::string(writer.name) + ", " + c.what);
+    const std::string newBytes = NewBytes(writer);
+    ASSERT_NE(newBytes, writer.oldBytes);
+    ASSERT_GT(tiny_disk::BlocksOf(newBytes.size()), tiny_disk::BlocksOf(writer.oldBytes.size()))
+        << "the new text must need more of the disk than the old file holds";
+
+    TinyDisk disk(base_ / "disk", 16 * tiny_disk::kBlockBytes, 8);
+    ASSERT_TRUE(disk.Mounted()) << disk.Error();
+    const fs::path target = disk.Folder() / writer.fileName;
+    WriteBytes(target, writer.oldBytes);
+    ASSERT_EQ(ReadBytes(target), writer.oldBytes);
+    if (c.fillBlocks) disk.FillBlocks();
+    if (c.fillInodes) disk.FillInodes();
+    if (c.lockedFolder) {
+      using fs::perms;
+      fs::permissions(disk.Folder(), perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                                         perms::others_read | perms::others_exec);
+    }
+    if (c.readOnly) {
+      ASSERT_TRUE(disk.MakeReadOnly());
+    }
+
+    bool saved = false;
+    {
+      rlimit previous{};
+      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+      if (c.sizeLimit) {
+        rlimit limited = previous;
+        limited.rlim_cur = writer.oldBytes.size() + 1;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+      }
+      {
+        const tiny_disk::WithoutPermissionOverride asAnyUser;
+        saved = writer.save(disk.Folder());
+      }
+      setrlimit(RLIMIT_FSIZE, &previous);
+    }
+
+    EXPECT_EQ(saved, c.saves);
+    if (c.saves) {
+      EXPECT_TRUE(SameBytes(ReadBytes(target), newBytes)) << "the save must write the new text exactly";
+    } else {
+      EXPECT_TRUE(SameBytes(ReadBytes(target), writer.oldBytes)) << "the failed save must leave the old bytes exactly";
+    }
+    EXPECT_EQ(NamesBesideFillers(disk.Folder()), std::vector<std::string>{writer.fileName})
+        << "no file is left beside it";
+  }
+
+  fs::path base_;
+};
+
+TEST_F(SaveFailures, EveryWriterKeepsTheOldFileWholeWhenTheDiskFailsIt) {
+  const DiskCase cases[] = {
+      {.what = "room to spare", .saves = true},
+      {.what = "no free inode", .fillInodes = true},
+      {.what = "no free block", .fillBlocks = true},
+      {.what = "no free inode and no free block", .fillInodes = true, .fillBlocks = true},
+      {.what = "a file-size limit below the new size", .sizeLimit = true},
+      {.what = "a read-only mount", .readOnly = true},
+      {.what = "a folder that takes no new file", .lockedFolder = true, .saves = true},
+      {.what = "a folder that takes no new file, no free block", .fillBlocks = true, .lockedFolder = true},
+      {.what = "a folder that takes no new file, a file-size limit", .sizeLimit = true, .lockedFolder = true},
+      {.what = "a folder that takes no new file, no free inode and no free block",
+       .fillInodes = true, .fillBlocks = true, .lockedFolder = true},
+  };
+  for (const Writer& writer : Writers()) {
+    for (const DiskCase& c : cases) Run(writer, c);
+  }
+}
+
+}  // namespace
