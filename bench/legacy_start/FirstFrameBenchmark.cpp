@@ -4,6 +4,8 @@
 // settings, window and menus, device and effect, the open of the project, then one
 // frame drawn and presented. The two alternate in rounds; medians and their ratio
 // are printed. Run from the run folder (Pentaro.fx, appconfig.xml, FX/Effects.fxo).
+// With --display the windows are real ones on the display of the environment.
+// Both must load the same number of records in every round.
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench/common/BenchApp.h"
@@ -19,6 +22,7 @@
 #include "legacy/Pentaro.h"
 #include "legacy/Program.h"
 #include "legacy/Renderer.h"
+#include "platform/win/Application.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 
@@ -35,6 +39,17 @@ bool PentaroFirstFrame(const std::string& project, std::unique_ptr<pentaro::Pent
   pentaro::RenderFrame(program->state);
   glFinish();
   return true;
+}
+
+// The records each program read: Pentaro's objects, the editor's items.
+std::size_t PentaroRecords(const pentaro::Pentaro& program) { return program.state.objectNames.size(); }
+
+std::size_t EditorRecords(const bench::BenchApp& app) {
+  std::size_t items = 0;
+  for (const auto& model : app.Models()) {
+    for (const auto& object : model->objects) items += object->mItems.size();
+  }
+  return items;
 }
 
 bool VelmoraFirstFrame(const std::string& project, std::unique_ptr<bench::BenchApp>& app) {
@@ -57,11 +72,13 @@ int main(int argc, char** argv) {
   samples::ProjectOptions options;
   options.triangles = 2000000;
   int rounds = 5;
+  bool onDisplay = false;
   std::string path;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--triangles=", 12) == 0) options.triangles = std::strtoull(argv[i] + 12, nullptr, 10);
     if (std::strncmp(argv[i], "--project=", 10) == 0) path = argv[i] + 10;
     if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+    if (std::strcmp(argv[i], "--display") == 0) onDisplay = true;
   }
   // The run folder's files, in a folder of our own so that Pentaro's settings there stay as they are.
   const std::filesystem::path runFolder = std::filesystem::current_path();
@@ -84,7 +101,15 @@ int main(int argc, char** argv) {
     path = generated->Path();
   }
 
-  const bench::OffscreenSession session;
+  std::optional<bench::OffscreenSession> offscreen;
+  std::optional<win::Application> display;
+  char name[] = "bench";
+  char* args[] = {name, nullptr};
+  if (onDisplay) {
+    display.emplace(1, args);
+  } else {
+    offscreen.emplace();
+  }
   std::unique_ptr<bench::BenchApp> velmora;
   std::unique_ptr<pentaro::Pentaro> pentaroProgram;
   if (!VelmoraFirstFrame(path, velmora)) {
@@ -117,14 +142,17 @@ int main(int argc, char** argv) {
               client.bottom - client.top, vertices);
 
   bool started = true;
+  std::vector<std::size_t> pentaroRecords, editorRecords;
   const std::vector<bench::Case> cases = {
       {"Pentaro first frame", [&] { started = PentaroFirstFrame(path, pentaroProgram) && started; },
        [&] {
+         pentaroRecords.push_back(PentaroRecords(*pentaroProgram));
          pentaroProgram.reset();
          win::ProcessPendingEvents();
        }},
       {"editor first frame", [&] { started = VelmoraFirstFrame(path, velmora) && started; },
        [&] {
+         editorRecords.push_back(EditorRecords(*velmora));
          velmora.reset();
          win::ProcessPendingEvents();
        }},
@@ -134,6 +162,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "a start failed\n");
     return 1;
   }
+  // The same work: every round of both read every record of the file.
+  const std::size_t records = pentaroRecords.empty() ? 0 : pentaroRecords.front();
+  for (const std::vector<std::size_t>* counts : {&pentaroRecords, &editorRecords}) {
+    for (const std::size_t count : *counts) {
+      if (count == records && records > 0) continue;
+      std::fprintf(stderr, "%s read %zu records, Pentaro's first round %zu\n",
+                   counts == &pentaroRecords ? "Pentaro" : "the editor", count, records);
+      return 1;
+    }
+  }
+  std::printf("records read by each: %zu\n", records);
   bench::PrintTimings(timings);
   const double ratio =
       bench::Find(timings, "Pentaro first frame").median / bench::Find(timings, "editor first frame").median;
