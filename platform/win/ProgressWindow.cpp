@@ -70,9 +70,16 @@ void ProgressWindow::Restart(const ProgressDesc& desc) {
   }
 }
 
-// Only what differs from the task before is handed to the window system.
+// Only what differs from the task before is handed to the window system; the
+// caption of a window already shown goes with its next paint.
 void ProgressWindow::Apply(const ProgressDesc& desc) {
-  widget_->setWindowTitle(QString::fromStdWString(desc.caption));
+  caption_ = desc.caption;
+  if (widget_->isVisible()) {
+    recaptioned_ = true;
+  } else {
+    widget_->setWindowTitle(QString::fromStdWString(caption_));
+    recaptioned_ = false;
+  }
   const int width = std::max(1, desc.width), height = std::max(1, desc.height);
   if (!placed_ || desc.x != x_ || desc.y != y_) widget_->move(desc.x, desc.y);
   if (!placed_ || width != width_ || height != height_) widget_->resize(width, height);
@@ -163,16 +170,18 @@ void ProgressWindow::ApplyBarColour(std::optional<std::uint32_t> colour) {
   bar_->setPalette(palette);
 }
 
-std::wstring ProgressWindow::Caption() const { return widget_->windowTitle().toStdWString(); }
+std::wstring ProgressWindow::Caption() const { return caption_; }
+
+std::wstring ProgressWindow::DisplayedCaption() const { return widget_->windowTitle().toStdWString(); }
 
 int ProgressWindow::DisplayedPos() const { return bar_->value(); }
 
 QWidget* ProgressWindow::Widget() const { return widget_.get(); }
 
-// Paints at most every RefreshIntervalMs; a move between two paints is shown
+// Paints at most every RefreshIntervalMs; a change between two paints is shown
 // when the caller next lets events run.
 void ProgressWindow::Refresh(bool force) {
-  if (!restyled_ && bar_->value() == position_) return;
+  if (!restyled_ && !recaptioned_ && bar_->value() == position_) return;
   const std::int64_t now = NowMs();
   if (!force && now - lastRefresh_ < RefreshIntervalMs) {
     if (!refreshQueued_) {
@@ -191,6 +200,7 @@ void ProgressWindow::Refresh(bool force) {
 }
 
 void ProgressWindow::Paint() {
+  if (std::exchange(recaptioned_, false)) widget_->setWindowTitle(QString::fromStdWString(caption_));
   bar_->setValue(position_);  // repaints the bar itself when that changes its image
   if (std::exchange(restyled_, false)) bar_->repaint();
 }

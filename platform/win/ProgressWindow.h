@@ -1,8 +1,8 @@
 #pragma once
 // A popup progress bar with a caption. Its owner moves the bar while it keeps
 // the thread busy; the bar repaints itself, at most every few tens of
-// milliseconds and only when what it shows changes, without running other
-// events. One window can serve task after task: restarted, it takes the next
+// milliseconds and only when what it shows changes (its caption too), without
+// running other events. One window can serve task after task: restarted, it takes the next
 // caption without being made and mapped again. Destroyed by its owner.
 #include <cstdint>
 #include <memory>
@@ -50,7 +50,8 @@ class ProgressWindow {
   int Minimum() const { return minimum_; }
   int Maximum() const { return maximum_; }
   std::wstring Caption() const;
-  // What the bar shows now (it may lag Pos until the next repaint).
+  // What the window shows now (they may lag Caption and Pos until the next repaint).
+  std::wstring DisplayedCaption() const;
   int DisplayedPos() const;
   QWidget* Widget() const;
 
@@ -64,6 +65,8 @@ class ProgressWindow {
 
   std::unique_ptr<QWidget> widget_;
   QProgressBar* bar_ = nullptr;
+  std::wstring caption_;
+  bool recaptioned_ = false;  // the caption changed since the window last showed it
   int minimum_ = 0, maximum_ = 100, step_ = 10, position_ = 0;
   bool placed_ = false;
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;

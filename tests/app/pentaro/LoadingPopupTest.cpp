@@ -220,6 +220,7 @@ TEST_F(LoadingPopupTest, APopupClosedWithoutARecordAfterItGoesWhenEventsRun) {
   win::ProcessPendingEvents();
   EXPECT_TRUE(window->isVisible());  // still in use
   EXPECT_EQ(program->view->ProgressPopupWindow()->Caption(), L"\"second\"");
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("\"second\""));  // shown once events ran
   State().progressBar.reset();
   win::ProcessPendingEvents();
   EXPECT_FALSE(window->isVisible());

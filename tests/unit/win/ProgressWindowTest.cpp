@@ -134,12 +134,16 @@ TEST(ProgressWindow, RestartedTakesTheNextTaskInTheSameWindow) {
   progress->StepIt();
   progress->StepIt();
   EXPECT_EQ(progress->Pos(), 10);
+  ProcessPendingEvents();
+  EXPECT_EQ(progress->DisplayedCaption(), L"second");
+  EXPECT_EQ(progress->DisplayedPos(), 10);
 
   progress->Hide();
   EXPECT_FALSE(widget->isVisible());
   second.caption = L"third";
   progress->Restart(second);
   EXPECT_TRUE(widget->isVisible());
+  EXPECT_EQ(progress->DisplayedCaption(), L"third");  // a window shown again shows its caption at once
   EXPECT_EQ(progress->Pos(), 0);
   ProcessPendingEvents();
   EXPECT_EQ(progress->DisplayedPos(), 0);
