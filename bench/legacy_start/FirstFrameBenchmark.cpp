@@ -4,7 +4,8 @@
 // settings, window and menus, device and effect, the open of the project, then one
 // frame drawn and presented. The two alternate in rounds; medians and their ratio
 // are printed. Run from the run folder (Pentaro.fx, appconfig.xml, FX/Effects.fxo).
-// With --display the windows are real ones on the display of the environment.
+// With --display the windows are real ones on the display of the environment;
+// --point-records=N opens a project of N PTS records of one point each instead.
 // Both must load the same number of records in every round.
 #include <epoxy/gl.h>
 
@@ -59,6 +60,16 @@ bool VelmoraFirstFrame(const std::string& project, std::unique_ptr<bench::BenchA
   return true;
 }
 
+// A project of that many PTS records of one point each, as both readers take them.
+bool WritePointRecords(const std::filesystem::path& path, std::uint64_t records) {
+  std::ofstream out(path, std::ios::binary);
+  for (std::uint64_t i = 0; i < records && out; ++i) {
+    out << "\"Torvek\",\"PTS\",3,4,1,3\r\n65280,\r\n\"P" << i << "\",0\r\n#\r\n" << i % 1000 << ".5," << i * 7 % 1000
+        << ".5," << i % 97 << "\r\n";
+  }
+  return static_cast<bool>(out);
+}
+
 // Pentaro's settings of the given client size in the current folder, so that
 // both programs draw the same area.
 void WritePentaroSettings(int width, int height) {
@@ -73,12 +84,14 @@ int main(int argc, char** argv) {
   options.triangles = 2000000;
   int rounds = 5;
   bool onDisplay = false;
+  std::uint64_t pointRecords = 0;
   std::string path;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--triangles=", 12) == 0) options.triangles = std::strtoull(argv[i] + 12, nullptr, 10);
     if (std::strncmp(argv[i], "--project=", 10) == 0) path = argv[i] + 10;
     if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
     if (std::strcmp(argv[i], "--display") == 0) onDisplay = true;
+    if (std::strncmp(argv[i], "--point-records=", 16) == 0) pointRecords = std::strtoull(argv[i] + 16, nullptr, 10);
   }
   // The run folder's files, in a folder of our own so that Pentaro's settings there stay as they are.
   const std::filesystem::path runFolder = std::filesystem::current_path();
@@ -95,7 +108,13 @@ int main(int argc, char** argv) {
   }
   std::filesystem::current_path(folder);
   std::unique_ptr<bench::GeneratedProjectFile> generated;
-  if (path.empty()) {
+  if (path.empty() && pointRecords > 0) {
+    path = (folder / "Points.PTS").string();
+    if (!WritePointRecords(path, pointRecords)) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+  } else if (path.empty()) {
     generated = std::make_unique<bench::GeneratedProjectFile>("bench-legacy-start-project", options);
     if (!generated->Written()) return 1;
     path = generated->Path();
