@@ -64,7 +64,7 @@ void ProgressWindow::Restart(const ProgressDesc& desc) {
   hidePending_ = false;
   Apply(desc);
   if (widget_->isVisible()) {
-    Refresh(false);
+    Refresh(false, false);
   } else {
     Show();
   }
@@ -105,7 +105,7 @@ void ProgressWindow::Show() {
   widget_->show();
   // Let the window system map it, so that repaints reach the screen.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  lastRefresh_ = NowMs();
+  lastCaption_ = lastBar_ = NowMs();
 }
 
 void ProgressWindow::Hide() {
@@ -130,14 +130,14 @@ int ProgressWindow::SetRange(int minimum, int maximum) {
   position_ = std::clamp(position_, minimum_, maximum_);
   bar_->setRange(minimum_, maximum_);
   restyled_ = true;
-  Refresh(true);
+  Refresh(true, true);
   return previous;
 }
 
 int ProgressWindow::SetPos(int position) {
   const int previous = position_;
   position_ = std::clamp(position, minimum_, maximum_);
-  if (position_ != previous) Refresh(false);
+  if (position_ != previous) Refresh(false, true);
   return previous;
 }
 
@@ -146,7 +146,7 @@ int ProgressWindow::StepIt() {
   const long long next = static_cast<long long>(position_) + step_;
   position_ = next > maximum_ ? minimum_ + static_cast<int>(next - maximum_) : static_cast<int>(next);
   position_ = std::clamp(position_, minimum_, maximum_);
-  Refresh(false);
+  Refresh(false, true);
   return previous;
 }
 
@@ -154,7 +154,7 @@ void ProgressWindow::SetStep(int step) { step_ = step; }
 
 void ProgressWindow::SetBarColour(std::uint32_t colour) {
   ApplyBarColour(colour);
-  Refresh(true);
+  Refresh(true, true);
 }
 
 void ProgressWindow::ApplyBarColour(std::optional<std::uint32_t> colour) {
@@ -178,29 +178,40 @@ int ProgressWindow::DisplayedPos() const { return bar_->value(); }
 
 QWidget* ProgressWindow::Widget() const { return widget_.get(); }
 
-// Paints at most every RefreshIntervalMs; a change between two paints is shown
-// when the caller next lets events run.
-void ProgressWindow::Refresh(bool force) {
-  if (!restyled_ && !recaptioned_ && bar_->value() == position_) return;
+// The caption and the bar each go to the screen at most every RefreshIntervalMs,
+// the bar only when the caller moves it: the start of a task shows its caption
+// over the bar before, until the bar moves. What is left over is shown when the
+// caller next lets events run.
+void ProgressWindow::Refresh(bool force, bool barMoved) {
   const std::int64_t now = NowMs();
-  if (!force && now - lastRefresh_ < RefreshIntervalMs) {
-    if (!refreshQueued_) {
-      refreshQueued_ = true;
-      QTimer::singleShot(0, widget_.get(), [this] {
-        refreshQueued_ = false;
-        Paint();
-      });
-    }
-    return;
+  if (recaptioned_ && (force || now - lastCaption_ >= RefreshIntervalMs)) {
+    lastCaption_ = now;
+    ShowCaption();
   }
-  lastRefresh_ = now;
-  Paint();
-  const QWindow* handle = widget_->windowHandle();
-  if (handle && !handle->isExposed()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (barMoved && BarChanged() && (force || now - lastBar_ >= RefreshIntervalMs)) {
+    lastBar_ = now;
+    PaintBar();
+    const QWindow* handle = widget_->windowHandle();
+    if (handle && !handle->isExposed()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  if ((recaptioned_ || BarChanged()) && !refreshQueued_) {
+    refreshQueued_ = true;
+    QTimer::singleShot(0, widget_.get(), [this] {
+      refreshQueued_ = false;
+      if (recaptioned_) ShowCaption();
+      if (BarChanged()) PaintBar();
+    });
+  }
 }
 
-void ProgressWindow::Paint() {
-  if (std::exchange(recaptioned_, false)) widget_->setWindowTitle(QString::fromStdWString(caption_));
+bool ProgressWindow::BarChanged() const { return restyled_ || bar_->value() != position_; }
+
+void ProgressWindow::ShowCaption() {
+  recaptioned_ = false;
+  widget_->setWindowTitle(QString::fromStdWString(caption_));
+}
+
+void ProgressWindow::PaintBar() {
   bar_->setValue(position_);  // repaints the bar itself when that changes its image
   if (std::exchange(restyled_, false)) bar_->repaint();
 }

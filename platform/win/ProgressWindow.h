@@ -2,8 +2,9 @@
 // A popup progress bar with a caption. Its owner moves the bar while it keeps
 // the thread busy; the bar repaints itself, at most every few tens of
 // milliseconds and only when what it shows changes (its caption too), without
-// running other events. One window can serve task after task: restarted, it takes the next
-// caption without being made and mapped again. Destroyed by its owner.
+// running other events. One window can serve task after task: restarted, it
+// takes the next caption without being made and mapped again. Destroyed by its
+// owner.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,8 +60,10 @@ class ProgressWindow {
   ProgressWindow() = default;
   void Apply(const ProgressDesc& desc);
   void Show();
-  void Refresh(bool force);
-  void Paint();
+  void Refresh(bool force, bool barMoved);
+  bool BarChanged() const;
+  void ShowCaption();
+  void PaintBar();
   void ApplyBarColour(std::optional<std::uint32_t> colour);
 
   std::unique_ptr<QWidget> widget_;
@@ -72,7 +75,7 @@ class ProgressWindow {
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   std::optional<std::uint32_t> barColour_;
   bool restyled_ = false;  // colour or range changed since the last paint
-  std::int64_t lastRefresh_ = 0;
+  std::int64_t lastCaption_ = 0, lastBar_ = 0;  // when each last went to the screen
   bool refreshQueued_ = false;
   bool hidePending_ = false;
   bool hideQueued_ = false;

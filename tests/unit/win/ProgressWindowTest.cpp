@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
 #include <QPoint>
-#include <QSize>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSize>
 #include <QWidget>
 
 #include "UiTestEnvironment.h"
@@ -168,6 +171,24 @@ TEST(ProgressWindow, HiddenLaterWhenEventsRunUnlessRestartedBefore) {
   progress->HideLater();
   ProcessPendingEvents();
   EXPECT_FALSE(widget->isVisible());
+}
+
+// Past the refresh interval, a restart shows its caption at once over the bar
+// as it was, and the bar shows the next move at once.
+TEST(ProgressWindow, ARestartShowsItsCaptionOverTheOldBarUntilTheBarMoves) {
+  const auto progress = MakeBar();
+  progress->SetPos(100);
+  ProcessPendingEvents();
+  ASSERT_EQ(progress->DisplayedPos(), 100);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));  // longer than the interval
+  ProgressDesc next;
+  next.caption = L"next";
+  progress->Restart(next);
+  EXPECT_EQ(progress->DisplayedCaption(), L"next");
+  EXPECT_EQ(progress->Pos(), 0);
+  EXPECT_EQ(progress->DisplayedPos(), 100);
+  progress->SetPos(60);
+  EXPECT_EQ(progress->DisplayedPos(), 60);
 }
 
 TEST(ProgressWindow, GoesAwayWithItsOwner) {
