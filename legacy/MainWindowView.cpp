@@ -12,16 +12,24 @@
 namespace pentaro {
 namespace {
 
-class ProgressPopupWindow final : public ProgressPopup {
+// One record's use of the view's popup window.
+class RecordPopup final : public ProgressPopup {
  public:
-  explicit ProgressPopupWindow(std::unique_ptr<win::ProgressWindow> window) : window_(std::move(window)) {}
-  void SetPosition(int position) override { window_->SetPos(position); }
+  explicit RecordPopup(win::ProgressWindow& window) : window_(window) {}
+  RecordPopup(const RecordPopup&) = delete;
+  RecordPopup& operator=(const RecordPopup&) = delete;
+  ~RecordPopup() override { window_.HideLater(); }
+  void SetPosition(int position) override { window_.SetPos(position); }
 
  private:
-  std::unique_ptr<win::ProgressWindow> window_;
+  win::ProgressWindow& window_;
 };
 
 }  // namespace
+
+MainWindowView::MainWindowView(win::Window& window, ViewerState& state) : window_(window), state_(state) {}
+
+MainWindowView::~MainWindowView() = default;
 
 WindowRect MainWindowView::ClientRect() const {
   const win::Size size = window_.ClientSize();
@@ -67,14 +75,21 @@ std::unique_ptr<ProgressPopup> MainWindowView::CreateProgressPopup(const Progres
   progress.y = desc.y;
   progress.width = desc.width;
   progress.height = desc.height;
-  // Range, step and colour before the first paint: the popup is painted once when it shows.
   progress.minimum = desc.rangeMin;
   progress.maximum = desc.rangeMax;
   progress.step = desc.step;
   progress.barColour = desc.barColour;
-  std::unique_ptr<win::ProgressWindow> window = win::ProgressWindow::Create(progress);
-  if (!window) return nullptr;
-  return std::make_unique<ProgressPopupWindow>(std::move(window));
+  if (progressWindow_) {
+    progressWindow_->Restart(progress);
+  } else {
+    progressWindow_ = win::ProgressWindow::Create(progress);
+    if (!progressWindow_) return nullptr;
+  }
+  return std::make_unique<RecordPopup>(*progressWindow_);
+}
+
+void MainWindowView::ProgressPopupsDone() {
+  if (progressWindow_) progressWindow_->Hide();
 }
 
 void MainWindowView::ClientToScreen(int& x, int& y) const {

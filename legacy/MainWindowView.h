@@ -5,6 +5,7 @@
 #include "legacy/ViewerWindow.h"
 
 namespace win {
+class ProgressWindow;
 class Window;
 }
 
@@ -12,13 +13,19 @@ namespace pentaro {
 
 class MainWindowView final : public ViewerWindow {
  public:
-  MainWindowView(win::Window& window, ViewerState& state) : window_(window), state_(state) {}
+  MainWindowView(win::Window& window, ViewerState& state);
+  ~MainWindowView() override;
 
   WindowRect ClientRect() const override;
   WindowRect OuterRect() const override;
   std::optional<std::wstring> ShowOpenFileDialog(const OpenFileRequest& request) override;
   void AppendMenuItem(ObjectPopup popup, std::uint32_t command, const std::wstring& caption, bool checked) override;
+  // One window serves the popups of every record: restarted with the next caption, it
+  // is not made and mapped again, and it goes only when no record follows.
   std::unique_ptr<ProgressPopup> CreateProgressPopup(const ProgressPopupDesc& desc) override;
+  void ProgressPopupsDone() override;
+  // That window; null before the first popup.
+  const win::ProgressWindow* ProgressPopupWindow() const { return progressWindow_.get(); }
 
   // Screen position of a point given in client coordinates.
   void ClientToScreen(int& x, int& y) const;
@@ -26,6 +33,7 @@ class MainWindowView final : public ViewerWindow {
  private:
   win::Window& window_;
   ViewerState& state_;
+  std::unique_ptr<win::ProgressWindow> progressWindow_;
 };
 
 }  // namespace pentaro

@@ -70,6 +70,7 @@ HResult CreateDevice(Pentaro& program, std::unique_ptr<gpu::Device>& device) {
 Pentaro::Pentaro() : showMessage(&ShowPlainBox), createDevice(&CreateWindowDevice) {}
 Pentaro::~Pentaro() {
   ReleaseDevice(*this);
+  state.progressBar.reset();  // it uses the view's popup window
   state.windowHandle = nullptr;
   view.reset();
   window.reset();

@@ -94,9 +94,15 @@ void RefreshWindowGeometry(ViewerState& state) {
   state.windowRect = state.windowHandle->OuterRect();
 }
 
+// No loading popup stays once the records are read.
+void EndLoadProgress(ViewerState& state) {
+  state.progressBar.reset();
+  if (state.windowHandle) state.windowHandle->ProgressPopupsDone();
+}
+
 // The vertices of the objects' element counts only, and no popup left open.
 void KeepWholeObjects(ViewerState& state) {
-  state.progressBar.reset();
+  EndLoadProgress(state);
   const std::size_t objects = state.objectFirstVertex.size();
   const std::int64_t end =
       objects == 0 ? 0
@@ -121,6 +127,7 @@ HResult ReadProjectFile(ViewerState& state, const std::filesystem::path& path,
     stream.ReadLine(state.currentLine);
   }
   ReadRecords(state, stream);
+  EndLoadProgress(state);
   stream.Close();
 
   if (state.smoothOnOpen) SmoothTriangleNormals(state);

@@ -54,6 +54,8 @@ class ViewerWindow {
   virtual std::optional<std::wstring> ShowOpenFileDialog(const OpenFileRequest& request) = 0;
   virtual void AppendMenuItem(ObjectPopup popup, std::uint32_t command, const std::wstring& caption, bool checked) = 0;
   virtual std::unique_ptr<ProgressPopup> CreateProgressPopup(const ProgressPopupDesc& desc) = 0;
+  // The records are read: a popup window kept for the next record goes now.
+  virtual void ProgressPopupsDone() = 0;
 };
 
 }  // namespace pentaro

@@ -6,6 +6,8 @@
 // are printed once every start has loaded the same records, elements and
 // corners and the first frame of each, read back once, shows the project. Run
 // from the run folder (Pentaro.fx, appconfig.xml, FX/Effects.fxo).
+// With --display the windows are real ones on the display of the environment;
+// --point-records=N opens a project of N PTS records of one point each instead.
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench/common/BenchApp.h"
@@ -24,6 +27,7 @@
 #include "legacy/Pentaro.h"
 #include "legacy/Program.h"
 #include "legacy/Renderer.h"
+#include "platform/win/Application.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 
@@ -64,6 +68,16 @@ std::size_t Covered(pentaro::Pentaro& program) {
   return bench::Count(bench::CoverageOf(objects.device->ImmediateContext().ReadPixels(*objects.renderTargetView), 0));
 }
 
+// A project of that many PTS records of one point each, as both readers take them.
+bool WritePointRecords(const std::filesystem::path& path, std::uint64_t records) {
+  std::ofstream out(path, std::ios::binary);
+  for (std::uint64_t i = 0; i < records && out; ++i) {
+    out << "\"Torvek\",\"PTS\",3,4,1,3\r\n65280,\r\n\"P" << i << "\",0\r\n#\r\n" << i % 1000 << ".5," << i * 7 % 1000
+        << ".5," << i % 97 << "\r\n";
+  }
+  return static_cast<bool>(out);
+}
+
 // Pentaro's settings of the given client size in the current folder, so that
 // both programs draw the same area.
 void WritePentaroSettings(int width, int height) {
@@ -77,11 +91,15 @@ int main(int argc, char** argv) {
   samples::ProjectOptions options;
   options.triangles = 2000000;
   int rounds = 5;
+  bool onDisplay = false;
+  std::uint64_t pointRecords = 0;
   std::string path;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--triangles=", 12) == 0) options.triangles = std::strtoull(argv[i] + 12, nullptr, 10);
     if (std::strncmp(argv[i], "--project=", 10) == 0) path = argv[i] + 10;
     if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+    if (std::strcmp(argv[i], "--display") == 0) onDisplay = true;
+    if (std::strncmp(argv[i], "--point-records=", 16) == 0) pointRecords = std::strtoull(argv[i] + 16, nullptr, 10);
   }
   // The run folder's files, in a folder of our own so that Pentaro's settings there stay as they are.
   const std::filesystem::path runFolder = std::filesystem::current_path();
@@ -98,13 +116,27 @@ int main(int argc, char** argv) {
   }
   std::filesystem::current_path(folder);
   std::unique_ptr<bench::GeneratedProjectFile> generated;
-  if (path.empty()) {
+  if (path.empty() && pointRecords > 0) {
+    path = (folder / "Points.PTS").string();
+    if (!WritePointRecords(path, pointRecords)) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+  } else if (path.empty()) {
     generated = std::make_unique<bench::GeneratedProjectFile>("bench-legacy-start-project", options);
     if (!generated->Written()) return 1;
     path = generated->Path();
   }
 
-  const bench::OffscreenSession session;
+  std::optional<bench::OffscreenSession> offscreen;
+  std::optional<win::Application> display;
+  char name[] = "bench";
+  char* args[] = {name, nullptr};
+  if (onDisplay) {
+    display.emplace(1, args);
+  } else {
+    offscreen.emplace();
+  }
   std::unique_ptr<bench::BenchApp> velmora;
   std::unique_ptr<pentaro::Pentaro> pentaroProgram;
   if (!VelmoraFirstFrame(path, velmora)) {

@@ -1,7 +1,10 @@
 #pragma once
 // A popup progress bar with a caption. Its owner moves the bar while it keeps
 // the thread busy; the bar repaints itself, at most every few tens of
-// milliseconds, without running other events. Destroyed by its owner.
+// milliseconds and only when what it shows changes (its caption too), without
+// running other events. One window can serve task after task: restarted, it
+// takes the next caption without being made and mapped again. Destroyed by its
+// owner.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,6 +33,13 @@ class ProgressWindow {
   ProgressWindow& operator=(const ProgressWindow&) = delete;
   ~ProgressWindow();
 
+  // The next task: the description's caption, place, size, range, step and colour,
+  // the position back at the start; shown again if hidden.
+  void Restart(const ProgressDesc& desc);
+  void Hide();
+  // Hidden when the event loop next runs, unless restarted before.
+  void HideLater();
+
   // The position is kept within the range. Each returns the previous position.
   int SetRange(int minimum, int maximum);
   int SetPos(int position);
@@ -41,20 +51,34 @@ class ProgressWindow {
   int Minimum() const { return minimum_; }
   int Maximum() const { return maximum_; }
   std::wstring Caption() const;
-  // What the bar shows now (it may lag Pos until the next repaint).
+  // What the window shows now (they may lag Caption and Pos until the next repaint).
+  std::wstring DisplayedCaption() const;
   int DisplayedPos() const;
   QWidget* Widget() const;
 
  private:
   ProgressWindow() = default;
-  void Refresh(bool force);
-  void ApplyBarColour(std::uint32_t colour);
+  void Apply(const ProgressDesc& desc);
+  void Show();
+  void Refresh(bool force, bool barMoved);
+  bool BarChanged() const;
+  void ShowCaption();
+  void PaintBar();
+  void ApplyBarColour(std::optional<std::uint32_t> colour);
 
   std::unique_ptr<QWidget> widget_;
   QProgressBar* bar_ = nullptr;
+  std::wstring caption_;
+  bool recaptioned_ = false;  // the caption changed since the window last showed it
   int minimum_ = 0, maximum_ = 100, step_ = 10, position_ = 0;
-  std::int64_t lastRefresh_ = 0;
+  bool placed_ = false;
+  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+  std::optional<std::uint32_t> barColour_;
+  bool restyled_ = false;  // colour or range changed since the last paint
+  std::int64_t lastCaption_ = 0, lastBar_ = 0;  // when each last went to the screen
   bool refreshQueued_ = false;
+  bool hidePending_ = false;
+  bool hideQueued_ = false;
 };
 
 }  // namespace win

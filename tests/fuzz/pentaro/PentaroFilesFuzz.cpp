@@ -39,6 +39,7 @@ struct CheckedWindow final : ViewerWindow {
     if (desc.x < 0 || desc.y < 0) std::abort();
     return std::make_unique<CheckedPopup>(openPopups);
   }
+  void ProgressPopupsDone() override {}
   int menuItems = 0;
   int openPopups = 0;
 };

@@ -73,6 +73,7 @@ class FakeWindow final : public ViewerWindow {
   std::vector<MenuItemRecord> menuItems;
   std::vector<PopupRecord> popups;
   int openPopups = 0;
+  int popupsDone = 0;  // how often the reader said that its records were read
 
   WindowRect ClientRect() const override { return client; }
   WindowRect OuterRect() const override { return outer; }
@@ -91,6 +92,10 @@ class FakeWindow final : public ViewerWindow {
     popups.push_back({desc, {}, false});
     ++openPopups;
     return std::make_unique<Popup>(*this, popups.size() - 1);
+  }
+  void ProgressPopupsDone() override {
+    EXPECT_EQ(openPopups, 0) << "records read while a progress popup is open";
+    ++popupsDone;
   }
 
  private:

@@ -109,6 +109,7 @@ TEST_F(ProjectReaderTest, TrianglesRecordGivesOneObjectWithFlatNormalsMenusAndPo
   EXPECT_EQ(popup.positions, (std::vector<int>{50, 100}));
   EXPECT_TRUE(popup.destroyed);
   EXPECT_FALSE(state.progressBar);
+  EXPECT_EQ(window.popupsDone, 1);  // told once, after the last record
   EXPECT_TRUE(state.commandLine.empty());
 }
 
