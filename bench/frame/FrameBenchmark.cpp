@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no triangle buffers for the floor\n");
         return 1;
       }
+      app.Frame();  // the view is set by the first frame
       const math::float4x4 worldViewProj = app.WorldViewProj();
       const std::vector<bench::Case> cases = {
           {"frame", [&] { app.Frame(); }},
