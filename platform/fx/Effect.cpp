@@ -61,15 +61,13 @@ class EffectVariable final : public MatrixVariable,
   HResult SetRawValue(const void* data, unsigned byteOffset, unsigned byteCount) override {
     if (!valid_ || type_ == VariableType::Texture2D || (data == nullptr && byteCount != 0)) return gpu::E_Fail;
     if (byteOffset > byteSize_ || byteCount > byteSize_ - byteOffset) return gpu::E_InvalidArg;
-    if (byteCount != 0) std::memcpy(storage_.data() + byteOffset, data, byteCount);
-    Changed();
+    Write(byteOffset, data, byteCount);
     return gpu::S_Ok;
   }
 
   HResult SetMatrix(const float* matrix) override {
     if (!Is(VariableType::Float4x4) || matrix == nullptr) return gpu::E_Fail;
-    std::memcpy(storage_.data(), matrix, 64);
-    Changed();
+    Write(0, matrix, 64);
     return gpu::S_Ok;
   }
 
@@ -79,8 +77,7 @@ class EffectVariable final : public MatrixVariable,
     if (!IsVector() || vectors == nullptr) return gpu::E_Fail;
     if (offset > elements_ || count > elements_ - offset) return gpu::E_InvalidArg;
     const unsigned size = ElementSize(type_);
-    for (unsigned i = 0; i < count; ++i) std::memcpy(storage_.data() + (offset + i) * size, vectors + 4 * i, size);
-    Changed();
+    for (unsigned i = 0; i < count; ++i) Write((offset + i) * size, vectors + 4 * i, size);
     return gpu::S_Ok;
   }
 
@@ -122,17 +119,21 @@ class EffectVariable final : public MatrixVariable,
   bool Is(VariableType type) const { return valid_ && type_ == type; }
   bool IsVector() const { return Is(VariableType::Float2) || Is(VariableType::Float3) || Is(VariableType::Float4); }
   bool IsScalar() const { return Is(VariableType::Float) || Is(VariableType::Int) || Is(VariableType::Bool); }
-  void Changed() { ++version_; }
+  // Bytes equal to those held change nothing, so nothing is uploaded again for them.
+  void Write(unsigned byteOffset, const void* data, unsigned byteCount) {
+    if (byteCount == 0 || std::memcmp(storage_.data() + byteOffset, data, byteCount) == 0) return;
+    std::memcpy(storage_.data() + byteOffset, data, byteCount);
+    ++version_;
+  }
 
   HResult SetScalar(float f, int i, bool b) {
     if (!IsScalar()) return gpu::E_Fail;
     if (type_ == VariableType::Float) {
-      std::memcpy(storage_.data(), &f, 4);
+      Write(0, &f, 4);
     } else {
       const std::int32_t value = type_ == VariableType::Int ? i : (b ? 1 : 0);
-      std::memcpy(storage_.data(), &value, 4);
+      Write(0, &value, 4);
     }
-    Changed();
     return gpu::S_Ok;
   }
 

@@ -2,6 +2,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/render/fx/EffectTestSupport.h"
 
 namespace fx::test {
@@ -9,7 +11,19 @@ namespace {
 
 using gpu::test::PixelNear;
 
-class EffectRenderTest : public EffectFixture {};
+class EffectRenderTest : public EffectFixture {
+ protected:
+  // Source alpha over the target.
+  std::unique_ptr<gpu::BlendState> AlphaBlend() {
+    gpu::BlendDesc desc;
+    desc.renderTarget[0].blendEnable = true;
+    desc.renderTarget[0].srcBlend = gpu::Blend::SrcAlpha;
+    desc.renderTarget[0].destBlend = gpu::Blend::InvSrcAlpha;
+    std::unique_ptr<gpu::BlendState> blend;
+    EXPECT_EQ(GetDevice().CreateBlendState(desc, blend), gpu::S_Ok);
+    return blend;
+  }
+};
 
 TEST_F(EffectRenderTest, QuadFacingTheLightIsBrighterThanOneFacingAway) {
   // Light 0 shines into the screen (+z); light 1 shines back out of it.
@@ -173,12 +187,8 @@ TEST_F(EffectRenderTest, AViewFreedWhileSetOnTheVariableIsNoLongerSampled) {
 }
 
 TEST_F(EffectRenderTest, ValuesSetAfterApplyTakeEffectAtTheNextApply) {
-  gpu::BlendDesc desc;
-  desc.renderTarget[0].blendEnable = true;
-  desc.renderTarget[0].srcBlend = gpu::Blend::SrcAlpha;
-  desc.renderTarget[0].destBlend = gpu::Blend::InvSrcAlpha;
-  std::unique_ptr<gpu::BlendState> blend;
-  ASSERT_EQ(GetDevice().CreateBlendState(desc, blend), gpu::S_Ok);
+  const std::unique_ptr<gpu::BlendState> blend = AlphaBlend();
+  ASSERT_NE(blend, nullptr);
   GetContext().OMSetBlendState(blend.get(), nullptr, 0xffffffffu);
   Pass* pass = effect_->GetTechniqueByName("Light3PC")->GetPassByIndex(0);
   const float offScreen[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
@@ -202,6 +212,40 @@ TEST_F(EffectRenderTest, ValuesSetAfterApplyTakeEffectAtTheNextApply) {
   DrawBound(QuadPC(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
   EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {0, 0, 0, 255}, 0));
   GetContext().OMSetBlendState(nullptr, nullptr, 0xffffffffu);
+}
+
+// Values set again unchanged stay as they are on the GPU; a value that differs in
+// any byte, set whole or in part, reaches it at the next apply.
+TEST_F(EffectRenderTest, ValuesSetAgainStayAndValuesThatDifferInAnyByteReachTheGpu) {
+  const std::unique_ptr<gpu::BlendState> blend = AlphaBlend();
+  ASSERT_NE(blend, nullptr);
+  Variable* material = effect_->GetVariableByName("gMaterial");
+  MatrixVariable* worldViewProj = effect_->GetVariableByName("gWorldViewProj")->AsMatrix();
+  const float offScreen[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+  const float opaque = 1.0f, quarter = 0.25f;
+  const struct {
+    const char* step;
+    std::function<void()> set;
+    int grey;  // of the quad over black, -1: not drawn
+  } steps[] = {
+      {"quarter alpha", [&] { SetMaterial(1.0f, 1.0f, 0.25f); }, 64},
+      {"the same again", [&] { SetMaterial(1.0f, 1.0f, 0.25f); }, 64},
+      {"alpha alone opaque", [&] { ASSERT_EQ(material->SetRawValue(&opaque, 28, 4), gpu::S_Ok); }, 255},
+      {"alpha alone opaque again", [&] { ASSERT_EQ(material->SetRawValue(&opaque, 28, 4), gpu::S_Ok); }, 255},
+      {"alpha alone back", [&] { ASSERT_EQ(material->SetRawValue(&quarter, 28, 4), gpu::S_Ok); }, 64},
+      {"moved off the target", [&] { ASSERT_EQ(worldViewProj->SetMatrix(offScreen), gpu::S_Ok); }, -1},
+      {"moved off again", [&] { ASSERT_EQ(worldViewProj->SetMatrix(offScreen), gpu::S_Ok); }, -1},
+      {"moved back", [&] { ASSERT_EQ(worldViewProj->SetMatrix(Identity), gpu::S_Ok); }, 64},
+  };
+  for (const auto& s : steps) {
+    s.set();
+    Clear({0, 0, 0, 1});
+    GetContext().OMSetBlendState(blend.get(), nullptr, 0xffffffffu);
+    Draw("Light3PC", QuadPC(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
+    GetContext().OMSetBlendState(nullptr, nullptr, 0xffffffffu);
+    const int grey = s.grey < 0 ? 0 : s.grey;
+    EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {grey, grey, grey, s.grey < 0 ? 255 : grey}, 2)) << s.step;
+  }
 }
 
 TEST_F(EffectRenderTest, RowVectorMatricesMoveGeometryAsDirect3DDoes) {
