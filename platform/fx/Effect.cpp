@@ -246,11 +246,13 @@ class EffectProgram {
   std::vector<Texture> textures_;
 };
 
+// A pass that branches on a bool variable applies the program built for its current value.
 class EffectPass final : public Pass {
  public:
   EffectPass() = default;
-  EffectPass(std::string name, EffectProgram* program, const std::vector<gpu::ShaderSources::Input>& inputs)
-      : name_(std::move(name)), program_(program) {
+  EffectPass(std::string name, EffectProgram* program, const std::vector<gpu::ShaderSources::Input>& inputs,
+             const EffectVariable* branch = nullptr, EffectProgram* programWhenTrue = nullptr)
+      : name_(std::move(name)), program_(program), branch_(branch), programWhenTrue_(programWhenTrue) {
     for (const auto& input : inputs) {
       const int location = gpu::SemanticLocation(input.semanticName, input.semanticIndex);
       signature_.push_back({input.semanticName, input.semanticIndex, input.attributeName,
@@ -271,13 +273,17 @@ class EffectPass final : public Pass {
   }
   HResult Apply(unsigned /*flags*/, gpu::Context& context) const override {
     if (!program_) return gpu::E_Fail;
-    program_->Apply(context);
+    std::int32_t branchValue = 0;
+    if (branch_ != nullptr) std::memcpy(&branchValue, branch_->Data(), sizeof branchValue);
+    (branchValue != 0 ? programWhenTrue_ : program_)->Apply(context);
     return gpu::S_Ok;
   }
 
  private:
   std::string name_;
   EffectProgram* program_ = nullptr;
+  const EffectVariable* branch_ = nullptr;
+  EffectProgram* programWhenTrue_ = nullptr;
   gpu::InputSignature signature_;
 };
 
@@ -396,12 +402,29 @@ HResult CreateEffectFromTables(const CompiledEffect& data, gpu::Device& device, 
     effect->programs_.push_back(std::move(bound));
   }
 
+  const auto programAt = [&](unsigned index) {
+    return index < effect->programs_.size() ? effect->programs_[index].get() : nullptr;
+  };
   for (const auto& t : data.techniques) {
     auto technique = std::make_unique<EffectTechnique>(t.name);
     for (const auto& p : t.passes) {
-      EffectProgram* program = p.program < effect->programs_.size() ? effect->programs_[p.program].get() : nullptr;
+      EffectProgram* program = programAt(p.program);
       if (program == nullptr) continue;
-      technique->AddPass(std::make_unique<EffectPass>(p.name, program, data.programs[p.program].inputs));
+      const auto& inputs = data.programs[p.program].inputs;
+      if (p.branch.empty()) {
+        technique->AddPass(std::make_unique<EffectPass>(p.name, program, inputs));
+        continue;
+      }
+      const auto variable = std::find(effect->names_.begin(), effect->names_.end(), p.branch);
+      const EffectVariable* branch =
+          variable != effect->names_.end() ? effect->variables_[variable - effect->names_.begin()].get() : nullptr;
+      EffectProgram* whenTrue = programAt(p.programWhenTrue);
+      if (branch == nullptr || branch->Type() != VariableType::Bool || whenTrue == nullptr) {
+        messages += Where(data, p.line) + "technique " + t.name + " pass " + p.name + ": branch \"" + p.branch +
+                    "\" is not a bool variable with a program for each value\n";
+        continue;
+      }
+      technique->AddPass(std::make_unique<EffectPass>(p.name, program, inputs, branch, whenTrue));
     }
     effect->techniques_.push_back(std::move(technique));
   }
