@@ -220,6 +220,11 @@ class EffectProgram {
     }
   }
 
+  // Binds the views of the texture variables the program reads, at its units.
+  void BindTextures(gpu::Context& context) const {
+    for (const auto& t : textures_) context.SetShaderResource(static_cast<unsigned>(t.unit), t.variable->View());
+  }
+
   const gpu::ShaderProgram& Program() const { return *program_; }
 
  private:
@@ -275,6 +280,9 @@ class EffectPass final : public Pass {
     if (!program_) return gpu::E_Fail;
     std::int32_t branchValue = 0;
     if (branch_ != nullptr) std::memcpy(&branchValue, branch_->Data(), sizeof branchValue);
+    // The views the texture variables name are bound either way, as when the
+    // program tests the bool as it draws.
+    if (branch_ != nullptr && branchValue == 0) programWhenTrue_->BindTextures(context);
     (branchValue != 0 ? programWhenTrue_ : program_)->Apply(context);
     return gpu::S_Ok;
   }

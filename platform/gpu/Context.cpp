@@ -153,6 +153,7 @@ unsigned Context::TargetSamples() const {
 }
 
 bool Context::BindDrawFramebufferHolding(const RenderTargetView* target, const DepthStencilView* depth) {
+  ForgetDestroyedBindings();
   if ((target != nullptr && target != renderTarget_.get()) || (depth != nullptr && depth != depthView_.get()))
     return false;
   if (framebufferDirty_)
