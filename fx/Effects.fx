@@ -9,8 +9,9 @@
 //   vertex|geometry|fragment Name ... end                 one GLSL stage with its main();
 //                                                         vertex inputs read "in type name : SEMANTICn;"
 //   technique Name                                        numbered passes, each naming its stages,
-//     pass 0 vertex V [geometry G] fragment F [define NAME=VALUE]...
-//   end
+//     pass 0 vertex V [geometry G] fragment F [define NAME=VALUE]... [branch BOOL]
+//   end                                                   branch: one program for each value of the
+//                                                         bool variable, holding it as a constant
 // Variables and common blocks are declared in front of every stage in file order,
 // after "#version 330 core" and the pass's defines. Matrices are row-vector
 // matrices uploaded as they are: GLSL multiplies M * v.
@@ -131,6 +132,7 @@ void main() {
 end
 
 // With textures on and none bound the texture reads as black, as in Direct3D.
+// The passes branch on gUseTextures: without textures no uv is read or interpolated.
 fragment LitPNCT
 in vec3 posW;
 in vec3 normalW;
@@ -164,13 +166,13 @@ technique Light3PNC
 end
 
 technique Light1PNCT
-  pass 0 vertex VertexPNCT fragment LitPNCT define LIGHT_COUNT=1
+  pass 0 vertex VertexPNCT fragment LitPNCT define LIGHT_COUNT=1 branch gUseTextures
 end
 technique Light2PNCT
-  pass 0 vertex VertexPNCT fragment LitPNCT define LIGHT_COUNT=2
+  pass 0 vertex VertexPNCT fragment LitPNCT define LIGHT_COUNT=2 branch gUseTextures
 end
 technique Light3PNCT
-  pass 0 vertex VertexPNCT fragment LitPNCT define LIGHT_COUNT=3
+  pass 0 vertex VertexPNCT fragment LitPNCT define LIGHT_COUNT=3 branch gUseTextures
 end
 
 // Lines and points are not lit: the light count does not change them.

@@ -61,15 +61,13 @@ class EffectVariable final : public MatrixVariable,
   HResult SetRawValue(const void* data, unsigned byteOffset, unsigned byteCount) override {
     if (!valid_ || type_ == VariableType::Texture2D || (data == nullptr && byteCount != 0)) return gpu::E_Fail;
     if (byteOffset > byteSize_ || byteCount > byteSize_ - byteOffset) return gpu::E_InvalidArg;
-    if (byteCount != 0) std::memcpy(storage_.data() + byteOffset, data, byteCount);
-    Changed();
+    Write(byteOffset, data, byteCount);
     return gpu::S_Ok;
   }
 
   HResult SetMatrix(const float* matrix) override {
     if (!Is(VariableType::Float4x4) || matrix == nullptr) return gpu::E_Fail;
-    std::memcpy(storage_.data(), matrix, 64);
-    Changed();
+    Write(0, matrix, 64);
     return gpu::S_Ok;
   }
 
@@ -79,8 +77,7 @@ class EffectVariable final : public MatrixVariable,
     if (!IsVector() || vectors == nullptr) return gpu::E_Fail;
     if (offset > elements_ || count > elements_ - offset) return gpu::E_InvalidArg;
     const unsigned size = ElementSize(type_);
-    for (unsigned i = 0; i < count; ++i) std::memcpy(storage_.data() + (offset + i) * size, vectors + 4 * i, size);
-    Changed();
+    for (unsigned i = 0; i < count; ++i) Write((offset + i) * size, vectors + 4 * i, size);
     return gpu::S_Ok;
   }
 
@@ -122,17 +119,21 @@ class EffectVariable final : public MatrixVariable,
   bool Is(VariableType type) const { return valid_ && type_ == type; }
   bool IsVector() const { return Is(VariableType::Float2) || Is(VariableType::Float3) || Is(VariableType::Float4); }
   bool IsScalar() const { return Is(VariableType::Float) || Is(VariableType::Int) || Is(VariableType::Bool); }
-  void Changed() { ++version_; }
+  // Bytes equal to those held change nothing, so nothing is uploaded again for them.
+  void Write(unsigned byteOffset, const void* data, unsigned byteCount) {
+    if (byteCount == 0 || std::memcmp(storage_.data() + byteOffset, data, byteCount) == 0) return;
+    std::memcpy(storage_.data() + byteOffset, data, byteCount);
+    ++version_;
+  }
 
   HResult SetScalar(float f, int i, bool b) {
     if (!IsScalar()) return gpu::E_Fail;
     if (type_ == VariableType::Float) {
-      std::memcpy(storage_.data(), &f, 4);
+      Write(0, &f, 4);
     } else {
       const std::int32_t value = type_ == VariableType::Int ? i : (b ? 1 : 0);
-      std::memcpy(storage_.data(), &value, 4);
+      Write(0, &value, 4);
     }
-    Changed();
     return gpu::S_Ok;
   }
 
@@ -219,6 +220,11 @@ class EffectProgram {
     }
   }
 
+  // Binds the views of the texture variables the program reads, at its units.
+  void BindTextures(gpu::Context& context) const {
+    for (const auto& t : textures_) context.SetShaderResource(static_cast<unsigned>(t.unit), t.variable->View());
+  }
+
   const gpu::ShaderProgram& Program() const { return *program_; }
 
  private:
@@ -245,11 +251,13 @@ class EffectProgram {
   std::vector<Texture> textures_;
 };
 
+// A pass that branches on a bool variable applies the program built for its current value.
 class EffectPass final : public Pass {
  public:
   EffectPass() = default;
-  EffectPass(std::string name, EffectProgram* program, const std::vector<gpu::ShaderSources::Input>& inputs)
-      : name_(std::move(name)), program_(program) {
+  EffectPass(std::string name, EffectProgram* program, const std::vector<gpu::ShaderSources::Input>& inputs,
+             const EffectVariable* branch = nullptr, EffectProgram* programWhenTrue = nullptr)
+      : name_(std::move(name)), program_(program), branch_(branch), programWhenTrue_(programWhenTrue) {
     for (const auto& input : inputs) {
       const int location = gpu::SemanticLocation(input.semanticName, input.semanticIndex);
       signature_.push_back({input.semanticName, input.semanticIndex, input.attributeName,
@@ -270,13 +278,20 @@ class EffectPass final : public Pass {
   }
   HResult Apply(unsigned /*flags*/, gpu::Context& context) const override {
     if (!program_) return gpu::E_Fail;
-    program_->Apply(context);
+    std::int32_t branchValue = 0;
+    if (branch_ != nullptr) std::memcpy(&branchValue, branch_->Data(), sizeof branchValue);
+    // The views the texture variables name are bound either way, as when the
+    // program tests the bool as it draws.
+    if (branch_ != nullptr && branchValue == 0) programWhenTrue_->BindTextures(context);
+    (branchValue != 0 ? programWhenTrue_ : program_)->Apply(context);
     return gpu::S_Ok;
   }
 
  private:
   std::string name_;
   EffectProgram* program_ = nullptr;
+  const EffectVariable* branch_ = nullptr;
+  EffectProgram* programWhenTrue_ = nullptr;
   gpu::InputSignature signature_;
 };
 
@@ -395,12 +410,29 @@ HResult CreateEffectFromTables(const CompiledEffect& data, gpu::Device& device, 
     effect->programs_.push_back(std::move(bound));
   }
 
+  const auto programAt = [&](unsigned index) {
+    return index < effect->programs_.size() ? effect->programs_[index].get() : nullptr;
+  };
   for (const auto& t : data.techniques) {
     auto technique = std::make_unique<EffectTechnique>(t.name);
     for (const auto& p : t.passes) {
-      EffectProgram* program = p.program < effect->programs_.size() ? effect->programs_[p.program].get() : nullptr;
+      EffectProgram* program = programAt(p.program);
       if (program == nullptr) continue;
-      technique->AddPass(std::make_unique<EffectPass>(p.name, program, data.programs[p.program].inputs));
+      const auto& inputs = data.programs[p.program].inputs;
+      if (p.branch.empty()) {
+        technique->AddPass(std::make_unique<EffectPass>(p.name, program, inputs));
+        continue;
+      }
+      const auto variable = std::find(effect->names_.begin(), effect->names_.end(), p.branch);
+      const EffectVariable* branch =
+          variable != effect->names_.end() ? effect->variables_[variable - effect->names_.begin()].get() : nullptr;
+      EffectProgram* whenTrue = programAt(p.programWhenTrue);
+      if (branch == nullptr || branch->Type() != VariableType::Bool || whenTrue == nullptr) {
+        messages += Where(data, p.line) + "technique " + t.name + " pass " + p.name + ": branch \"" + p.branch +
+                    "\" is not a bool variable with a program for each value\n";
+        continue;
+      }
+      technique->AddPass(std::make_unique<EffectPass>(p.name, program, inputs, branch, whenTrue));
     }
     effect->techniques_.push_back(std::move(technique));
   }

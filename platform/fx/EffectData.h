@@ -33,6 +33,10 @@ struct ProgramSource {
 struct PassDecl {
   std::string name;
   unsigned program = 0;  // index into CompiledEffect::programs
+  // A bool variable the pass branches on: program is built with it false and
+  // programWhenTrue with it true, each with the value as a constant. Empty: none.
+  std::string branch;
+  unsigned programWhenTrue = 0;
   unsigned line = 0;
 };
 

@@ -33,6 +33,7 @@ struct Stage {
 struct PreludeItem {
   unsigned line = 0;  // first line the text stands for
   std::string text;
+  std::string boolName;  // the bool variable the text declares, if it is one
 };
 
 struct PassSpec {
@@ -40,6 +41,7 @@ struct PassSpec {
   unsigned line = 0;
   std::string vertex, geometry, fragment;
   std::vector<std::pair<std::string, std::string>> defines;
+  std::string branch;  // a bool variable made a constant in each of two programs
 };
 
 struct TechniqueSpec {
@@ -185,7 +187,7 @@ class Parser {
         if (auto body = BlockBody(i, "common block")) {
           std::string text;
           for (const auto& l : *body) (text += l) += '\n';
-          prelude_.push_back({line + 1, std::move(text)});
+          prelude_.push_back({line + 1, std::move(text), {}});
         }
       } else if (keyword == "vertex" || keyword == "geometry" || keyword == "fragment") {
         ParseStage(i, tokens);
@@ -248,7 +250,8 @@ class Parser {
     decl.line = line;
     std::string glsl = std::string("uniform ") + GlslType(type) + " " + decl.name;
     if (isArray) glsl += "[" + std::to_string(decl.elements) + "]";
-    prelude_.push_back({line, glsl + ";\n"});
+    const bool isBool = type == VariableType::Bool && !isArray;
+    prelude_.push_back({line, glsl + ";\n", isBool ? decl.name : std::string()});
     out.variables.push_back(std::move(decl));
   }
 
@@ -276,7 +279,7 @@ class Parser {
     decl.byteSize = *size;
     decl.elements = 1;
     decl.line = line;
-    prelude_.push_back({line, "layout(std140) uniform fx_" + decl.name + " { " + member + "; };\n"});
+    prelude_.push_back({line, "layout(std140) uniform fx_" + decl.name + " { " + member + "; };\n", {}});
     out.variables.push_back(std::move(decl));
   }
 
@@ -386,7 +389,7 @@ class Parser {
     techniques_.push_back(std::move(technique));
   }
 
-  // pass N vertex V [geometry G] fragment F [define NAME[=VALUE]]...
+  // pass N vertex V [geometry G] fragment F [define NAME[=VALUE]]... [branch BOOL]
   std::optional<PassSpec> ParsePass(unsigned line, const std::vector<std::string_view>& words) {
     if (words[0] != "pass" || words.size() < 2) {
       Error(line, "expected \"pass N vertex name fragment name\" or \"end\"");
@@ -419,8 +422,15 @@ class Parser {
           return std::nullopt;
         }
         pass.defines.emplace_back(name, replacement);
+      } else if (key == "branch") {
+        if (!pass.branch.empty()) Error(line, "the pass names a branch twice");
+        if (!IsBoolVariable(value)) {
+          Error(line, "\"" + std::string(value) + "\" is not a bool variable declared above");
+          return std::nullopt;
+        }
+        pass.branch = std::string(value);
       } else {
-        Error(line, "unknown pass setting \"" + std::string(key) + "\" (vertex, geometry, fragment, define)");
+        Error(line, "unknown pass setting \"" + std::string(key) + "\" (vertex, geometry, fragment, define, branch)");
         return std::nullopt;
       }
     }
@@ -445,10 +455,21 @@ class Parser {
     return &it->second;
   }
 
-  std::string StageText(const Stage& stage, const PassSpec& pass) const {
+  bool IsBoolVariable(std::string_view name) const {
+    return std::any_of(prelude_.begin(), prelude_.end(), [&](const PreludeItem& item) { return item.boolName == name; });
+  }
+
+  // The pass's branch variable, if any, is declared as a constant of the given value.
+  std::string StageText(const Stage& stage, const PassSpec& pass, bool branchValue) const {
     std::string text = "#version 330 core\n";
     for (const auto& [name, value] : pass.defines) text += "#define " + name + " " + value + "\n";
-    for (const auto& item : prelude_) text += "#line " + std::to_string(item.line) + " 0\n" + item.text;
+    for (const auto& item : prelude_) {
+      text += "#line " + std::to_string(item.line) + " 0\n";
+      if (!pass.branch.empty() && item.boolName == pass.branch)
+        text += "const bool " + item.boolName + (branchValue ? " = true;\n" : " = false;\n");
+      else
+        text += item.text;
+    }
     text += "#line " + std::to_string(stage.line + 1) + " 0\n" + stage.body;
     return text;
   }
@@ -464,15 +485,20 @@ class Parser {
         const Stage* fragment = FindStage(pass.fragment, StageKind::Fragment, pass.line);
         const Stage* geometry = pass.geometry.empty() ? nullptr : FindStage(pass.geometry, StageKind::Geometry, pass.line);
         if (!vertex || !fragment || (!pass.geometry.empty() && !geometry)) continue;
-        ProgramSource program;
-        program.vertex = StageText(*vertex, pass);
-        program.fragment = StageText(*fragment, pass);
-        if (geometry) program.geometry = StageText(*geometry, pass);
-        program.inputs = vertex->inputs;
-        const std::string key = program.vertex + '\0' + program.geometry + '\0' + program.fragment;
-        const auto [it, added] = programIndex.emplace(key, static_cast<unsigned>(out.programs.size()));
-        if (added) out.programs.push_back(std::move(program));
-        decl.passes.push_back({std::to_string(pass.number), it->second, pass.line});
+        const auto build = [&](bool branchValue) {
+          ProgramSource program;
+          program.vertex = StageText(*vertex, pass, branchValue);
+          program.fragment = StageText(*fragment, pass, branchValue);
+          if (geometry) program.geometry = StageText(*geometry, pass, branchValue);
+          program.inputs = vertex->inputs;
+          const std::string key = program.vertex + '\0' + program.geometry + '\0' + program.fragment;
+          const auto [it, added] = programIndex.emplace(key, static_cast<unsigned>(out.programs.size()));
+          if (added) out.programs.push_back(std::move(program));
+          return it->second;
+        };
+        PassDecl passDecl{std::to_string(pass.number), build(false), pass.branch, 0, pass.line};
+        if (!pass.branch.empty()) passDecl.programWhenTrue = build(true);
+        decl.passes.push_back(std::move(passDecl));
       }
       out.techniques.push_back(std::move(decl));
     }

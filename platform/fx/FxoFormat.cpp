@@ -1,5 +1,6 @@
 #include "platform/fx/FxoFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -153,6 +154,16 @@ bool ReadTechniques(Reader& r, CompiledEffect& out) {
       if (!r.Str(p.name, "a pass name") || !r.U32(program, "a pass's program")) return false;
       if (program >= out.programs.size()) return r.Fail("pass of \"" + t.name + "\" names no program");
       p.program = program;
+      if (!r.Str(p.branch, "a pass's branch variable")) return false;
+      if (!p.branch.empty()) {
+        const auto variable = std::find_if(out.variables.begin(), out.variables.end(),
+                                           [&](const VariableDecl& v) { return v.name == p.branch; });
+        if (variable == out.variables.end() || variable->type != VariableType::Bool || variable->elements != 1)
+          return r.Fail("pass of \"" + t.name + "\" branches on \"" + p.branch + "\", which is no bool variable");
+        if (!r.U32(program, "a pass's program")) return false;
+        if (program >= out.programs.size()) return r.Fail("pass of \"" + t.name + "\" names no program");
+        p.programWhenTrue = program;
+      }
       t.passes.push_back(std::move(p));
     }
     out.techniques.push_back(std::move(t));
@@ -193,6 +204,8 @@ std::vector<std::uint8_t> SerializeEffect(const CompiledEffect& effect) {
     for (const auto& p : t.passes) {
       w.Str(p.name);
       w.U32(p.program);
+      w.Str(p.branch);
+      if (!p.branch.empty()) w.U32(p.programWhenTrue);
     }
   }
   return w.Take();

@@ -138,22 +138,47 @@ unsigned Context::TargetHeight() const {
   return depth != nullptr ? depth->Height() : 0;
 }
 
+bool Context::ScissorHoldsTarget() const {
+  const RenderTargetView* target = renderTarget_.get();
+  const DepthStencilView* depth = depthView_.get();
+  const long width = target != nullptr ? target->Width() : depth != nullptr ? depth->Width() : 0;
+  return scissor_.left <= 0 && scissor_.top <= 0 && scissor_.right >= width &&
+         scissor_.bottom >= static_cast<long>(TargetHeight());
+}
+
 unsigned Context::TargetSamples() const {
   if (const RenderTargetView* target = renderTarget_.get()) return target->Samples();
   const DepthStencilView* depth = depthView_.get();
   return depth != nullptr ? depth->Samples() : 1;
 }
 
+bool Context::BindDrawFramebufferHolding(const RenderTargetView* target, const DepthStencilView* depth) {
+  ForgetDestroyedBindings();
+  if ((target != nullptr && target != renderTarget_.get()) || (depth != nullptr && depth != depthView_.get()))
+    return false;
+  if (framebufferDirty_)
+    ApplyFramebuffer();
+  else
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  pipelineDirty_ = true;  // the scissor and the write masks come back at the next draw
+  return true;
+}
+
 void Context::ClearRenderTargetView(const RenderTargetView* target, const float color[4]) {
   if (target == nullptr || color == nullptr) return;
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffers_[0]);
-  AttachColor(GL_DRAW_FRAMEBUFFER, target);
-  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  // The bound target is cleared where it is drawn: the driver sees no change of target.
+  const bool bound = BindDrawFramebufferHolding(target, nullptr);
+  if (!bound) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffers_[0]);
+    AttachColor(GL_DRAW_FRAMEBUFFER, target);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  }
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearBufferfv(GL_COLOR, 0, color);
+  if (bound) return;
   AttachColor(GL_DRAW_FRAMEBUFFER, nullptr);
-  InvalidateFramebuffer();  // the scissor and the write mask come back at the next draw
+  InvalidateFramebuffer();
 }
 
 void Context::ClearDepthStencilView(const DepthStencilView* depth, unsigned clearFlags, float depthValue,
@@ -163,9 +188,12 @@ void Context::ClearDepthStencilView(const DepthStencilView* depth, unsigned clea
   const bool clearDepth = (clearFlags & ClearDepth) != 0;
   const bool clearStencil = (clearFlags & ClearStencil) != 0 && hasStencil;
   if (!clearDepth && !clearStencil) return;
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffers_[0]);
-  AttachDepth(GL_DRAW_FRAMEBUFFER, depth);
-  glDrawBuffer(GL_NONE);
+  const bool bound = BindDrawFramebufferHolding(nullptr, depth);
+  if (!bound) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffers_[0]);
+    AttachDepth(GL_DRAW_FRAMEBUFFER, depth);
+    glDrawBuffer(GL_NONE);
+  }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glStencilMask(0xff);
@@ -176,6 +204,7 @@ void Context::ClearDepthStencilView(const DepthStencilView* depth, unsigned clea
     glClearBufferfv(GL_DEPTH, 0, &depthValue);
   else
     glClearBufferiv(GL_STENCIL, 0, &stencilValue);
+  if (bound) return;
   AttachDepth(GL_DRAW_FRAMEBUFFER, nullptr);
   InvalidateFramebuffer();
 }
@@ -209,8 +238,10 @@ void Context::ApplyPipelineState() {
   glViewport(Round(viewport_.topLeftX), targetHeight - (top + height), std::max(0, Round(viewport_.width)),
              std::max(0, height));
   glDepthRange(viewport_.minDepth, viewport_.maxDepth);
-  SetEnabled(GL_SCISSOR_TEST, raster.scissorEnable);
-  if (raster.scissorEnable) {
+  // A rectangle that holds the whole target cuts nothing: the test is left off.
+  const bool scissor = raster.scissorEnable && !ScissorHoldsTarget();
+  SetEnabled(GL_SCISSOR_TEST, scissor);
+  if (scissor) {
     const auto width = static_cast<GLint>(std::max(0L, scissor_.right - scissor_.left));
     const auto rows = static_cast<GLint>(std::max(0L, scissor_.bottom - scissor_.top));
     glScissor(static_cast<GLint>(scissor_.left), targetHeight - static_cast<GLint>(scissor_.bottom), width, rows);

@@ -122,6 +122,8 @@ class Context {
   friend class SwapChain;
   explicit Context(Device& device);
   void ApplyFramebuffer();
+  // Binds the drawing framebuffer for a clear when it holds the given views; false when it does not.
+  bool BindDrawFramebufferHolding(const RenderTargetView* target, const DepthStencilView* depth);
   void ApplyPipelineState();
   void ApplyVertexInput();
   void ApplyShaderResources();
@@ -131,6 +133,7 @@ class Context {
   DrawCall BoundState() const;
   unsigned TargetHeight() const;
   unsigned TargetSamples() const;
+  bool ScissorHoldsTarget() const;
   // GL state that this context does not track was changed (clears, presents, uploads).
   void InvalidateFramebuffer() {
     framebufferDirty_ = true;

@@ -14,6 +14,33 @@ struct Pixel {
   unsigned x, y;
 };
 
+// Solid, no culling, with the scissor test on.
+std::unique_ptr<RasterizerState> ScissoredState(Device& device) {
+  RasterizerDesc desc;
+  desc.cullMode = CullMode::None;
+  desc.scissorEnable = true;
+  std::unique_ptr<RasterizerState> state;
+  EXPECT_EQ(device.CreateRasterizerState(desc, state), S_Ok);
+  return state;
+}
+
+// A square render target of its own; the texture is kept with the view.
+struct OwnTarget {
+  std::unique_ptr<Texture2D> texture;
+  std::unique_ptr<RenderTargetView> view;
+};
+OwnTarget MakeTarget(Device& device, unsigned size) {
+  Texture2DDesc desc;
+  desc.width = desc.height = size;
+  desc.bindFlags = BindRenderTarget;
+  OwnTarget target;
+  EXPECT_EQ(device.CreateTexture2D(desc, nullptr, target.texture), S_Ok);
+  if (target.texture) {
+    EXPECT_EQ(device.CreateRenderTargetView(target.texture.get(), target.view), S_Ok);
+  }
+  return target;
+}
+
 TEST_F(gpuDraw, ClearFillsTheTargetWithTheColour) {
   Clear({0.2f, 0.4f, 0.6f, 1.0f});
   const Image image = ReadTarget();
@@ -105,11 +132,8 @@ TEST_F(gpuDraw, ViewportIsPlacedFromTheTopLeft) {
 }
 
 TEST_F(gpuDraw, ScissorRectIsTopLeftBasedAndClearsIgnoreItAndTheWriteMask) {
-  RasterizerDesc desc;
-  desc.cullMode = CullMode::None;
-  desc.scissorEnable = true;
-  std::unique_ptr<RasterizerState> scissored;
-  ASSERT_EQ(GetDevice().CreateRasterizerState(desc, scissored), S_Ok);
+  const std::unique_ptr<RasterizerState> scissored = ScissoredState(GetDevice());
+  ASSERT_NE(scissored, nullptr);
   Context& context = GetContext();
   context.RSSetState(scissored.get());
   context.RSSetScissorRect({8, 4, 24, 20});
@@ -134,6 +158,67 @@ TEST_F(gpuDraw, ScissorRectIsTopLeftBasedAndClearsIgnoreItAndTheWriteMask) {
   image = ReadTarget();
   EXPECT_TRUE(PixelNear(image, 0, 0, kRed));
   EXPECT_TRUE(PixelNear(image, 1, 1, kGreen));
+}
+
+// A rectangle holding the whole target cuts nothing; bound with a larger target
+// the same rectangle cuts again.
+TEST_F(gpuDraw, ScissorRectHoldingTheTargetCutsNothingAndCutsALargerTarget) {
+  const std::unique_ptr<RasterizerState> scissored = ScissoredState(GetDevice());
+  ASSERT_NE(scissored, nullptr);
+  Context& context = GetContext();
+  context.RSSetState(scissored.get());
+  const struct {
+    Rect rect;
+    bool cornersDrawn;
+  } cases[] = {{{0, 0, 64, 64}, true}, {{-5, -5, 100, 100}, true}, {{0, 0, 63, 64}, false}, {{0, 1, 64, 64}, false}};
+  for (const auto& c : cases) {
+    Clear({0, 0, 0, 1});
+    context.RSSetScissorRect(c.rect);
+    DrawVertices(FullQuad({1, 0, 0, 1}), Topology::TriangleList);
+    const Image image = ReadTarget();
+    EXPECT_TRUE(PixelNear(image, 32, 32, kRed)) << c.rect.right;
+    const bool corners = PixelNear(image, 0, 0, kRed) && PixelNear(image, 63, 63, kRed);
+    EXPECT_EQ(corners, c.cornersDrawn) << c.rect.left << " " << c.rect.top << " " << c.rect.right;
+  }
+
+  const OwnTarget larger = MakeTarget(GetDevice(), 128);
+  ASSERT_NE(larger.view, nullptr);
+  const RenderTargetView* view = larger.view.get();
+  context.OMSetRenderTargets(view, nullptr);
+  context.RSSetViewport({0, 0, 128, 128, 0, 1});
+  const float black[4] = {0, 0, 0, 1};
+  context.ClearRenderTargetView(view, black);
+  context.RSSetScissorRect({0, 0, 64, 64});
+  DrawVertices(FullQuad({1, 0, 0, 1}), Topology::TriangleList);
+  const Image image = context.ReadPixels(*view);
+  EXPECT_TRUE(PixelNear(image, 10, 10, kRed));
+  EXPECT_TRUE(PixelNear(image, 100, 100, kDark));
+  EXPECT_TRUE(PixelNear(image, 10, 100, kDark));
+}
+
+// Clears of the bound views and of views that are not bound each reach their own view only.
+TEST_F(gpuDraw, ClearsReachTheirOwnViewWhetherBoundOrNot) {
+  const OwnTarget own = MakeTarget(GetDevice(), 64);
+  ASSERT_NE(own.view, nullptr);
+  const RenderTargetView* other = own.view.get();
+  Context& context = GetContext();
+  const float green[4] = {0, 1, 0, 1};
+  const float black[4] = {0, 0, 0, 1};
+  context.ClearRenderTargetView(other, green);
+  context.ClearRenderTargetView(&Target(), black);
+  DrawVertices(FullQuad({1, 0, 0, 1}, 0.25f), Topology::TriangleList);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 20, 20, kRed));
+  EXPECT_TRUE(PixelNear(context.ReadPixels(*other), 20, 20, kGreen));
+
+  // The bound depth cleared to 0 hides a quad at depth 0.25; cleared to 1 again it shows.
+  context.ClearRenderTargetView(&Target(), black);
+  context.ClearDepthStencilView(&Depth(), ClearDepth | ClearStencil, 0.0f, 0);
+  DrawVertices(FullQuad({1, 0, 0, 1}, 0.25f), Topology::TriangleList);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 20, 20, kDark));
+  context.ClearDepthStencilView(&Depth(), ClearDepth, 1.0f, 0);
+  DrawVertices(FullQuad({1, 0, 0, 1}, 0.25f), Topology::TriangleList);
+  EXPECT_TRUE(PixelNear(ReadTarget(), 20, 20, kRed));
+  EXPECT_TRUE(PixelNear(context.ReadPixels(*other), 20, 20, kGreen));
 }
 
 class ClipDepth : public ColourFixture {

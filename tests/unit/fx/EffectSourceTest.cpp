@@ -10,6 +10,7 @@ namespace fx {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string ReadText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -91,7 +92,27 @@ TEST_F(EffectsFxTest, PassesOfIdenticalCodeShareOneProgram) {
   };
   EXPECT_EQ(program("Light1PC"), program("Light3PC"));
   EXPECT_NE(program("Light1PNC"), program("Light3PNC"));
-  EXPECT_EQ(effect_.programs.size(), 7u);
+  EXPECT_EQ(effect_.programs.size(), 10u);  // the textured passes have one program for each gUseTextures
+}
+
+TEST_F(EffectsFxTest, TexturedPassesBranchOnUseTexturesAndReadTheUvOnlyWhenItIsOn) {
+  for (const char* name : {"Light1PNCT", "Light2PNCT", "Light3PNCT"}) {
+    const TechniqueDecl* t = Technique(name);
+    ASSERT_NE(t, nullptr);
+    const PassDecl& pass = t->passes.at(0);
+    EXPECT_EQ(pass.branch, "gUseTextures") << name;
+    ASSERT_NE(pass.program, pass.programWhenTrue) << name;
+    const ProgramSource& off = effect_.programs.at(pass.program);
+    const ProgramSource& on = effect_.programs.at(pass.programWhenTrue);
+    EXPECT_THAT(off.fragment, HasSubstr("const bool gUseTextures = false;")) << name;
+    EXPECT_THAT(on.fragment, HasSubstr("const bool gUseTextures = true;")) << name;
+    EXPECT_THAT(on.vertex, Not(HasSubstr("uniform bool gUseTextures"))) << name;
+  }
+  for (const char* name : {"Light3PNC", "Light3PC"}) {
+    const TechniqueDecl* t = Technique(name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->passes.at(0).branch, "") << name;
+  }
 }
 
 TEST(EffectSource, BuildsStagesWithVersionDefinesDeclarationsAndSourceLines) {
@@ -132,6 +153,53 @@ TEST(EffectSource, BuildsStagesWithVersionDefinesDeclarationsAndSourceLines) {
   ASSERT_EQ(effect.techniques.at(0).passes.size(), 2u);
   EXPECT_EQ(effect.variables.at(1).elements, 2u);
   EXPECT_EQ(effect.variables.at(1).byteSize, 32u);
+}
+
+TEST(EffectSource, ABranchBuildsOneProgramForEachValueOfItsBool) {
+  const std::string source =
+      "bool gOn\n"
+      "float gScale\n"
+      "vertex VS\nin vec3 p : POSITION;\nvoid main() { gl_Position = vec4(p * gScale, 1.0); }\nend\n"
+      "fragment FS\nout vec4 c;\nvoid main() { c = gOn ? vec4(1.0) : vec4(0.0); }\nend\n"
+      "technique T\n  pass 0 vertex VS fragment FS branch gOn\n  pass 1 vertex VS fragment FS\nend\n"
+      "technique U\n  pass 0 vertex VS fragment FS branch gOn\nend\n";
+  CompiledEffect effect;
+  std::string errors;
+  ASSERT_TRUE(ParseEffectSource(source, "b.fx", effect, &errors)) << errors;
+  ASSERT_EQ(effect.programs.size(), 3u);  // off, on, and the plain pass; U shares those of T
+  const PassDecl& branched = effect.techniques.at(0).passes.at(0);
+  EXPECT_EQ(branched.branch, "gOn");
+  for (const bool on : {false, true}) {
+    const ProgramSource& program = effect.programs.at(on ? branched.programWhenTrue : branched.program);
+    const std::string constant = std::string("#line 1 0\nconst bool gOn = ") + (on ? "true" : "false") + ";\n";
+    EXPECT_THAT(program.vertex, HasSubstr(constant));
+    EXPECT_THAT(program.fragment, HasSubstr(constant));
+    EXPECT_THAT(program.fragment, HasSubstr("uniform float gScale;"));
+  }
+  const PassDecl& plain = effect.techniques.at(0).passes.at(1);
+  EXPECT_EQ(plain.branch, "");
+  EXPECT_THAT(effect.programs.at(plain.program).fragment, HasSubstr("uniform bool gOn;"));
+  EXPECT_EQ(effect.techniques.at(1).passes.at(0).program, branched.program);
+  EXPECT_EQ(effect.techniques.at(1).passes.at(0).programWhenTrue, branched.programWhenTrue);
+
+  const std::string stages = source.substr(0, source.find("technique"));
+  const struct {
+    std::string pass;
+    std::string message;
+  } faults[] = {
+      {"branch gOff", "b.fx:12: \"gOff\" is not a bool variable declared above"},
+      {"branch gScale", "\"gScale\" is not a bool variable"},
+      {"branch gOn branch gOn", "the pass names a branch twice"},
+      {"branch", "\"branch\" needs a value"},
+  };
+  for (const auto& f : faults) {
+    CompiledEffect failed;
+    std::string messages;
+    EXPECT_FALSE(ParseEffectSource(stages + "technique T\n  pass 0 vertex VS fragment FS " + f.pass + "\nend\n", "b.fx",
+                                   failed, &messages))
+        << f.pass;
+    EXPECT_THAT(messages, HasSubstr(f.message)) << f.pass;
+  }
 }
 
 TEST(EffectSource, ReportsFaultsWithFileAndLine) {

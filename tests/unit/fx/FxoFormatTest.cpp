@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -58,7 +59,33 @@ TEST(FxoFormat, RoundTripKeepsEveryTable) {
     EXPECT_EQ(loaded.techniques[i].name, original.techniques[i].name);
     ASSERT_EQ(loaded.techniques[i].passes.size(), original.techniques[i].passes.size());
     EXPECT_EQ(loaded.techniques[i].passes[0].program, original.techniques[i].passes[0].program);
+    EXPECT_EQ(loaded.techniques[i].passes[0].branch, original.techniques[i].passes[0].branch);
+    EXPECT_EQ(loaded.techniques[i].passes[0].programWhenTrue, original.techniques[i].passes[0].programWhenTrue);
   }
+  EXPECT_TRUE(std::any_of(loaded.techniques.begin(), loaded.techniques.end(),
+                          [](const TechniqueDecl& t) { return !t.passes[0].branch.empty(); }));
+}
+
+// A pass may only branch on a bool variable, into a program that exists.
+TEST(FxoFormat, BranchesOnAnythingButABoolOrIntoNoProgramAreRejected) {
+  const CompiledEffect good = ParsedEffectsFx();
+  const auto branched = [&](const std::string& variable, unsigned programWhenTrue) {
+    CompiledEffect effect = good;
+    for (auto& t : effect.techniques) {
+      if (t.name != "Light3PNCT") continue;
+      t.passes[0].branch = variable;
+      t.passes[0].programWhenTrue = programWhenTrue;
+    }
+    const auto bytes = SerializeEffect(effect);
+    CompiledEffect loaded;
+    std::string error;
+    const bool read = DeserializeEffect(bytes.data(), bytes.size(), loaded, &error);
+    return read ? std::string() : error;
+  };
+  EXPECT_EQ(branched("gUseTextures", 0), "");
+  EXPECT_THAT(branched("gFogStart", 0), HasSubstr("branches on \"gFogStart\", which is no bool variable"));
+  EXPECT_THAT(branched("gNothing", 0), HasSubstr("which is no bool variable"));
+  EXPECT_THAT(branched("gUseTextures", static_cast<unsigned>(good.programs.size())), HasSubstr("names no program"));
 }
 
 TEST(FxoFormat, EveryTruncationFailsWithAMessage) {
@@ -87,7 +114,7 @@ TEST(FxoFormat, BadHeadersCountsAndReferencesAreRejected) {
     const char* message;
   } cases[] = {
       {0, 0x4f584656u ^ 0x01u, "no effect header"},
-      {4, 2, "format version 2"},
+      {4, 3, "format version 3"},
       {8, 0xfffffff0u, "truncated in the source name"},
       {sourceNameEnd, 0xffffffffu, "impossible count of the variable table"},
       {sourceNameEnd, 0, "variable table"},  // the bytes of the variables then read as other tables
