@@ -3,8 +3,10 @@
 # Expects $work; sourced after the script has made that folder.
 xvfb_pid=
 demo_pid=
+helper_pid=
 cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null || true
+  [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
@@ -14,14 +16,17 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # fail_with_log <log> <message>: the program's output, then the failure.
 fail_with_log() { cat "$1" 2>/dev/null || true; fail "$2"; }
 
-# wait_for <seconds> <command...>: polls until the command succeeds.
+# nap <seconds>: a pause without a process of its own (a read that nothing answers).
+exec {nap_fd}<> <(:)
+nap() { read -rt "$1" -u "$nap_fd" _ || true; }
+
+# wait_for <seconds> <command...>: polls until the command succeeds, at most that long.
 wait_for() {
-  local limit=$1; shift
-  local tries=$((limit * 20))
-  while ! "$@" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.05
+  local deadline=$(( ${EPOCHREALTIME//[!0-9]/} + $1 * 1000000 ))
+  shift
+  until "$@" 2>/dev/null; do
+    [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
+    nap 0.02
   done
 }
 
