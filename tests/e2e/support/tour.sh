@@ -281,9 +281,8 @@ expect_draws() {
   local share
   wait_frames 2
   expect_alive
-  share=$(client_shot |
-            convert png:- -fuzz 6% -fill black -opaque "rgb($background)" -fill white +opaque black \
-              -colorspace gray -format "%[fx:mean]" info:)
+  share=$(convert "x:root[$(client_box)]" -fuzz 6% -fill black -opaque "rgb($background)" -fill white +opaque black \
+            -colorspace gray -format "%[fx:mean]" info:)
   awk -v v="$share" 'BEGIN { exit !(v > 0.005) }' || {
     import -window root "$work/blank-step-$steps.png"
     fail_with_log "$log" "the client area shows only background after step $steps (share $share)"
