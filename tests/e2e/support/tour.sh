@@ -18,6 +18,8 @@ background=0,0,0
 declare -A scripted=([ok]="ok" [cancel]="cancel" [teal]="colour 0x605020" [black]="colour 0")
 steps=0
 log=
+# what the program would show never comes once it has ended
+waits_need_program=1
 
 # tour_start <log> <program> [arguments...]: starts it with a fresh layout; answers already
 # queued are kept (a start without a path opens the Open dialog at once).
@@ -106,6 +108,7 @@ choose() {
   steps=$((steps + 1))
   echo "step $steps: $*"
   choose_path "$@" && return 0
+  expect_alive
   echo "step $steps: the menu closed before the click; once more"
   close_popups
   wait_for 10 ui_lacks focus other || true
@@ -223,7 +226,7 @@ expect_window_live() {
 }
 
 expect_alive() {
-  [ ! -s "$work/memory.txt" ] || fail_with_log "$log" "$(cat "$work/memory.txt") (step $steps)"
+  [ ! -s "$work/memory.txt" ] || fail_with_log "$log" "the program was ended (step $steps)"
   kill -0 "$demo_pid" 2>/dev/null || fail_with_log "$log" "the program ended (step $steps)"
   sanitizer_clean
 }

@@ -12,7 +12,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  local note=
+  if [ -s "$work/memory.txt" ]; then
+    note=" ($(cat "$work/memory.txt"))"
+  elif [ -n "$demo_pid" ] && ! kill -0 "$demo_pid" 2>/dev/null; then
+    note=" (the program has ended)"
+  fi
+  echo "FAIL: $*$note" >&2
+  exit 1
+}
 # fail_with_log <log> <message>: the program's output, then the failure.
 fail_with_log() { cat "$1" 2>/dev/null || true; fail "$2"; }
 
@@ -20,12 +29,14 @@ fail_with_log() { cat "$1" 2>/dev/null || true; fail "$2"; }
 exec {nap_fd}<> <(:)
 nap() { read -rt "$1" -u "$nap_fd" _ || true; }
 
-# wait_for <seconds> <command...>: polls until the command succeeds, at most that long.
+# wait_for <seconds> <command...>: polls until the command succeeds, at most that long;
+# with $waits_need_program set, no longer once the program under test has ended.
 wait_for() {
   local deadline=$(( ${EPOCHREALTIME//[!0-9]/} + $1 * 1000000 ))
   shift
   until "$@" 2>/dev/null; do
     [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
+    [ -z "${waits_need_program:-}" ] || [ -z "$demo_pid" ] || kill -0 "$demo_pid" 2>/dev/null || return 1
     nap 0.02
   done
 }
