@@ -218,6 +218,7 @@ press() {
 # (window_live.sh): active, and where its title counts frames, that count changes.
 expect_window_live() {
   local problem
+  : "${main_title:?the tour names the title of its main window in main_title}"
   if [ "${title_frames:-1}" = 1 ]; then
     problem=$(window_live "^$main_title" 2>&1 >/dev/null)
   else
@@ -272,9 +273,9 @@ settle() {
 coproc FRAME_COUNTER { exec python3 "$(dirname "${BASH_SOURCE[0]}")/frames.py"; }
 helper_pid=$FRAME_COUNTER_PID
 wait_frames() {
-  local x y reply
-  read -r x y <<<"$(client_point 50 50)"
-  echo "$x $y $1 10 $main_title" >&"${FRAME_COUNTER[1]}"
+  local tag name x y w h rest reply
+  read -r tag name x y w h rest <<<"$(ui_line client area)"
+  echo "$x $y $w $h $1 10" >&"${FRAME_COUNTER[1]}"
   read -rt 20 -u "${FRAME_COUNTER[0]}" reply || fail "the frame counter does not answer (step $steps)"
   [ "$reply" = ok ] || fail_with_log "$log" "the view drew no $1 frames in 10 s (step $steps): $reply"
 }
