@@ -2,7 +2,7 @@
 # Pentaro's tour: every command of its menus built in code, first in English,
 # then (its captions follow the language only at the next start) in Spanish,
 # with the dialogs, the drag modes and the wheel; config.cfg keeps the language
-# between the two starts.
+# between the two starts. Then two starts on projects that are no regular file.
 # Arguments: program, run folder, sample file, work folder.
 source "$(dirname "$0")/../support/preamble.sh"
 program=$1
