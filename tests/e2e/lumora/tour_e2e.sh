@@ -6,5 +6,6 @@ frame_rows_axis="
 View>Visible_Objects>Axis | Ver>Objetos_visibles>Ejes | S:checked
 View>Visible_Objects>Axis | Ver>Objetos_visibles>Ejes | S:unchecked
 "
+main_title="Lumora 2014"
 source "$(dirname "$0")/../support/frame_tour.sh"
 frame_tour_run

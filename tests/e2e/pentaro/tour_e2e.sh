@@ -2,7 +2,7 @@
 # Pentaro's tour: every command of its menus built in code, first in English,
 # then (its captions follow the language only at the next start) in Spanish,
 # with the dialogs, the drag modes and the wheel; config.cfg keeps the language
-# between the two starts.
+# between the two starts. Then two starts on projects that are no regular file.
 # Arguments: program, run folder, sample file, work folder.
 source "$(dirname "$0")/../support/preamble.sh"
 program=$1
@@ -13,6 +13,9 @@ fresh_run_folder "$work" "$run_dir" Pentaro.fx Pentaro107.xpm
 display_limit=1700
 program_limit=1500
 end_limit=60
+main_title=Pentaro
+# its title shows no figures
+title_frames=0
 source "$(dirname "$0")/../support/tour.sh"
 
 project_dir="$work/Año pozo"
@@ -22,6 +25,7 @@ cp "$sample" "$project"
 picture=$(ls "$(dirname "$sample")"/*.bmp | head -n1)
 scripted[project]="path $project"
 scripted[picture]="path $picture"
+make_unreadable_projects
 
 # English, a window that fits the screen, a black background.
 write_config_cfg "$work/run/config.cfg" 640 480
@@ -54,6 +58,8 @@ gesture_pentaro() {
 rows="
 File>New | Archivo>Nuevo | P:Open:Cancel -
 File>Open_(Add) | Archivo>Abrir_(Añadir) | A:project
+File>Open_(Add) | Archivo>Abrir_(Añadir) | A:device P:Error:OK
+File>Open_(Add) | Archivo>Abrir_(Añadir) | A:pipe P:Error:OK
 File>Open_(Add) | Archivo>Abrir_(Añadir) | P:Open:Cancel
 File>Open_(Add) | Archivo>Abrir_(Añadir) | A:picture P:Error:OK
 File>New | Archivo>Nuevo | A:project
@@ -114,4 +120,15 @@ finish "File > End"
 grep -q '^# e2e' config.cfg || fail "config.cfg lost its comment line"
 grep -q '^idioma : 2' config.cfg || fail "config.cfg did not keep English: $(cat config.cfg)"
 grep -q '^width : 640' config.cfg && grep -q '^height : 480' config.cfg || fail "config.cfg lost the window size: $(cat config.cfg)"
+
+# A device or a pipe as the project of the start: the read error's box, then the end.
+for bad in "$work/x.KVX" "$work/fifo.KVX"; do
+  steps=$((steps + 1))
+  echo "step $steps: start on $bad"
+  tour_launch "$work/unreadable.log" "$program" "$bad"
+  wait_for 30 ui_has dialog Error || { expect_alive; fail_with_log "$log" "no read error at the start on $bad"; }
+  wait_for 5 ui_has focus other || true
+  click_ui button OK
+  finish "OK on the read error at the start"
+done
 echo "PASS ($steps steps)"

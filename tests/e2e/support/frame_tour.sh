@@ -26,6 +26,7 @@ write_appconfig "$work/run/appconfig.xml" 640 480
 
 scripted[project]="path $project"
 scripted[saved]="path $saved"
+make_unreadable_projects
 
 # The kinds of object in the object menus: English, Spanish, and the Spanish None and All.
 object_kinds="
@@ -53,6 +54,8 @@ frame_rows_file="
 File>New | Archivo>Nuevo | P:Warning:Cancel
 File>New | Archivo>Nuevo | P:Warning:OK P:Open:Cancel P:Error:OK -
 File>Open | Archivo>Abrir | A:project
+File>Open | Archivo>Abrir | A:device P:Error:OK
+File>Open | Archivo>Abrir | A:pipe P:Error:OK
 File>Open | Archivo>Abrir | P:Open:Cancel P:Error:OK
 File>Open | Archivo>Abrir | A:project
 File>New | Archivo>Nuevo | A:ok A:project

@@ -4,6 +4,7 @@
 # fails on any sanitizer report in its log.
 # Expects $work (made by the script) and sources xvfb.sh itself.
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/window_live.sh"
 
 layout=$work/layout.txt
 answers=$work/answers.txt
@@ -17,17 +18,49 @@ background=0,0,0
 declare -A scripted=([ok]="ok" [cancel]="cancel" [teal]="colour 0x605020" [black]="colour 0")
 steps=0
 log=
+# what the program would show never comes once it has ended
+waits_need_program=1
 
 # tour_start <log> <program> [arguments...]: starts it with a fresh layout; answers already
 # queued are kept (a start without a path opens the Open dialog at once).
 tour_start() {
+  tour_launch "$@"
+  wait_for 60 up_or_ended || fail_with_log "$log" "the main window did not come up"
+  expect_alive
+  # the load's progress window closes and the main window takes the keys
+  wait_for 30 main_active || fail_with_log "$log" "the main window did not take the keys: $(grep '^focus' "$layout")"
+  expect_alive
+}
+
+# tour_launch <log> <program> [arguments...]: only starts it, with a fresh layout.
+tour_launch() {
   log=$1
   rm -f "$layout"
   start_program "$@"
-  wait_for 60 ui_has client area || fail_with_log "$log" "the main window did not come up"
-  sleep 1
-  expect_alive
+  watch_memory "$demo_pid" &
 }
+
+# watch_memory <process id of start_program>: in the background while it runs; a program
+# grown past ${memory_limit_mb:-2048} MB resident is ended, and $work/memory.txt says so.
+watch_memory() {
+  local parent=$1 pid key value rest
+  while kill -0 "$parent" 2>/dev/null; do
+    for pid in $(cat "/proc/$parent/task/$parent/children" 2>/dev/null); do
+      while read -r key value rest; do
+        [ "$key" = VmRSS: ] || continue
+        if [ "$value" -gt $(( ${memory_limit_mb:-2048} * 1024 )) ]; then
+          echo "the program grew to $((value / 1024)) MB resident" >"$work/memory.txt"
+          kill -9 "$pid"
+        fi
+      done <"/proc/$pid/status" 2>/dev/null || true
+    done
+    nap 0.5
+  done
+}
+
+up_or_ended() { ! kill -0 "$demo_pid" 2>/dev/null || ui_has client area; }
+# main_active: the keys go to the main window (its view or its frame).
+main_active() { ui_has focus client || ui_has focus frame; }
 
 # ui_line <tag> <name> [menu]: the first layout line of that tag and name (and
 # menu title); read by the shell itself, as it runs many times a step.
@@ -55,7 +88,8 @@ centre_of() {
   echo $((x + w / 2)) $((y + h / 2))
 }
 
-click_xy() { xdotool mousemove "$1" "$2" sleep 0.1 click 1; }
+# Events reach the program in the order sent, each handled before the program draws again.
+click_xy() { xdotool mousemove "$1" "$2" mousedown 1 mouseup 1; }
 
 # click_ui <tag> <name> [menu]: waits for the place, then clicks its centre.
 click_ui() {
@@ -74,9 +108,10 @@ choose() {
   steps=$((steps + 1))
   echo "step $steps: $*"
   choose_path "$@" && return 0
+  expect_alive
   echo "step $steps: the menu closed before the click; once more"
   close_popups
-  sleep 1
+  wait_for 10 ui_lacks focus other || true
   choose_path "$@" ||
     fail_with_log "$log" "the menu path $* did not stay open (step $steps): $(grep -v '^bar' "$layout" | tr '\n' '|')"
 }
@@ -151,19 +186,48 @@ close_popups() {
   done
 }
 
+# make_unreadable_projects: project names that name no regular file, as answers "device"
+# (a link to /dev/zero) and "pipe" (a fifo without a writer).
+make_unreadable_projects() {
+  ln -s /dev/zero "$work/x.KVX"
+  mkfifo "$work/fifo.KVX"
+  scripted[device]="path $work/x.KVX"
+  scripted[pipe]="path $work/fifo.KVX"
+}
+
+dialog_or_end() { ui_has dialog "$1" || ! kill -0 "$demo_pid" 2>/dev/null; }
+# layout_age: how long ago the program last wrote its layout (a program that does not
+# answer writes none).
+layout_age() { echo "layout written $(( $(date +%s) - $(stat -c %Y "$layout") )) s ago"; }
+
 # answer <line>: the next dialog takes this answer instead of being shown.
 answer() { echo "$1" >>"$answers"; }
 answers_taken() { [ ! -s "$answers" ]; }
 
 # press <dialog title> <button>: a real click on a button of a dialog on the screen.
 press() {
-  wait_for 15 ui_has dialog "$1" || fail_with_log "$log" "no dialog '$1' (step $steps): $(grep -v '^bar' "$layout" | tr '\n' '|')"
-  sleep 0.2
+  wait_for 15 dialog_or_end "$1" || fail_with_log "$log" "no dialog '$1' (step $steps; $(layout_age)): $(grep -v '^bar' "$layout" | tr '\n' '|')"
+  expect_alive
+  # on the screen once it has the keys
+  wait_for 5 ui_has focus other || true
   click_ui button "$2"
   wait_for 10 ui_lacks dialog "$1" || { expect_alive; fail "dialog '$1' did not close on '$2'"; }
 }
 
+# expect_window_live: after a chain of dialogs, with no click, the main window is live
+# (window_live.sh): active, and where its title counts frames, that count changes.
+expect_window_live() {
+  local problem
+  : "${main_title:?the tour names the title of its main window in main_title}"
+  if [ "${title_frames:-1}" = 1 ]; then
+    problem=$(window_live "^$main_title" 2>&1 >/dev/null)
+  else
+    problem=$(window_active "^$main_title" 2>&1 >/dev/null)
+  fi || fail_with_log "$log" "after the dialogs (step $steps): $problem"
+}
+
 expect_alive() {
+  [ ! -s "$work/memory.txt" ] || fail_with_log "$log" "the program was ended (step $steps)"
   kill -0 "$demo_pid" 2>/dev/null || fail_with_log "$log" "the program ended (step $steps)"
   sanitizer_clean
 }
@@ -203,14 +267,26 @@ settle() {
   expect_draws
 }
 
+# wait_frames <n>: waits until the program has drawn n frames into its view (frames.py,
+# one for the tour); the first may be one it was drawing already. A program that draws
+# nothing for 10 seconds does not draw.
+coproc FRAME_COUNTER { exec python3 "$(dirname "${BASH_SOURCE[0]}")/frames.py"; }
+helper_pid=$FRAME_COUNTER_PID
+wait_frames() {
+  local tag name x y w h rest reply
+  read -r tag name x y w h rest <<<"$(ui_line client area)"
+  echo "$x $y $w $h $1 10" >&"${FRAME_COUNTER[1]}"
+  read -rt 20 -u "${FRAME_COUNTER[0]}" reply || fail "the frame counter does not answer (step $steps)"
+  [ "$reply" = ok ] || fail_with_log "$log" "the view drew no $1 frames in 10 s (step $steps): $reply"
+}
+
 # expect_draws: more than 0.5% of the client area differs from the background.
 expect_draws() {
   local share
-  sleep 0.3
+  wait_frames 2
   expect_alive
-  share=$(client_shot |
-            convert png:- -fuzz 6% -fill black -opaque "rgb($background)" -fill white +opaque black \
-              -colorspace gray -format "%[fx:mean]" info:)
+  share=$(convert "x:root[$(client_box)]" -fuzz 6% -fill black -opaque "rgb($background)" -fill white +opaque black \
+            -colorspace gray -format "%[fx:mean]" info:)
   awk -v v="$share" 'BEGIN { exit !(v > 0.005) }' || {
     import -window root "$work/blank-step-$steps.png"
     fail_with_log "$log" "the client area shows only background after step $steps (share $share)"
@@ -227,7 +303,7 @@ expect_percents() {
 }
 
 # client_shot [file]: the client area's picture, to standard output without a file.
-client_shot() { import -window root -crop "$(client_box)" +repage "${1:-png:-}"; }
+client_shot() { convert "x:root[$(client_box)]" +repage "${1:-png:-}"; }
 # client_differs_from <file>: the client area now differs from that picture in more
 # than 0.2% of its pixels.
 client_differs_from() {
@@ -238,19 +314,23 @@ client_differs_from() {
 }
 client_still() {
   client_shot "$work/still.png"
-  sleep 0.3
+  wait_frames 2
   ! client_differs_from "$work/still.png"
 }
 
 # expect_view_moves <command...>: once the picture stands still, the command changes it
 # within 10 seconds. A view that keeps moving by itself (a turning mode) is not checked.
-# Each look for a still picture takes two screenshots, so they are counted, not timed.
+# Each look for a still picture takes two screenshots, so they are counted, not timed:
+# 8 looks, or one where an earlier call of the same step found the view moving by itself.
+turning_step=
 expect_view_moves() {
-  local before=$work/before-move.png looks=0
+  local before=$work/before-move.png looks=0 most=8
+  [ "$turning_step" != "$steps" ] || most=1
   until client_still; do
     looks=$((looks + 1))
-    if [ "$looks" -ge 8 ]; then
+    if [ "$looks" -ge "$most" ]; then
       echo "step $steps: the view moves by itself; '$*' not checked"
+      turning_step=$steps
       "$@"
       return 0
     fi
@@ -272,9 +352,9 @@ drag() {
   read -r x0 y0 <<<"$(client_point "$1" "$2")"
   read -r x1 y1 <<<"$(client_point "$3" "$4")"
   for i in 1 2 3 4 5; do
-    moves+=(mousemove $((x0 + (x1 - x0) * i / 5)) $((y0 + (y1 - y0) * i / 5)) sleep 0.05)
+    moves+=(mousemove $((x0 + (x1 - x0) * i / 5)) $((y0 + (y1 - y0) * i / 5)) sleep 0.02)
   done
-  xdotool mousemove "$x0" "$y0" sleep 0.1 mousedown "$button" "${moves[@]}" mouseup "$button"
+  xdotool mousemove "$x0" "$y0" mousedown "$button" "${moves[@]}" mouseup "$button"
 }
 
 # wheel <clicks> <up|down> at the centre of the client area.
@@ -291,7 +371,9 @@ wheel() {
 finish_with_escape() {
   read -r x y <<<"$(client_point 50 50)"
   # a click first, so that the window has the keyboard focus
-  xdotool mousemove "$x" "$y" sleep 0.1 click 1 sleep 0.3 key Escape
+  click_xy "$x" "$y"
+  wait_for 10 ui_has focus client || fail_with_log "$log" "the view did not take the keys: $(grep '^focus' "$layout")"
+  xdotool key Escape
   finish "Escape"
 }
 
@@ -305,7 +387,7 @@ tool_gestures() {
   local x y
   for spot in "50 50" "40 45" "60 55" "50 50"; do
     read -r x y <<<"$(client_point $spot)"
-    xdotool mousemove "$x" "$y" sleep 0.15 click 1
+    click_xy "$x" "$y"
   done
   # each drag is undone by its reverse, so that the camera ends where it began
   drag 30 30 60 60
@@ -318,14 +400,15 @@ tool_gestures() {
 # Actions: A:<answer> the next dialog's scripted answer (a key of $scripted, set
 # before the command); S:<state> the item shows that state (checked, unchecked,
 # gray) when it is chosen; P:<dialog>:<button> a click on a dialog's button (a
-# title "English/Spanish" follows the row's language); T a tool's clicks and drags;
+# title "English/Spanish" follows the row's language; after the row's last one, with
+# no click, the main window must be live again); T a tool's clicks and drags;
 # W the wheel and the camera drags; G:<name> the gestures of gesture_<name>;
 # F:<file> the file now exists and holds a record; B:<r,g,b> the new background;
 # "-" the scene is empty afterwards (alive, no drawing to check); X the command ends
 # the program.
 # run_row <language column 1|2> <row>
 run_row() {
-  local en es actions path empty=0
+  local en es actions path empty=0 shown=0
   IFS='|' read -r en es actions <<<"$2"
   if [ "$1" = 1 ]; then path=$en; else path=$es; fi
   path=$(echo $path)
@@ -346,7 +429,8 @@ run_row() {
            IFS=: read -r _ title button <<<"$action"
            # "English/Spanish" titles follow the language of the row
            case $title in */*) if [ "$1" = 1 ]; then title=${title%/*}; else title=${title#*/}; fi ;; esac
-           press "$title" "$button" ;;
+           press "$title" "$button"
+           shown=1 ;;
       T) wait_for 10 popups_closed || true; tool_gestures ;;
       W) wait_for 10 popups_closed || true; wheel 3 up; wheel 2 down; drag 45 50 55 45; drag 50 50 55 55 3 ;;
       G:*) wait_for 10 popups_closed || true; "gesture_${action#G:}" ;;
@@ -358,6 +442,7 @@ run_row() {
       X) return 0 ;;
     esac
   done
+  [ "$shown" = 0 ] || expect_window_live
   if [ "$empty" = 1 ]; then
     wait_for 10 popups_closed && wait_for 10 no_dialog || fail_with_log "$log" "a menu or dialog stayed open (step $steps)"
     wait_for 30 answers_taken || fail "no dialog took the answer (step $steps)"

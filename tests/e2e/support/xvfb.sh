@@ -3,25 +3,41 @@
 # Expects $work; sourced after the script has made that folder.
 xvfb_pid=
 demo_pid=
+helper_pid=
 cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null || true
+  [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  local note=
+  if [ -s "$work/memory.txt" ]; then
+    note=" ($(cat "$work/memory.txt"))"
+  elif [ -n "$demo_pid" ] && ! kill -0 "$demo_pid" 2>/dev/null; then
+    note=" (the program has ended)"
+  fi
+  echo "FAIL: $*$note" >&2
+  exit 1
+}
 # fail_with_log <log> <message>: the program's output, then the failure.
 fail_with_log() { cat "$1" 2>/dev/null || true; fail "$2"; }
 
-# wait_for <seconds> <command...>: polls until the command succeeds.
+# nap <seconds>: a pause without a process of its own (a read that nothing answers).
+exec {nap_fd}<> <(:)
+nap() { read -rt "$1" -u "$nap_fd" _ || true; }
+
+# wait_for <seconds> <command...>: polls until the command succeeds, at most that long;
+# with $waits_need_program set, no longer once the program under test has ended.
 wait_for() {
-  local limit=$1; shift
-  local tries=$((limit * 20))
-  while ! "$@" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.05
+  local deadline=$(( ${EPOCHREALTIME//[!0-9]/} + $1 * 1000000 ))
+  shift
+  until "$@" 2>/dev/null; do
+    [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
+    [ -z "${waits_need_program:-}" ] || [ -z "$demo_pid" ] || kill -0 "$demo_pid" 2>/dev/null || return 1
+    nap 0.02
   done
 }
 

@@ -6,6 +6,7 @@ frame_rows_save="
 Tools>Draw_Lines | Herramientas>Dibujar_Líneas | T
 File>Save | Archivo>Guardar | A:saved F:saved
 File>Save | Archivo>Guardar | A:cancel P:Error:OK
+File>Save | Archivo>Guardar | G:save_read_only P:Error:OK
 Tools>Mouse_mode>Camera | Herramientas>Modo_del_ratón>Cámara |
 "
 frame_rows_tools="
@@ -24,5 +25,22 @@ Tools>Change_Triangles_Colour | Herramientas>Cambiar_Color_de_Triángulos | S:un
 Tools>Mouse_mode>Camera | Herramientas>Modo_del_ratón>Cámara | S:unchecked W
 Tools>Mouse_mode>Camera | Herramientas>Modo_del_ratón>Cámara | S:checked
 "
+# The real Save dialog onto a read-only project: its path typed, Save, Yes to replace it;
+# the save is refused ("Couldn't save on that file." follows) and the file keeps its bytes.
+gesture_save_read_only() {
+  wait_for 15 ui_has dialog Save_As || fail_with_log "$log" "no Save dialog (step $steps)"
+  wait_for 5 ui_has focus other || fail_with_log "$log" "the Save dialog did not take the keys (step $steps)"
+  xdotool type --delay 1 "$read_only"
+  xdotool key Return
+  # a completion list that the typing opened takes the first Return
+  wait_for 2 ui_has button Yes || xdotool key Return
+  press Save_As Yes
+  wait_for 15 ui_has dialog Error || fail_with_log "$log" "no box after the refused save (step $steps)"
+  cmp -s "$sample" "$read_only" || fail "the read-only project changed (step $steps)"
+}
+main_title="Velmora 2014"
 source "$(dirname "$0")/../support/frame_tour.sh"
+read_only=$work/readonly.KVX
+cp "$sample" "$read_only"
+chmod 444 "$read_only"
 frame_tour_run
