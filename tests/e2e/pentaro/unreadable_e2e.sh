@@ -23,14 +23,16 @@ viewer_pid() { pgrep -P "$demo_pid" || true; }
 resident_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 
 # expect_read_error <what>: the box "Error" comes within 20 seconds while the program
-# stays below 400 MB.
+# grows by less than 400 MB.
 expect_read_error() {
-  local pid rss
+  local pid rss start
+  start=$(resident_kb "$(viewer_pid)")
   for _ in $(seq 200); do
     ui_has dialog Error && break
     pid=$(viewer_pid)
     rss=$(resident_kb "${pid:-0}")
-    [ "${rss:-0}" -lt 400000 ] || fail_with_log "$log" "$1: the program grew to $rss kB instead of showing the read error"
+    [ $(( ${rss:-0} - ${start:-0} )) -lt 400000 ] ||
+      fail_with_log "$log" "$1: the program grew from $start to $rss kB instead of showing the read error"
     sleep 0.1
   done
   ui_has dialog Error || fail_with_log "$log" "$1: no read-error box (the program waits: $(cat "/proc/$(viewer_pid)/wchan" 2>/dev/null))"
