@@ -280,16 +280,31 @@ wait_frames() {
   [ "$reply" = ok ] || fail_with_log "$log" "the view drew no $1 frames in 10 s (step $steps): $reply"
 }
 
+# background_share: the share of the client area that differs from the background.
+background_share() {
+  convert "x:root[$(client_box)]" -fuzz 6% -fill black -opaque "rgb($background)" -fill white +opaque black \
+    -colorspace gray -format "%[fx:mean]" info:
+}
+
 # expect_draws: more than 0.5% of the client area differs from the background.
 expect_draws() {
   local share
   wait_frames 2
   expect_alive
-  share=$(convert "x:root[$(client_box)]" -fuzz 6% -fill black -opaque "rgb($background)" -fill white +opaque black \
-            -colorspace gray -format "%[fx:mean]" info:)
+  share=$(background_share)
   awk -v v="$share" 'BEGIN { exit !(v > 0.005) }' || {
     import -window root "$work/blank-step-$steps.png"
     fail_with_log "$log" "the client area shows only background after step $steps (share $share)"
+  }
+}
+
+# expect_background_shows: at least 5% of the client area is the background colour.
+expect_background_shows() {
+  local share
+  share=$(background_share)
+  awk -v v="$share" 'BEGIN { exit !(v < 0.95) }' || {
+    import -window root "$work/no-background-step-$steps.png"
+    fail_with_log "$log" "the background rgb($background) does not show after step $steps (share $share)"
   }
 }
 
@@ -408,7 +423,7 @@ tool_gestures() {
 # the program.
 # run_row <language column 1|2> <row>
 run_row() {
-  local en es actions path empty=0 shown=0
+  local en es actions path empty=0 shown=0 recoloured=0
   IFS='|' read -r en es actions <<<"$2"
   if [ "$1" = 1 ]; then path=$en; else path=$es; fi
   path=$(echo $path)
@@ -437,7 +452,7 @@ run_row() {
       F:*) local file=${scripted[${action#F:}]#path }
            wait_for 20 test -s "$file" || fail_with_log "$log" "no file $file (step $steps)"
            grep -q '"Torvek"' "$file" || fail "$file holds no record" ;;
-      B:*) background=${action#B:} ;;
+      B:*) background=${action#B:}; recoloured=1 ;;
       -) empty=1 ;;
       X) return 0 ;;
     esac
@@ -449,6 +464,7 @@ run_row() {
     expect_alive
   else
     settle
+    [ "$recoloured" = 0 ] || expect_background_shows
   fi
 }
 
