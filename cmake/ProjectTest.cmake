@@ -1,18 +1,23 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TestCode.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TestSchedule.cmake)
 
+# _project_test_executable(name sources libs): a GoogleTest executable of test code in build/tests.
+function(_project_test_executable name sources libs)
+  add_executable(${name} ${sources})
+  project_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
+  project_test_code(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
+endfunction()
+
 # add_project_test(name SOURCES ... LIBS ... [LABELS ...])
 # A GoogleTest executable registered with CTest; it runs in the run folder so that
 # relative data files ("FX/Effects.fxo" and the like) resolve as they do for the programs.
 project_test_schedule(PROJECT_GTEST_SCHEDULE 1)
 function(add_project_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  project_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  project_test_code(${name})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
+  _project_test_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${RUN_DIR}
     DISCOVERY_TIMEOUT 60
@@ -47,12 +52,7 @@ endfunction()
 function(add_sanitized_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(VELMORA_SANITIZE)
-    add_executable(${name} ${ARG_SOURCES})
-    project_warnings(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_options(${name} PRIVATE ${PROJECT_TEST_CODE_OPTIONS})
-    target_compile_definitions(${name} PRIVATE TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    _project_test_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}")
     set_property(GLOBAL APPEND PROPERTY SANITIZED_TEST_TARGETS ${name})
   else()
     add_script_test(${name}_sanitized TIMEOUT 600 LABELS "${ARG_LABELS};sanitize"
