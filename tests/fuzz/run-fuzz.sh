@@ -46,9 +46,17 @@ case "$mode" in
     # Leaks that are not ours to mend are listed beside the seeds.
     suppressions="$(dirname "$seeds")/lsan.supp"
     if [ -f "$suppressions" ]; then export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"; fi
+    # The targets write every input to a file in the temporary folder: a memory
+    # filesystem where there is one, since on a journalled disk each rewrite of a
+    # file waits for the disk.
+    if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+      TMPDIR=$(mktemp -d "/dev/shm/fuzz-$target-XXXXXX")
+      export TMPDIR
+      trap 'rm -rf "$TMPDIR"' EXIT
+    fi
     # Each target works in a folder of its own: some write files beside their input.
     cd "$build/work/$target"
-    exec "$build/run/$target" "${walk[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$build/run/$target" "${walk[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len=8192 -print_final_stats=1 "$corpus" "$seeds"
     ;;
   *) echo "usage: run-fuzz.sh build|run <build folder> ..." >&2; exit 2 ;;
