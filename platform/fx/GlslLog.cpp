@@ -1,14 +1,75 @@
 #include "platform/fx/GlslLog.h"
 
-#include <regex>
-
 namespace fx {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Past the digits from `at`, or npos when there is none.
+std::size_t Digits(const std::string& line, std::size_t at) {
+  const std::size_t start = at;
+  while (at < line.size() && IsDigit(line[at])) ++at;
+  return at == start ? std::string::npos : at;
+}
+
+// Past `c` at `at`, or npos.
+std::size_t Char(const std::string& line, std::size_t at, char c) {
+  return at < line.size() && line[at] == c ? at + 1 : std::string::npos;
+}
+
+std::size_t Blanks(const std::string& line, std::size_t at) {
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  return at;
+}
+
+struct LogLine {
+  std::string number;
+  std::string message;
+};
+
+// "0:12(5): message" (Mesa) or, with `nvidia`, "0(12) : message", starting at a
+// number at the start of the line or after a blank; the first such place counts.
+bool ParseLogLine(const std::string& line, bool nvidia, LogLine& parsed) {
+  constexpr std::size_t npos = std::string::npos;
+  for (std::size_t start = 0; start < line.size(); ++start) {
+    if (!IsDigit(line[start]) || (start > 0 && !IsBlank(line[start - 1]))) continue;
+    std::size_t at = Digits(line, start);
+    std::size_t numberStart = npos;
+    std::size_t numberEnd = npos;
+    if (nvidia) {
+      at = at == npos ? npos : Char(line, at, '(');
+      numberStart = at;
+      at = at == npos ? npos : Digits(line, at);
+      numberEnd = at;
+      at = at == npos ? npos : Char(line, at, ')');
+      at = at == npos ? npos : Char(line, Blanks(line, at), ':');
+    } else {
+      at = at == npos ? npos : Char(line, at, ':');
+      numberStart = at;
+      at = at == npos ? npos : Digits(line, at);
+      numberEnd = at;
+      at = at == npos ? npos : Char(line, at, '(');
+      at = at == npos ? npos : Digits(line, at);
+      at = at == npos ? npos : Char(line, at, ')');
+      at = at == npos ? npos : Char(line, at, ':');
+    }
+    if (at == npos) continue;
+    at = Blanks(line, at);
+    // The message runs to the end of the line, without a line break in it.
+    if (line.find_first_of("\r\n", at) != npos) continue;
+    parsed.number = line.substr(numberStart, numberEnd - numberStart);
+    parsed.message = line.substr(at);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string MapShaderLog(const std::string& log, const std::string& fileName, unsigned fallbackLine,
                          const std::string& context) {
   // The GPU layer may put the stage in front: "vertex shader: 0:12(5): error: ...".
-  static const std::regex mesa(R"((?:^|\s)\d+:(\d+)\(\d+\):\s*(.*)$)");
-  static const std::regex nvidia(R"((?:^|\s)\d+\((\d+)\)\s*:\s*(.*)$)");
   std::string result;
   std::size_t start = 0;
   while (start < log.size()) {
@@ -18,9 +79,9 @@ std::string MapShaderLog(const std::string& log, const std::string& fileName, un
     start = end + 1;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    std::smatch m;
-    if (std::regex_search(line, m, mesa) || std::regex_search(line, m, nvidia)) {
-      result += fileName + ":" + m[1].str() + ": " + m[2].str() + "\n";
+    LogLine parsed;
+    if (ParseLogLine(line, false, parsed) || ParseLogLine(line, true, parsed)) {
+      result += fileName + ":" + parsed.number + ": " + parsed.message + "\n";
     } else {
       result += fileName + ":" + std::to_string(fallbackLine) + ": " + context + ": " + line + "\n";
     }

@@ -1,8 +1,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cctype>
-#include <regex>
+#include <string_view>
 #include <utility>
 
 #include "platform/gpu/Context.h"
@@ -73,17 +72,48 @@ bool Compile(GLenum stage, const char* stageName, const std::string& source, Sha
 
 constexpr const char* kRemapDepth = "gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;";
 
+bool IsWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::size_t SkipBlanks(const std::string& text, std::size_t at) {
+  while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+  return at;
+}
+
+// The source with every call of `name` (the name starting a word, blanks allowed
+// before the bracket) renamed to `replacement`; with `noArguments` only calls
+// without arguments, and the whole call becomes `replacement`.
+std::string ReplaceCalls(const std::string& source, std::string_view name, std::string_view replacement,
+                         bool noArguments) {
+  std::string result;
+  std::size_t copied = 0;
+  for (std::size_t at = source.find(name); at != std::string::npos; at = source.find(name, at + 1)) {
+    if (at > 0 && IsWordChar(source[at - 1])) continue;
+    std::size_t next = SkipBlanks(source, at + name.size());
+    if (next >= source.size() || source[next] != '(') continue;
+    std::size_t end = at + name.size();
+    if (noArguments) {
+      next = SkipBlanks(source, next + 1);
+      if (next >= source.size() || source[next] != ')') continue;
+      end = next + 1;
+    }
+    result.append(source, copied, at - copied).append(replacement);
+    copied = end;
+    at = end - 1;
+  }
+  return result.append(source, copied);
+}
+
 // Clip depth 0..1 to GL's -1..1 for a vertex shader: the shader's main runs first.
 std::string RemapDepthInVertexShader(const std::string& source) {
-  static const std::regex mainName(R"(\bmain(\s*\())");
-  return std::regex_replace(source, mainName, "gpuUserMain$1") + "\nvoid main() {\n  gpuUserMain();\n  " +
+  return ReplaceCalls(source, "main", "gpuUserMain", false) + "\nvoid main() {\n  gpuUserMain();\n  " +
          kRemapDepth + "\n}\n";
 }
 
 // The same for a geometry shader: every emitted vertex is remapped.
 std::string RemapDepthInGeometryShader(const std::string& source) {
-  static const std::regex emit(R"(\bEmitVertex\s*\(\s*\))");
-  std::string body = std::regex_replace(source, emit, "gpuEmitVertex()");
+  std::string body = ReplaceCalls(source, "EmitVertex", "gpuEmitVertex()", true);
   // After the leading #version and #extension lines.
   std::size_t insertAt = 0;
   for (std::size_t pos = 0; pos < body.size();) {

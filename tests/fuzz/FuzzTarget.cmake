@@ -18,10 +18,9 @@ function(add_fuzz_target target test)
   else()
     find_program(CLANGXX clang++)
     if(CLANGXX)
-      add_test(NAME ${test}
+      add_script_test(${test} TIMEOUT 300 LABELS fuzz PROPERTIES FIXTURES_REQUIRED fuzz_targets
         COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run-fuzz.sh run ${CMAKE_BINARY_DIR}/fuzz ${target}
                 ${CMAKE_CURRENT_SOURCE_DIR}/corpus 15 ${FUZZ_RUNS})
-      set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT 300 FIXTURES_REQUIRED fuzz_targets)
     endif()
   endif()
 endfunction()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
@@ -99,7 +100,8 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string stem = "/tmp/fuzz-pentaro-" + std::to_string(getpid());
+  static const std::string stem =
+      (std::filesystem::temp_directory_path() / ("fuzz-pentaro-" + std::to_string(getpid()))).string();
   const std::string project = stem + ".kvx";
   WriteFile(project, data, size);
   // Blocks of a page, the input's lines across blocks of a few bytes, then smoothed.

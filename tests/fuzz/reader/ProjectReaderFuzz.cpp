@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto fromText = ProjectFileStream::FromText(text);
   const std::string fromMemory = LoadFrom(fromText);
 
-  static const std::string path = "/tmp/fuzz-project-reader-" + std::to_string(getpid()) + ".kvx";
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("fuzz-project-reader-" + std::to_string(getpid()) + ".kvx")).string();
   if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);

@@ -77,7 +77,7 @@ TEST(ReadDouble, AgreesWithStrtodOnLongAndExtremeDecimals) {
       "0.1000000000000000055511151231257827021181583404541015625",
       "1e99999999999999999999",
       "0e99999999999999999999",
-      std::string(400, '9') + ".5",
+      std::string(400, '9').append(".5"),
   };
   for (const auto& text : cases) {
     ExpectSameDouble(projectfile::ReadDouble(text), ClassicStrtod(text), text);
