@@ -264,13 +264,14 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(written.triangles), app.Width(), app.Height());
 
     if (soakFrames > 0) {
-      Memory first, previous;
+      Memory first, settled, previous;
       int previousFrame = 0;
       for (int frame = 1; frame <= soakFrames; ++frame) {
         app.Frame();
         if (!SoakCheckpoint(frame, soakFrames)) continue;
         const Memory now = MemoryNow();
         if (frame == 1) first = now;
+        if (frame == 50) settled = now;
         std::printf("frame %d: resident %.1f MB, heap in use %.1f MB, heap free %.1f MB", frame, now.resident,
                     now.heapInUse, now.heapFree);
         if (frame > 1)
@@ -281,8 +282,14 @@ int main(int argc, char** argv) {
         previous = now;
         previousFrame = frame;
       }
-      std::printf("resident after 1 frame: %.1f MB, after %d frames: %.1f MB, growth %.2f%% (goal within 1%%)\n",
-                  first.resident, soakFrames, previous.resident, (previous.resident / first.resident - 1.0) * 100.0);
+      std::printf("resident after 1 frame: %.1f MB, after %d frames: %.1f MB, growth %.2f%%\n", first.resident,
+                  soakFrames, previous.resident, (previous.resident / first.resident - 1.0) * 100.0);
+      if (soakFrames > 50) {
+        std::printf("after frame 50: resident %.1f MB to %.1f MB, growth %.2f%% (goal within 1%%), %.1f page faults "
+                    "per frame (goal at most 10)\n",
+                    settled.resident, previous.resident, (previous.resident / settled.resident - 1.0) * 100.0,
+                    static_cast<double>(previous.faults - settled.faults) / (soakFrames - 50));
+      }
       std::printf("heap in use after 1 frame: %.1f MB, after %d frames: %.1f MB\n", first.heapInUse, soakFrames,
                   previous.heapInUse);
     } else {
