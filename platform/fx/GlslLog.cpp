@@ -1,26 +1,20 @@
 #include "platform/fx/GlslLog.h"
 
+#include "platform/util/CharClasses.h"
+
 namespace fx {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Past the digits from `at`, or npos when there is none.
 std::size_t Digits(const std::string& line, std::size_t at) {
   const std::size_t start = at;
-  while (at < line.size() && IsDigit(line[at])) ++at;
+  while (at < line.size() && util::IsDigit(line[at])) ++at;
   return at == start ? std::string::npos : at;
 }
 
 // Past `c` at `at`, or npos.
 std::size_t Char(const std::string& line, std::size_t at, char c) {
   return at < line.size() && line[at] == c ? at + 1 : std::string::npos;
-}
-
-std::size_t Blanks(const std::string& line, std::size_t at) {
-  while (at < line.size() && IsBlank(line[at])) ++at;
-  return at;
 }
 
 struct LogLine {
@@ -33,7 +27,7 @@ struct LogLine {
 bool ParseLogLine(const std::string& line, bool nvidia, LogLine& parsed) {
   constexpr std::size_t npos = std::string::npos;
   for (std::size_t start = 0; start < line.size(); ++start) {
-    if (!IsDigit(line[start]) || (start > 0 && !IsBlank(line[start - 1]))) continue;
+    if (!util::IsDigit(line[start]) || (start > 0 && !util::IsCSpace(line[start - 1]))) continue;
     std::size_t at = Digits(line, start);
     std::size_t numberStart = npos;
     std::size_t numberEnd = npos;
@@ -43,7 +37,7 @@ bool ParseLogLine(const std::string& line, bool nvidia, LogLine& parsed) {
       at = at == npos ? npos : Digits(line, at);
       numberEnd = at;
       at = at == npos ? npos : Char(line, at, ')');
-      at = at == npos ? npos : Char(line, Blanks(line, at), ':');
+      at = at == npos ? npos : Char(line, util::SkipCSpaces(line, at), ':');
     } else {
       at = at == npos ? npos : Char(line, at, ':');
       numberStart = at;
@@ -55,7 +49,7 @@ bool ParseLogLine(const std::string& line, bool nvidia, LogLine& parsed) {
       at = at == npos ? npos : Char(line, at, ':');
     }
     if (at == npos) continue;
-    at = Blanks(line, at);
+    at = util::SkipCSpaces(line, at);
     // The message runs to the end of the line, without a line break in it.
     if (line.find_first_of("\r\n", at) != npos) continue;
     parsed.number = line.substr(numberStart, numberEnd - numberStart);

@@ -6,6 +6,7 @@
 
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Device.h"
+#include "platform/util/CharClasses.h"
 
 namespace gpu {
 namespace {
@@ -73,12 +74,7 @@ bool Compile(GLenum stage, const char* stageName, const std::string& source, Sha
 constexpr const char* kRemapDepth = "gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;";
 
 bool IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-std::size_t SkipBlanks(const std::string& text, std::size_t at) {
-  while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
-  return at;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || util::IsDigit(c) || c == '_';
 }
 
 // The source with every call of `name` (the name starting a word, blanks allowed
@@ -90,11 +86,11 @@ std::string ReplaceCalls(const std::string& source, std::string_view name, std::
   std::size_t copied = 0;
   for (std::size_t at = source.find(name); at != std::string::npos; at = source.find(name, at + 1)) {
     if (at > 0 && IsWordChar(source[at - 1])) continue;
-    std::size_t next = SkipBlanks(source, at + name.size());
+    std::size_t next = util::SkipCSpaces(source, at + name.size());
     if (next >= source.size() || source[next] != '(') continue;
     std::size_t end = at + name.size();
     if (noArguments) {
-      next = SkipBlanks(source, next + 1);
+      next = util::SkipCSpaces(source, next + 1);
       if (next >= source.size() || source[next] != ')') continue;
       end = next + 1;
     }

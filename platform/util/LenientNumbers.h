@@ -15,11 +15,10 @@
 
 #include <fast_float/fast_float.h>
 
+#include "platform/util/CharClasses.h"
+
 namespace util {
 namespace lenient {
-
-constexpr bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // strtod in the "C" locale for the forms the fast path leaves out (hex, inf, nan).
 inline double StrtodClassic(const char* first, const char* last) {
@@ -44,7 +43,7 @@ inline double StrtodClassic(const char* first, const char* last) {
 inline double ParseDouble(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  while (p != end && lenient::IsCSpace(*p)) ++p;
+  while (p != end && IsCSpace(*p)) ++p;
   const char* digits = p;
   bool negative = false;
   if (digits != end && (*digits == '+' || *digits == '-')) {
@@ -53,7 +52,7 @@ inline double ParseDouble(std::string_view text) {
   }
   if (digits == end) return 0.0;
   const char c = *digits;
-  if (lenient::IsDigit(c) || c == '.') {
+  if (IsDigit(c) || c == '.') {
     if (c == '0' && digits + 1 != end && (digits[1] == 'x' || digits[1] == 'X')) {
       return lenient::StrtodClassic(p, end);
     }
@@ -70,7 +69,7 @@ inline double ParseDouble(std::string_view text) {
 inline std::int32_t ParseInt(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  while (p != end && lenient::IsCSpace(*p)) ++p;
+  while (p != end && IsCSpace(*p)) ++p;
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) {
     negative = *p == '-';
@@ -78,7 +77,7 @@ inline std::int32_t ParseInt(std::string_view text) {
   }
   constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::int64_t magnitude = 0;
-  for (; p != end && lenient::IsDigit(*p); ++p) {
+  for (; p != end && IsDigit(*p); ++p) {
     magnitude = magnitude * 10 + (*p - '0');
     if (magnitude > limit) magnitude = limit;
   }
