@@ -132,6 +132,12 @@ const BlendState* Context::OMGetBlendState(std::array<float, 4>* factor, unsigne
   return blend_.get();
 }
 
+unsigned Context::TargetWidth() const {
+  if (const RenderTargetView* target = renderTarget_.get()) return target->Width();
+  const DepthStencilView* depth = depthView_.get();
+  return depth != nullptr ? depth->Width() : 0;
+}
+
 unsigned Context::TargetHeight() const {
   if (const RenderTargetView* target = renderTarget_.get()) return target->Height();
   const DepthStencilView* depth = depthView_.get();
@@ -139,10 +145,7 @@ unsigned Context::TargetHeight() const {
 }
 
 bool Context::ScissorHoldsTarget() const {
-  const RenderTargetView* target = renderTarget_.get();
-  const DepthStencilView* depth = depthView_.get();
-  const long width = target != nullptr ? target->Width() : depth != nullptr ? depth->Width() : 0;
-  return scissor_.left <= 0 && scissor_.top <= 0 && scissor_.right >= width &&
+  return scissor_.left <= 0 && scissor_.top <= 0 && scissor_.right >= static_cast<long>(TargetWidth()) &&
          scissor_.bottom >= static_cast<long>(TargetHeight());
 }
 

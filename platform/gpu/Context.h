@@ -131,6 +131,7 @@ class Context {
   // Drops the bindings of destroyed objects and marks their state for applying again.
   void ForgetDestroyedBindings();
   DrawCall BoundState() const;
+  unsigned TargetWidth() const;
   unsigned TargetHeight() const;
   unsigned TargetSamples() const;
   bool ScissorHoldsTarget() const;
