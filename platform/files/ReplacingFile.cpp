@@ -14,6 +14,21 @@ namespace files {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Writes all the bytes at the descriptor's offset; false when any write fails.
+bool WriteAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
 // The text written: sent on to a descriptor a block at a time, or kept whole in memory.
 class ContentBuffer final : public std::streambuf {
  public:
@@ -52,13 +67,7 @@ class ContentBuffer final : public std::streambuf {
 
  private:
   bool Drain() {
-    const char* from = pbase();
-    while (!mFailed && from < pptr()) {
-      const ssize_t written = ::write(mDescriptor, from, static_cast<std::size_t>(pptr() - from));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) mFailed = true;
-      else from += written;
-    }
+    if (!mFailed) mFailed = !WriteAll(mDescriptor, {pbase(), static_cast<std::size_t>(pptr() - pbase())});
     setp(mBytes.data(), mBytes.data() + mBytes.size());
     return !mFailed;
   }
@@ -114,18 +123,6 @@ int CreateBeside(const fs::path& target, const struct stat* existing, fs::path& 
 // The reasons a folder takes no new file while a file in it may still be written.
 bool FolderTakesNoNewFile(int error) {
   return error == EACCES || error == EPERM || error == EROFS || error == ENAMETOOLONG;
-}
-
-bool WriteAllAt(int descriptor, std::string_view bytes) {
-  off_t offset = 0;
-  while (!bytes.empty()) {
-    const ssize_t written = ::pwrite(descriptor, bytes.data(), bytes.size(), offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-    offset += written;
-  }
-  return true;
 }
 
 }  // namespace
@@ -214,7 +211,8 @@ bool ReplacingFile::CommitInPlace() {
       return false;
     }
   }
-  const bool written = WriteAllAt(mDescriptor, text) &&
+  // From the start: nothing has moved the offset of the descriptor opened for it.
+  const bool written = WriteAll(mDescriptor, text) &&
                        ::ftruncate(mDescriptor, static_cast<off_t>(text.size())) == 0 &&
                        ::fsync(mDescriptor) == 0;
   const bool closed = ::close(mDescriptor) == 0;
