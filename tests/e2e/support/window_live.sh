@@ -1,6 +1,6 @@
-# Sourced by the e2e scripts: is a program's main window live again after dialogs
-# closed over it? Needs only the X display: no window manager and no test mode of
-# the program. Each function prints why it fails on standard error.
+# Sourced by the e2e scripts after xvfb.sh (wait_for): is a program's main window live
+# again after dialogs closed over it? Needs only the X display: no window manager and no
+# test mode of the program. Each function prints why it fails on standard error.
 
 # window_of <title pattern>: the id of the first window whose title matches (a bash regular
 # expression; letter case counts, so that Qt's hidden leader window, named after the program,
@@ -12,9 +12,6 @@ window_of() {
   done
   return 1
 }
-
-# now_ms: the wall clock in milliseconds.
-now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 
 # focus_in <window>: the keyboard focus is on the window or on one of its children.
 focus_in() {
@@ -30,25 +27,16 @@ focus_in() {
 # title (window_of; looked up again each time, as a program may make its window anew while
 # it starts) or to a child of it within the time, 1 second unless given.
 window_active() {
-  local deadline=$(( $(now_ms) + ${2:-1} * 1000 )) window
-  until window=$(window_of "$1") && focus_in "$window"; do
-    if [ "$(now_ms)" -ge "$deadline" ]; then
-      echo "the window '$1' (${window:-none}) is not active: the focus is on $(xdotool getwindowfocus 2>/dev/null)" >&2
-      return 1
-    fi
-    sleep 0.05
-  done
+  wait_for "${2:-1}" focus_in_window_of "$1" && return 0
+  echo "the window '$1' ($(window_of "$1" || echo none)) is not active: the focus is on $(xdotool getwindowfocus 2>/dev/null)" >&2
+  return 1
 }
+focus_in_window_of() { local window; window=$(window_of "$1") && focus_in "$window"; }
 
 # title_changes <window> <title> <seconds>: the window's title is no longer that title
 # within the time.
-title_changes() {
-  local deadline=$(( $(now_ms) + $3 * 1000 ))
-  while [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; do
-    [ "$(now_ms)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
+title_changes() { wait_for "$3" title_is_not "$1" "$2"; }
+title_is_not() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" != "$2" ]; }
 
 # cpu_ticks <pid>: the processor time the process has used, in clock ticks.
 cpu_ticks() {
