@@ -171,9 +171,8 @@ class RandomCommands : public PentaroTest {
       EXPECT_EQ(ObjectsText(), objectsBefore_) << step.Text();
     }
     // Open (Add) of a pipe or a device: the read error, and what is loaded stays.
-    const bool notRegular = lastFile_ == static_cast<std::size_t>(random_commands::kPipeFile) ||
-                            lastFile_ == static_cast<std::size_t>(random_commands::kDeviceFile);
-    if (opens && static_cast<std::uint32_t>(step.Arg(0)) == cmd::Open && notRegular && AnsweredOpenDialog()) {
+    if (opens && static_cast<std::uint32_t>(step.Arg(0)) == cmd::Open && random_commands::IsNoRegularFile(lastFile_) &&
+        AnsweredOpenDialog()) {
       EXPECT_EQ(ObjectsText(), objectsBefore_) << step.Text();
       EXPECT_TRUE(ShownReadError()) << step.Text();
     }

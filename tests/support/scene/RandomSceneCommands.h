@@ -392,8 +392,7 @@ class SceneProgramDriver {
       EXPECT_EQ(ElementsText(), before_) << step.Text();
     }
     // An Open of a pipe or a device says that the file is not found and adds nothing.
-    const bool notRegular = lastFile_ == static_cast<std::size_t>(kPipeFile) || lastFile_ == static_cast<std::size_t>(kDeviceFile);
-    if (step.verb == "command" && static_cast<std::uint32_t>(step.Arg(0)) == cmd::Open && notRegular &&
+    if (step.verb == "command" && static_cast<std::uint32_t>(step.Arg(0)) == cmd::Open && IsNoRegularFile(lastFile_) &&
         AnsweredDialog(win::DialogKind::OpenFile)) {
       EXPECT_EQ(ElementsText(), before_) << step.Text();
       EXPECT_TRUE(ShownMessage()) << step.Text();
@@ -444,9 +443,8 @@ class SceneProgramDriver {
     const bool failed = ShownMessage();
     if (!asked || app_.mModels.empty()) return;
     const std::filesystem::path target = AnsweredPath();
-    const bool cannotTake = lastFile_ == static_cast<std::size_t>(kPipeFile) ||
-                            lastFile_ == static_cast<std::size_t>(kDeviceFile) ||
-                            (lastFile_ == static_cast<std::size_t>(kFullDiskFile) && answers_.DiskIsFull());
+    const bool cannotTake =
+        IsNoRegularFile(lastFile_) || (lastFile_ == static_cast<std::size_t>(kFullDiskFile) && answers_.DiskIsFull());
     if (cannotTake) {
       EXPECT_TRUE(failed) << target;
     }

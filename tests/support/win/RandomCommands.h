@@ -43,6 +43,10 @@ inline constexpr int kSavedFile = 3;
 inline constexpr int kPipeFile = 7;
 inline constexpr int kDeviceFile = 8;
 inline constexpr int kFullDiskFile = 9;
+// Whether the k-th answer file is a pipe or a device: no regular file.
+inline bool IsNoRegularFile(std::size_t k) {
+  return k == static_cast<std::size_t>(kPipeFile) || k == static_cast<std::size_t>(kDeviceFile);
+}
 inline const std::string kFullDiskProject = "\"Torvek\",\"LIN\",3,4,1,6\r\n255,2,0,#FALSE#\r\n\"Old\",0,0,\"\"\r\n"
                                             "#TRUE#,\"NOTRANS\",\"D3\",\"D4\"\r\n0,0,0,10,10,10\r\n";
 
