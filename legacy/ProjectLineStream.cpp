@@ -1,7 +1,5 @@
 #include "legacy/ProjectLineStream.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -18,13 +16,11 @@ ProjectLineStream::~ProjectLineStream() { Close(); }
 bool ProjectLineStream::Open(const std::filesystem::path& path) {
   Close();
   // A pipe or a device could keep the reading waiting or growing for ever.
-  file_ = files::OpenRegularFile(path);
+  file_ = files::OpenRegularFile(path, &fileBytes_);
   reachedEnd_ = file_ == nullptr;
   if (!file_) return false;
   // Large blocks are read straight into place; small ones through the stream's buffer.
   if (blockBytes_ >= WorkerBlockBytes) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
-  struct stat status {};
-  if (::fstat(::fileno(file_.get()), &status) == 0) fileBytes_ = static_cast<std::uint64_t>(status.st_size);
   unsigned workers = std::min(workers_, MostWorkers);
   if (workers_ == MachineWorkers) {
     workers = blockBytes_ < WorkerBlockBytes

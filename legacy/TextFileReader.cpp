@@ -1,7 +1,5 @@
 #include "legacy/TextFileReader.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "platform/files/RegularFile.h"
@@ -13,14 +11,9 @@ bool TextFileReader::Open(const std::filesystem::path& path) {
   position_ = end_ = 0;
   fileBytes_ = consumed_ = 0;
   reachedEnd_ = true;
-  file_ = files::OpenRegularFile(path);
-  struct stat status {};
-  if (!file_ || ::fstat(::fileno(file_.get()), &status) != 0) {
-    file_.reset();
-    return false;
-  }
+  file_ = files::OpenRegularFile(path, &fileBytes_);
+  if (!file_) return false;
   reachedEnd_ = false;
-  fileBytes_ = static_cast<std::uint64_t>(status.st_size);
   if (buffer_.empty()) buffer_.resize(blockBytes_);
   return true;
 }

@@ -19,14 +19,12 @@ ProjectFileStream::ProjectFileStream() = default;
 
 ProjectFileStream::ProjectFileStream(const std::string& path, std::size_t blockBytes, unsigned workers) {
   // A pipe, a device or a folder gives no tokens at once.
-  std::FILE* file = files::OpenRegularFile(path).release();
-  if (!file) return;
-  mFile.reset(file);
+  std::uint64_t size = 0;
+  mFile = files::OpenRegularFile(path, &size);
+  if (!mFile) return;
+  std::FILE* const file = mFile.get();
   std::setvbuf(file, nullptr, _IONBF, 0);
-  if (fseeko(file, 0, SEEK_END) == 0) {
-    const off_t size = ftello(file);
-    mSize = size > 0 ? static_cast<std::int64_t>(size) : 0;
-  }
+  mSize = static_cast<std::int64_t>(size);
   mBlocks = std::make_unique<ProjectFileBlocks>(file, blockBytes, kMaxTokenBytes,
                                                 WorkersFor(mSize, blockBytes, workers));
 }

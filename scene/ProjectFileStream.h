@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/RegularFile.h"
 #include "scene/DataLine.h"
 #include "scene/ProjectTokenSource.h"
 
@@ -55,15 +56,12 @@ class ProjectFileStream final : public ProjectTokenSource {
   std::int64_t Position() const override { return mPosition; }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
   // Moves to the next token; false at the end.
   bool Advance();
   // Adds bytes to the token that spans blocks.
   void Join(const char* bytes, std::size_t count);
 
-  std::unique_ptr<std::FILE, FileCloser> mFile;
+  files::FileHandle mFile;
   std::unique_ptr<ProjectFileBlocks> mBlocks;  // declared after the file: stops before it closes
   std::int64_t mSize = 0;
   const ProjectFileBlock* mBlock = nullptr;  // the block tokens are taken from
