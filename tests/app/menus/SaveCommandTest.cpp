@@ -3,19 +3,13 @@
 
 #include "MenusFixture.h"
 #include "scene/GeometryKind.h"
+#include "tests/support/files/FileBytes.h"
 
 namespace velmora_test {
 namespace {
 
 using win::DialogAnswer;
 using win::DialogKind;
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class SaveCommand : public ObjectMenus {
  protected:
@@ -41,7 +35,7 @@ TEST_F(SaveCommand, SaveWritesModelZeroToTheChosenFile) {
   EXPECT_EQ(script->Shown()[1].caption, std::wstring(L"Saving model... Please wait."));
   for (const auto& shown : script->Shown()) EXPECT_NE(shown.kind, DialogKind::MessageBox);
 
-  const std::string text = ReadAll(target);
+  const std::string text = FileBytes(target);
   const std::string lines =
       "\"Torvek\",\"LIN\",3,4,1,6\r\n65535,2,0,#FALSE#\r\n\"DrawnLines\",0,0,\"\"\r\n"
       "#TRUE#,\"NOTRANS\",\"D3\",\"D4\"\r\n1.000000,3.000000,2.000000,4.000000,6.000000,5.000000\r\n";
@@ -80,7 +74,7 @@ TEST_F(SaveCommand, SavingWithoutAnyModelWritesAnEmptyFile) {
   const std::filesystem::path target = folder / "empty.kvx";
   EXPECT_TRUE(app->SaveModel(target.string()));
   EXPECT_TRUE(std::filesystem::exists(target));
-  EXPECT_EQ(ReadAll(target), "");
+  EXPECT_EQ(FileBytes(target), "");
 }
 
 }  // namespace

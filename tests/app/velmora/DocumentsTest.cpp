@@ -11,6 +11,7 @@
 #include "VelmoraFixture.h"
 #include "scene/GeometryKind.h"
 #include "scene/ProjectFileReader.h"
+#include "tests/support/files/FileBytes.h"
 #include "tests/support/files/HangGuard.h"
 #include "tests/support/files/NotRegularFiles.h"
 #include "viewer/RenderStates.h"
@@ -270,10 +271,7 @@ TEST_F(VelmoraApp, SaveWritesModelZeroOrReportsTheCancelledDialog) {
   const std::string target = (folder / "saved.kvx").string();
   script->Push(DialogAnswer::Path(target));
   EXPECT_TRUE(app->Save());
-  std::ifstream in(target);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("\"Torvek\",\"LIN\""), std::string::npos);
+  EXPECT_NE(FileBytes(target).find("\"Torvek\",\"LIN\""), std::string::npos);
 }
 
 TEST_F(VelmoraApp, DropEmptyModelsRemovesEmptiedModelsAfterModelZero) {

@@ -6,6 +6,7 @@
 
 #include "VelmoraFixture.h"
 #include "platform/win/MessageLoop.h"
+#include "tests/support/files/FileBytes.h"
 #include "viewer/ProgramEntry.h"
 
 namespace velmora_test {
@@ -37,11 +38,7 @@ class RunFolderCopy {
     std::filesystem::create_directories((path_ / name).parent_path());
     std::ofstream(path_ / name, std::ios::binary) << content;
   }
-  std::string Read(const std::string& name) const {
-    std::ostringstream text;
-    text << std::ifstream(path_ / name, std::ios::binary).rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name) const { return FileBytes(path_ / name); }
   const std::filesystem::path& Path() const { return path_; }
 
  private:

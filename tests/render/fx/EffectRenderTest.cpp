@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/render/fx/EffectTestSupport.h"
+#include "tests/support/files/FileBytes.h"
 
 namespace fx::test {
 namespace {
@@ -259,10 +260,7 @@ TEST_F(EffectRenderTest, ValuesSetAgainStayAndValuesThatDifferInAnyByteReachTheG
 // Over a varied perspective scene with three lights they draw the very pixels of
 // the same effect compiled without the branch, which tests the bool as it draws.
 TEST_F(EffectRenderTest, TexturedPassesDrawThePixelsOfOneProgramTestingTheBoolAtRunTime) {
-  std::ifstream file(EFFECTS_SOURCE, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string source = text.str();
+  std::string source = FileBytes(EFFECTS_SOURCE);
   const std::string branch = " branch gUseTextures";
   int removed = 0;
   for (auto at = source.find(branch); at != std::string::npos; at = source.find(branch, at), ++removed)

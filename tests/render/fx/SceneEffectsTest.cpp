@@ -9,6 +9,7 @@
 #include "platform/fx/EffectSource.h"
 #include "platform/fx/FxoFormat.h"
 #include "scene/Effects.h"
+#include "tests/support/files/FileBytes.h"
 #include "tests/support/files/HangGuard.h"
 #include "tests/support/files/NotRegularFiles.h"
 #include "tests/support/gpu/HeadlessFixture.h"
@@ -90,10 +91,8 @@ TEST_F(SceneEffectsTest, ValidEffectGivesEveryHandleAndTheThreeLayouts) {
 
 TEST_F(SceneEffectsTest, MissingOrBrokenFilesAreReportedByName) {
   const std::string garbage = "this is not an effect";
-  std::ifstream real("FX/Effects.fxo", std::ios::binary);
-  std::stringstream content;
-  content << real.rdbuf();
-  const std::string truncated = content.str().substr(0, content.str().size() / 3);
+  const std::string real = FileBytes("FX/Effects.fxo");
+  const std::string truncated = real.substr(0, real.size() / 3);
   ASSERT_FALSE(truncated.empty());
   const struct {
     const std::string* bytes;
@@ -135,10 +134,7 @@ TEST_F(SceneEffectsTest, AnEffectFileThatIsNoRegularFileCannotBeOpened) {
 }
 
 TEST_F(SceneEffectsTest, EffectWithoutSomeNamesIsRefused) {
-  std::ifstream source(EFFECTS_SOURCE, std::ios::binary);
-  std::stringstream text;
-  text << source.rdbuf();
-  std::string reduced = text.str();
+  std::string reduced = FileBytes(EFFECTS_SOURCE);
   reduced.replace(reduced.find("technique Light2PC"), 18, "technique OtherPC");
   reduced.replace(reduced.find("float gFogStart"), 15, "int gFogStart");
   fx::CompiledEffect tables;

@@ -31,6 +31,7 @@
 #include "platform/win/MessageLoop.h"
 #include "scene/GeometryKind.h"
 #include "scene/Model.h"
+#include "tests/support/files/FileBytes.h"
 #include "tests/support/win/RandomCommands.h"
 #ifndef VIEWER_ONLY_BUILD
 #include "scene/ProjectFileReader.h"
@@ -426,9 +427,7 @@ class SceneProgramDriver {
     std::error_code error;
     file.type = std::filesystem::symlink_status(path, error).type();
     if (file.type == std::filesystem::file_type::regular) {
-      std::ostringstream bytes;
-      bytes << std::ifstream(path, std::ios::binary).rdbuf();
-      file.bytes = bytes.str();
+      file.bytes = FileBytes(path);
     }
     return file;
   }

@@ -26,18 +26,13 @@
 #include "scene/Model.h"
 #include "scene/ProjectFileWriter.h"
 #include "scene/ZuLines.h"
+#include "tests/support/files/FileBytes.h"
 #include "tests/support/files/TinyDisk.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tiny_disk::TinyDisk;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(path, std::ios::binary).rdbuf();
-  return bytes.str();
-}
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -199,7 +194,7 @@ class SaveFailures : public ::testing::Test {
     fs::create_directories(folder);
     WriteBytes(folder / writer.fileName, writer.oldBytes);
     EXPECT_TRUE(writer.save(folder)) << writer.name << " on an ordinary disk";
-    const std::string bytes = ReadBytes(folder / writer.fileName);
+    const std::string bytes = FileBytes(folder / writer.fileName);
     fs::remove_all(folder);
     return bytes;
   }
@@ -215,7 +210,7 @@ class SaveFailures : public ::testing::Test {
     ASSERT_TRUE(disk.Mounted()) << disk.Error();
     const fs::path target = disk.Folder() / writer.fileName;
     WriteBytes(target, writer.oldBytes);
-    ASSERT_EQ(ReadBytes(target), writer.oldBytes);
+    ASSERT_EQ(FileBytes(target), writer.oldBytes);
     if (c.fillBlocks) disk.FillBlocks();
     if (c.fillInodes) disk.FillInodes();
     if (c.lockedFolder) {
@@ -245,9 +240,9 @@ class SaveFailures : public ::testing::Test {
 
     EXPECT_EQ(saved, c.saves);
     if (c.saves) {
-      EXPECT_TRUE(SameBytes(ReadBytes(target), newBytes)) << "the save must write the new text exactly";
+      EXPECT_TRUE(SameBytes(FileBytes(target), newBytes)) << "the save must write the new text exactly";
     } else {
-      EXPECT_TRUE(SameBytes(ReadBytes(target), writer.oldBytes)) << "the failed save must leave the old bytes exactly";
+      EXPECT_TRUE(SameBytes(FileBytes(target), writer.oldBytes)) << "the failed save must leave the old bytes exactly";
     }
     EXPECT_EQ(NamesBesideFillers(disk.Folder()), std::vector<std::string>{writer.fileName})
         << "no file is left beside it";

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/fx/EffectSource.h"
+#include "tests/support/files/FileBytes.h"
 
 namespace fx {
 namespace {
@@ -12,18 +13,11 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 class EffectsFxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string errors;
-    ASSERT_TRUE(ParseEffectSource(ReadText(EFFECTS_SOURCE), "Effects.fx", effect_, &errors)) << errors;
+    ASSERT_TRUE(ParseEffectSource(FileBytes(EFFECTS_SOURCE), "Effects.fx", effect_, &errors)) << errors;
   }
   const VariableDecl* Variable(const std::string& name) const {
     for (const auto& v : effect_.variables) {

@@ -8,6 +8,7 @@
 
 #include "platform/fx/EffectSource.h"
 #include "platform/fx/FxoFormat.h"
+#include "tests/support/files/FileBytes.h"
 
 namespace fx {
 namespace {
@@ -15,12 +16,9 @@ namespace {
 using ::testing::HasSubstr;
 
 CompiledEffect ParsedEffectsFx() {
-  std::ifstream file(EFFECTS_SOURCE, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
   CompiledEffect effect;
   std::string errors;
-  EXPECT_TRUE(ParseEffectSource(text.str(), "Effects.fx", effect, &errors)) << errors;
+  EXPECT_TRUE(ParseEffectSource(FileBytes(EFFECTS_SOURCE), "Effects.fx", effect, &errors)) << errors;
   return effect;
 }
 

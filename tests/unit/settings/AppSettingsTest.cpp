@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/files/FileBytes.h"
 #include "tests/support/files/NotRegularFiles.h"
 
 namespace {
@@ -41,11 +42,7 @@ class SettingsFile : public ::testing::Test {
   static void Write(const std::string& text, const fs::path& path = AppSettings::FileName) {
     std::ofstream(path, std::ios::binary) << text;
   }
-  static std::string Read(const fs::path& path = AppSettings::FileName) {
-    std::ostringstream text;
-    text << std::ifstream(path, std::ios::binary).rdbuf();
-    return text.str();
-  }
+  static std::string Read(const fs::path& path = AppSettings::FileName) { return FileBytes(path); }
   static int Count(const std::string& text, const std::string& part) {
     int n = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;

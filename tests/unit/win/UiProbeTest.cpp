@@ -13,6 +13,7 @@
 #include "platform/win/Dialogs.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/UiProbe.h"
+#include "tests/support/files/FileBytes.h"
 
 namespace {
 
@@ -61,12 +62,7 @@ class UiProbeAnswersFile : public ::testing::Test {
     std::filesystem::remove(path_);
   }
   void Write(const std::string& text) { std::ofstream(path_) << text; }
-  std::string Left() const {
-    std::ifstream in(path_);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Left() const { return FileBytes(path_); }
   std::filesystem::path path_;
 };
 
