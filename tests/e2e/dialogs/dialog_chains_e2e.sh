@@ -26,39 +26,24 @@ fi
 program_limit=50
 source "$here/../support/xvfb.sh"
 source "$here/../support/window_live.sh"
+source "$here/../support/layout.sh"
 
 layout=$work/layout.txt
 export WIN_UI_LAYOUT=$layout
 unset WIN_DIALOG_ANSWERS
 
-# place <tag> <name>: the centre "x y" of the first place of that tag and name in the layout.
-place() {
-  awk -v t="$1" -v n="$2" '$1 == t && $2 == n { print int($3 + $5 / 2), int($4 + $6 / 2); found = 1; exit }
-                           END { exit !found }' "$layout"
-}
-shows() { place "$@" >/dev/null; }
-hides() { ! shows "$@"; }
-no_dialog() { ! grep -q '^dialog' "$layout"; }
-on_screen() { grep -v '^bar' "$layout" | tr '\n' '|'; }
-# click <tag> <name>: waits for the place, then a mouse click on it.
-click() {
-  wait_for 10 shows "$1" "$2" || fail_with_log "$log" "no $1 '$2' on the screen: $(on_screen)"
-  local x y
-  read -r x y <<<"$(place "$1" "$2")"
-  xdotool mousemove "$x" "$y" sleep 0.1 click 1
-}
-choose() { click bar "$1"; click item "$2"; }
+choose() { click_ui bar "$1"; click_ui item "$2"; }
 # press <dialog> <button>: a click on the dialog's button, which closes the dialog.
 press() {
-  wait_for 10 shows dialog "$1" || fail_with_log "$log" "no dialog '$1': $(on_screen)"
-  click button "$2"
-  wait_for 10 hides button "$2" || fail_with_log "$log" "'$2' did not close dialog '$1'"
+  wait_for 10 ui_has dialog "$1" || fail_with_log "$log" "no dialog '$1': $(on_screen)"
+  click_ui button "$2"
+  wait_for 10 ui_lacks button "$2" || fail_with_log "$log" "'$2' did not close dialog '$1'"
 }
 # dialog_shot <dialog>: once the dialog shows and has the keys, the screen's picture where
 # it is, and that place, for expect_live.
 dialog_shot() {
-  wait_for 10 shows dialog "$1" || fail_with_log "$log" "no dialog '$1': $(on_screen)"
-  wait_for 10 grep -qx 'focus other' "$layout" || fail_with_log "$log" "dialog '$1' did not get the keys"
+  wait_for 10 ui_has dialog "$1" || fail_with_log "$log" "no dialog '$1': $(on_screen)"
+  wait_for 10 ui_has focus other || fail_with_log "$log" "dialog '$1' did not get the keys"
   sleep 0.3
   awk -v n="$1" '$1 == "dialog" && $2 == n { print $5 "x" $6 "+" $3 "+" $4; exit }' "$layout" >"$work/dialog.box"
   import -window root -crop "$(cat "$work/dialog.box")" +repage "$work/dialog.png"
@@ -92,7 +77,7 @@ expect_live() {
 cd "$work/run"
 log="$work/$name.log"
 start_program "$log" "$program" "$sample"
-wait_for 30 shows client area || fail_with_log "$log" "the main window did not come up"
+wait_for 30 ui_has client area || fail_with_log "$log" "the main window did not come up"
 window_active "$title" 10 || fail_with_log "$log" "the main window is not active at the start"
 
 if [ "$name" = pentaro ]; then
@@ -120,11 +105,11 @@ fi
 if [ "$name" = velmora ]; then
   # A line of the sample drawn into model 0, so that Save shows its dialog.
   choose Tools Draw_Lines
-  wait_for 10 hides item Draw_Lines || fail "the Tools menu stayed open"
+  wait_for 10 ui_lacks item Draw_Lines || fail "the Tools menu stayed open"
   read -r x y w h <<<"$(awk '$1 == "client" { print $3, $4, $5, $6; exit }' "$layout")"
   for spot in "50 50" "40 45" "60 55" "50 50"; do
     read -r fx fy <<<"$spot"
-    xdotool mousemove $((x + w * fx / 100)) $((y + h * fy / 100)) sleep 0.15 click 1
+    click_xy $((x + w * fx / 100)) $((y + h * fy / 100))
   done
   read_only=$work/read-only.KVX
   printf 'kept\n' >"$read_only"
@@ -148,6 +133,6 @@ expect_live "New > OK > Cancel > OK" "$work/dialog.png"
 
 # About shows nothing here: the window is live after its menu all the same.
 choose Help About...
-wait_for 10 hides item About... || fail "the Help menu stayed open"
+wait_for 10 ui_lacks item About... || fail "the Help menu stayed open"
 expect_live "Help > About..."
 echo PASS

@@ -5,6 +5,7 @@
 # Expects $work (made by the script) and sources xvfb.sh itself.
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/window_live.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/layout.sh"
 
 layout=$work/layout.txt
 answers=$work/answers.txt
@@ -62,43 +63,6 @@ up_or_ended() { ! kill -0 "$demo_pid" 2>/dev/null || ui_has client area; }
 # main_active: the keys go to the main window (its view or its frame).
 main_active() { ui_has focus client || ui_has focus frame; }
 
-# ui_line <tag> <name> [menu]: the first layout line of that tag and name (and
-# menu title); read by the shell itself, as it runs many times a step.
-ui_line() {
-  local tag name x y w h check enabled menu
-  while read -r tag name x y w h check enabled menu; do
-    if [ "$tag" = "$1" ] && [ "$name" = "$2" ] && { [ -z "${3:-}" ] || [ "$menu" = "$3" ]; }; then
-      echo "$tag $name $x $y $w $h $check $enabled $menu"
-      return 0
-    fi
-  done <"$layout"
-}
-ui_has() { [ -n "$(ui_line "$@")" ]; }
-ui_lacks() { ! ui_has "$@"; }
-layout_lacks_tag() {
-  local tag rest
-  while read -r tag rest; do [ "$tag" = "$1" ] && return 1; done <"$layout"
-  return 0
-}
-popups_closed() { layout_lacks_tag item; }
-no_dialog() { layout_lacks_tag dialog; }
-centre_of() {
-  local tag name x y w h rest
-  read -r tag name x y w h rest <<<"$1"
-  echo $((x + w / 2)) $((y + h / 2))
-}
-
-# Events reach the program in the order sent, each handled before the program draws again.
-click_xy() { xdotool mousemove "$1" "$2" mousedown 1 mouseup 1; }
-
-# click_ui <tag> <name> [menu]: waits for the place, then clicks its centre.
-click_ui() {
-  wait_for 10 ui_has "$@" || fail_with_log "$log" "no $1 '$2' ${3:+in '$3' }on the screen (step $steps): $(grep -v '^bar' "$layout" | tr '\n' '|')"
-  local x y
-  read -r x y <<<"$(centre_of "$(ui_line "$@")")"
-  click_xy "$x" "$y"
-}
-
 # choose <bar> <item>... : a real mouse click on each level of the menu path; the
 # last name is the command. Names as in the layout (blanks as '_'). With
 # $expect_state set, the command's item must show that state when it is chosen.
@@ -113,7 +77,7 @@ choose() {
   close_popups
   wait_for 10 ui_lacks focus other || true
   choose_path "$@" ||
-    fail_with_log "$log" "the menu path $* did not stay open (step $steps): $(grep -v '^bar' "$layout" | tr '\n' '|')"
+    fail_with_log "$log" "the menu path $* did not stay open (step $steps): $(on_screen)"
 }
 
 # choose_path <bar> <item>...: the clicks of choose; fails when a level does not show.
@@ -206,7 +170,7 @@ answers_taken() { [ ! -s "$answers" ]; }
 
 # press <dialog title> <button>: a real click on a button of a dialog on the screen.
 press() {
-  wait_for 15 dialog_or_end "$1" || fail_with_log "$log" "no dialog '$1' (step $steps; $(layout_age)): $(grep -v '^bar' "$layout" | tr '\n' '|')"
+  wait_for 15 dialog_or_end "$1" || fail_with_log "$log" "no dialog '$1' (step $steps; $(layout_age)): $(on_screen)"
   expect_alive
   # on the screen once it has the keys
   wait_for 5 ui_has focus other || true
