@@ -15,8 +15,7 @@ display_limit=110
 program_limit=60
 source "$(dirname "$0")/../support/tour.sh"
 write_config_cfg "$work/run/config.cfg" 640 480
-mkfifo "$work/pipe.KVX"
-ln -s /dev/zero "$work/zero.KVX"
+make_unreadable_projects
 
 # The program itself, below the time limit's process.
 viewer_pid() { pgrep -P "$demo_pid" || true; }
@@ -39,23 +38,24 @@ expect_read_error() {
 }
 
 cd "$work/run"
-for project in pipe zero; do
-  log="$work/first-$project.log"
+for kind in pipe device; do
+  project=${scripted[$kind]#path }
+  log="$work/first-$kind.log"
   rm -f "$layout"
-  start_program "$log" "$program" "$work/$project.KVX"
-  expect_read_error "$project.KVX on the command line"
+  start_program "$log" "$program" "$project"
+  expect_read_error "$project on the command line"
   sleep 0.2
   click_ui button OK
-  expect_clean_end pentaro "the read error of $project.KVX at the start" "$log"
+  expect_clean_end pentaro "the read error of $project at the start" "$log"
   sanitizer_clean
 done
 
 tour_start "$work/added.log" "$program" "$sample"
 expect_draws
-for project in pipe zero; do
-  answer "path $work/$project.KVX"
+for kind in pipe device; do
+  answer "${scripted[$kind]}"
   choose File "Open_(Add)"
-  expect_read_error "$project.KVX added"
+  expect_read_error "${scripted[$kind]#path } added"
   press Error OK
   settle
 done
