@@ -31,8 +31,8 @@ benchmarks=(
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 status=0
 for entry in "${benchmarks[@]}"; do
-  IFS='|' read -r name args pattern <<<"$entry"
-  pattern=${entry#"$name|$args|"}
+  IFS='|' read -r name args _ <<<"$entry"
+  pattern=${entry#"$name|$args|"}  # the rest, bars and all
   for attempt in 1 2; do
     log="$logs/$name${args:+-${args//[^a-z0-9]/}}-$attempt.txt"
     echo "== $name $args (run $attempt), load average before: $(load)"
