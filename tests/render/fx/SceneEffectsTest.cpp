@@ -1,6 +1,7 @@
 // The scene's effect wrapper on the compiled FX/Effects.fxo of the run folder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <fstream>
@@ -29,17 +30,21 @@ class SceneEffectsTest : public gpu::test::HeadlessFixture {
     InputLayoutPC.reset();
     MainEffect.reset();
     if (!home_.empty()) std::filesystem::current_path(home_);
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
-  // Runs the rest of the test in a fresh folder whose FX/Effects.fxo holds bytes (none: no file).
+  // Runs the rest of the test in a fresh folder whose FX/Effects.fxo holds bytes (none: no
+  // file); a folder of this process, as the tests run side by side.
   void MoveToFolderWith(const std::string* bytes) {
     home_ = std::filesystem::current_path();
-    const auto folder = std::filesystem::temp_directory_path() / "fx-tests-scene";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "FX");
-    if (bytes) std::ofstream(folder / "FX" / "Effects.fxo", std::ios::binary) << *bytes;
-    std::filesystem::current_path(folder);
+    folder_ = std::filesystem::temp_directory_path() / ("fx-tests-scene-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_ / "FX");
+    if (bytes) std::ofstream(folder_ / "FX" / "Effects.fxo", std::ios::binary) << *bytes;
+    std::filesystem::current_path(folder_);
   }
   std::filesystem::path home_;
+  std::filesystem::path folder_;
 };
 
 TEST_F(SceneEffectsTest, ValidEffectGivesEveryHandleAndTheThreeLayouts) {
