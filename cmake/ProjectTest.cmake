@@ -44,6 +44,26 @@ function(add_tour_tests program script)
   endif()
 endfunction()
 
+# add_killed_saves_tests(program settings [save]): saves of the program killed half-way
+# (tests/e2e/support/killed_saves.sh), with the program of this build and with that of
+# the sanitizer build.
+function(add_killed_saves_tests program settings)
+  if(NOT TARGET ${program})
+    return()
+  endif()
+  set(script ${PROJECT_SOURCE_DIR}/tests/e2e/support/killed_saves.sh)
+  set(sample ${PROJECT_SOURCE_DIR}/samples/data/Sample.KVX)
+  add_script_test(${program}_e2e_killed_saves TIMEOUT 300 LABELS "e2e"
+    COMMAND bash ${script} $<TARGET_FILE:${program}> ${RUN_DIR} ${sample} ${CMAKE_CURRENT_BINARY_DIR}/killed_saves
+            ${settings} ${ARGN})
+  if(NOT VELMORA_SANITIZE)
+    add_script_test(${program}_e2e_killed_saves_sanitized TIMEOUT 600 LABELS "e2e;sanitize"
+      PROPERTIES FIXTURES_REQUIRED sanitized_programs
+      COMMAND bash ${script} ${SANITIZED_RUN_DIR}/${program} ${SANITIZED_RUN_DIR} ${sample}
+              ${CMAKE_CURRENT_BINARY_DIR}/killed_saves_sanitized ${settings} ${ARGN})
+  endif()
+endfunction()
+
 # add_sanitized_test(name SOURCES ... LIBS ... LABELS ...): GoogleTest cases that
 # also run on the sanitizer build. That build (tests/e2e/sanitized) makes the
 # executable beside its programs; this build runs it whole in that build's run

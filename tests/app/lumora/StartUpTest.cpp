@@ -4,6 +4,7 @@
 
 #include "LumoraFixture.h"
 #include "Others/MenuCommands.h"
+#include "tests/support/files/TemporaryFolder.h"
 
 namespace lumora_test {
 namespace {
@@ -11,18 +12,7 @@ namespace {
 using LumoraStartUp = LumoraApp;
 
 // Runs in a folder without "appconfig.xml"; the run folder is current again afterwards.
-class InFolderWithoutSettings {
- public:
-  explicit InFolderWithoutSettings(const std::filesystem::path& folder) : mPrevious(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~InFolderWithoutSettings() { std::filesystem::current_path(mPrevious); }
-  InFolderWithoutSettings(const InFolderWithoutSettings&) = delete;
-  InFolderWithoutSettings& operator=(const InFolderWithoutSettings&) = delete;
-
- private:
-  std::filesystem::path mPrevious;
-};
+using InFolderWithoutSettings = CurrentFolder;
 
 TEST_F(LumoraStartUp, OpensTheCommandLineFileWithFontsAndTheNamesFormat) {
   const std::string path = WriteFile("pit.KVX", TrianglesRecord("Pit", {"0,0,0,10,0,0,10,10,0"}, 255));

@@ -1,9 +1,7 @@
 #include "ImportTestSupport.h"
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <stdexcept>
 
@@ -78,28 +76,6 @@ void WriteTga(const std::filesystem::path& path, unsigned width, unsigned height
   bytes[17] = 0x28;  // top-left origin, 8 alpha bits
   for (unsigned i = 0; i < width * height; ++i) bytes += std::string("\x20\x40\x80\xff", 4);
   WriteText(path, bytes);
-}
-
-TempFolder::TempFolder() {
-  static std::atomic<int> counter{0};
-  mPath = std::filesystem::temp_directory_path() /
-          ("import_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::remove_all(mPath);
-  std::filesystem::create_directories(mPath);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(mPath, ignored);
-}
-
-CurrentDirectory::CurrentDirectory(const std::filesystem::path& folder) : mPrevious(std::filesystem::current_path()) {
-  std::filesystem::current_path(folder);
-}
-
-CurrentDirectory::~CurrentDirectory() {
-  std::error_code ignored;
-  std::filesystem::current_path(mPrevious, ignored);
 }
 
 }  // namespace import_test

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/math/Vector.h"
+#include "tests/support/files/TemporaryFolder.h"
 
 namespace import_test {
 
@@ -31,30 +32,10 @@ void WriteText(const std::filesystem::path& path, const std::string& text);
 // A small uncompressed TGA of one colour.
 void WriteTga(const std::filesystem::path& path, unsigned width, unsigned height);
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return mPath; }
-
- private:
-  std::filesystem::path mPath;
-};
-
-// Makes the folder current for its lifetime.
-class CurrentDirectory {
- public:
-  explicit CurrentDirectory(const std::filesystem::path& folder);
-  ~CurrentDirectory();
-  CurrentDirectory(const CurrentDirectory&) = delete;
-  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-
- private:
-  std::filesystem::path mPrevious;
-};
+// A fresh folder under the system's temporary folder, removed at the end, and one
+// made current for a while.
+using TempFolder = ::TemporaryFolder;
+using CurrentDirectory = ::CurrentFolder;
 
 inline constexpr math::float3 EmptyMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
 inline constexpr math::float3 EmptyMin{FLT_MAX, FLT_MAX, FLT_MAX};

@@ -12,20 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Others/AppSettings.h"
-#include "legacy/ConfigFile.h"
-#include "scene/Model.h"
-#include "scene/ProjectFileWriter.h"
-#include "scene/ZuLines.h"
+#include "ProgramWriters.h"
 #include "tests/support/files/FileBytes.h"
 #include "tests/support/files/TinyDisk.h"
 
@@ -34,9 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using tiny_disk::TinyDisk;
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using program_writers::WriteBytes;
 
 // Equal bytes; else where they part, without printing a few kilobytes.
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
@@ -60,31 +50,6 @@ std::vector<std::string> NamesBesideFillers(const fs::path& folder) {
   return names;
 }
 
-// The current folder while it lives.
-class InFolder {
- public:
-  explicit InFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
-  ~InFolder() { fs::current_path(previous_); }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  fs::path previous_;
-};
-
-class QuietHost : public SaveHost {
- public:
-  class Window : public ProgressWindow {
-   public:
-    void SetPosition(int) override {}
-  };
-  std::unique_ptr<ProgressWindow> CreateProgressWindow(const std::wstring&) override {
-    return std::make_unique<Window>();
-  }
-  void ShowMessage(const std::wstring& text) override { messages.push_back(text); }
-  std::vector<std::wstring> messages;
-};
-
 // A writer of the programs: its file, the old bytes there, and the real save into a
 // folder. The old bytes fill less of a block than the new ones need, so that the
 // new text needs more of the disk than the old file holds.
@@ -97,44 +62,11 @@ struct Writer {
 };
 
 bool SaveDrawnLines(const fs::path& folder) {
-  Model model;
-  auto lines = std::make_unique<ZuLines>();
-  auto item = std::make_unique<GeometryItem>();
-  item->name = "DrawnLines";
-  item->colour1 = 0xffff;
-  lines->AddItem(std::move(item));
-  math::float3 max{-FLT_MAX, -FLT_MAX, -FLT_MAX}, min{FLT_MAX, FLT_MAX, FLT_MAX};
-  for (int i = 0; i < 400; ++i) {
-    const auto f = static_cast<float>(i);
-    lines->AddSegment({f, 2.5f, 3}, {4, f, -f}, {1, 1, 0, 1}, false, max, min);
-  }
-  model.AddObject(std::move(lines));
-  QuietHost host;
-  const bool saved = projectfile::SaveModel(model, (folder / "drawn.LIN").string(), host);
+  const auto model = program_writers::DrawnLines(400);
+  program_writers::QuietHost host;
+  const bool saved = program_writers::SaveDrawing(*model, folder, host);
   EXPECT_EQ(host.messages, saved ? std::vector<std::wstring>{} : std::vector<std::wstring>{projectfile::kSaveFailedMessage});
   return saved;
-}
-
-bool SaveSettings(const fs::path& folder) {
-  const InFolder in(folder);
-  AppSettings settings;
-  if (!settings.Load()) return false;
-  settings.WindowWidth = 1234567;
-  settings.WindowHeight = 7654321;
-  settings.WindowPosX = -300;
-  settings.BackGroundColour = 0x00123456;
-  settings.SetProjectionType("Orthogonal");
-  return settings.Save();
-}
-
-bool SaveConfig(const fs::path& folder) {
-  pentaro::ViewerState state;
-  state.configFileName = (folder / "config.cfg").string();
-  pentaro::ReadConfigFile(state);
-  pentaro::ApplyConfigSettings(state);
-  state.windowRect = {100, 200, 1124, 968};
-  state.backgroundColour = {0.25f, 0.5f, 0.75f};
-  return pentaro::RewriteConfigFile(state);
 }
 
 // Settings printed back with an indent and a line per element: longer than read.
@@ -156,8 +88,8 @@ std::string LongConfig() {
 const std::vector<Writer>& Writers() {
   static const std::vector<Writer> writers{
       {"the editor's Save", "drawn.LIN", "\"Torvek\",\"LIN\",3,4,0,6\r\n", &SaveDrawnLines},
-      {"the settings file", AppSettings::FileName, CompactSettings(), &SaveSettings},
-      {"Pentaro's settings file", "config.cfg", LongConfig(), &SaveConfig},
+      {"the settings file", AppSettings::FileName, CompactSettings(), &program_writers::SaveSettings},
+      {"Pentaro's settings file", "config.cfg", LongConfig(), &program_writers::SaveConfig},
   };
   return writers;
 }
@@ -179,13 +111,6 @@ class SaveFailures : public ::testing::Test {
     if (const std::string& refusal = tiny_disk::EnterPrivateMounts(); !refusal.empty()) {
       GTEST_SKIP() << "no mount namespace of its own for the tiny disks (" << refusal << ")";
     }
-    std::random_device seed;
-    base_ = fs::temp_directory_path() / ("save-failures-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
-    fs::create_directories(base_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!base_.empty()) fs::remove_all(base_, ignored);
   }
 
   // What the writer saves on an ordinary disk, from its old file.
@@ -248,7 +173,8 @@ class SaveFailures : public ::testing::Test {
         << "no file is left beside it";
   }
 
-  fs::path base_;
+  const TemporaryFolder temporary_{"save-failures"};
+  const fs::path base_ = temporary_.Path();
 };
 
 TEST_F(SaveFailures, EveryWriterKeepsTheOldFileWholeWhenTheDiskFailsIt) {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "scene/MeshImport.h"
+#include "tests/support/files/TemporaryFolder.h"
 
 namespace {
 
@@ -34,26 +34,15 @@ TEST(TexturePathTest, NameIsAppendedAsTheMaterialGivesItWithBackslashesAsSeparat
   EXPECT_EQ(ImportedTexturePath("", "fbx", "wall.jpg"), std::filesystem::path("Models/wall.jpg"));
 }
 
-// A fresh folder holding empty files at the given relative paths.
-class NamedFiles {
+// A fresh folder holding files at the given relative paths (each its own path as text).
+class NamedFiles : public TemporaryFolder {
  public:
-  explicit NamedFiles(std::initializer_list<const char*> files)
-      : mPath(std::filesystem::temp_directory_path() / ("texture-case-" + std::to_string(std::random_device{}()))) {
+  explicit NamedFiles(std::initializer_list<const char*> files) : TemporaryFolder("texture-case") {
     for (const char* file : files) {
-      std::filesystem::create_directories((mPath / file).parent_path());
-      std::ofstream(mPath / file) << file;
+      std::filesystem::create_directories((Path() / file).parent_path());
+      std::ofstream(Path() / file) << file;
     }
   }
-  ~NamedFiles() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-  }
-  NamedFiles(const NamedFiles&) = delete;
-  NamedFiles& operator=(const NamedFiles&) = delete;
-  const std::filesystem::path& Path() const { return mPath; }
-
- private:
-  std::filesystem::path mPath;
 };
 
 TEST(FindIgnoringCaseTest, EachPartThatDoesNotExistAsWrittenTakesTheNameOnDisk) {

@@ -87,6 +87,25 @@ class SaveModelTest : public ::testing::Test {
     return names;
   }
 
+  // The regular files in the folder that this process holds open, but the target: the
+  // new file of a save while it is written, whether it has a name yet or not.
+  std::vector<struct stat> NewFilesOpen(const fs::path& target) const {
+    struct stat replaced {};
+    static_cast<void>(stat(target.c_str(), &replaced));
+    const fs::path folder = fs::canonical(folder_);
+    std::vector<struct stat> files;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const fs::path named = fs::read_symlink(entry.path(), error);
+      struct stat info {};
+      if (error || named.parent_path() != folder || stat(entry.path().c_str(), &info) != 0) continue;
+      if (S_ISREG(info.st_mode) && !(info.st_dev == replaced.st_dev && info.st_ino == replaced.st_ino)) {
+        files.push_back(info);
+      }
+    }
+    return files;
+  }
+
   // Model 0 with drawn lines, a points object (which writes nothing) and drawn triangles, in that order.
   static void FillDrawnModel(Model& model, int segments = 2) {
     auto lines = WithItem<ZuLines>("DrawnLines", 0xffff);
@@ -172,8 +191,8 @@ TEST_F(SaveModelTest, ThePrivateModeOfTheTargetHoldsWhileWriting) {
   FakeHost host;
   std::vector<fs::perms> modesWhileWriting;
   host.whileWriting = [&] {
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      if (entry.path() != path) modesWhileWriting.push_back(entry.status().permissions() & fs::perms::all);
+    for (const struct stat& file : NewFilesOpen(path)) {
+      modesWhileWriting.push_back(static_cast<fs::perms>(file.st_mode) & fs::perms::all);
     }
   };
   const bool saved = projectfile::SaveModel(model, path.string(), host);
@@ -196,12 +215,7 @@ TEST_F(SaveModelTest, TheTargetsOwnerHoldsWhileWritingAndAfter) {
   FakeHost host;
   std::vector<std::pair<uid_t, gid_t>> ownersWhileWriting;
   host.whileWriting = [&] {
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      struct stat info {};
-      if (entry.path() != path && stat(entry.path().c_str(), &info) == 0) {
-        ownersWhileWriting.emplace_back(info.st_uid, info.st_gid);
-      }
-    }
+    for (const struct stat& file : NewFilesOpen(path)) ownersWhileWriting.emplace_back(file.st_uid, file.st_gid);
   };
   ASSERT_TRUE(projectfile::SaveModel(model, path.string(), host));
   EXPECT_EQ(ownersWhileWriting, (std::vector<std::pair<uid_t, gid_t>>{{kOwner, kGroup}}));
@@ -304,6 +318,20 @@ TEST_F(SaveModelTest, ASymbolicLinkKeepsPointingAtTheSavedFile) {
   ASSERT_TRUE(projectfile::SaveModel(model, link.string(), host));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFile(real), Written(*model.objects[0]) + Written(*model.objects[2]));
+}
+
+TEST_F(SaveModelTest, ASymbolicLinkToNoFileYetMakesTheFileItNames) {
+  fs::create_directory(folder_ / "real");
+  const fs::path link = folder_ / "link.LIN";
+  fs::create_symlink(fs::path("real") / "new.LIN", link);
+  Model model;
+  FillDrawnModel(model);
+  FakeHost host;
+  ASSERT_TRUE(projectfile::SaveModel(model, link.string(), host));
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(folder_ / "real" / "new.LIN"), Written(*model.objects[0]) + Written(*model.objects[2]));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"link.LIN", "real"}));
 }
 
 }  // namespace
