@@ -36,7 +36,7 @@ cp "$project" "$old_project"
 scripted[saved]="path $project"
 
 # The program under strace, which kills it at its first fsync.
-killed_at_first_sync=(strace -f --seccomp-bpf -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=SIGKILL:when=1)
+killed_at_first_sync=(strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=SIGKILL:when=1)
 
 program_ended() { ! kill -0 "$demo_pid" 2>/dev/null; }
 # expect_killed <what>: the program ends within a minute by SIGKILL.
