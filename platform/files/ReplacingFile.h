@@ -40,9 +40,9 @@ class ReplacingFile {
 
   // After the whole text was written: true when the target now holds exactly it,
   // on the disk (the new file synced, put in place, then its folder synced). False
-  // leaves the target as it was (but for an I/O error in the middle of an in-place
-  // write, which nothing can undo, or one syncing the folder after the new file took
-  // the target's place).
+  // leaves the target as it was (but for an I/O error or a kill in the middle of an
+  // in-place write, which nothing can undo, or an error syncing the folder after the
+  // new file took the target's place).
   bool Commit();
 
  private:
