@@ -35,13 +35,17 @@ old_project=$work/old-project
 cp "$project" "$old_project"
 scripted[saved]="path $project"
 
-# The program under strace, which kills it at its first fsync.
-killed_at_first_sync=(strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=SIGKILL:when=1)
+# killed_start <log>: the program under strace, which kills it at its first fsync (every
+# system call stops there: slow, so the steps before the kill wait on no frame); its main
+# window takes the keys.
+killed_start() {
+  tour_start "$1" strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=SIGKILL:when=1 "$program" "$sample"
+}
 
 program_ended() { ! kill -0 "$demo_pid" 2>/dev/null; }
 # expect_killed <what>: the program ends within a minute by SIGKILL.
 expect_killed() {
-  local status=0
+  local status=0 waits_need_program=
   wait_for 60 program_ended || fail_with_log "$log" "the program was not killed in $1"
   wait "$demo_pid" || status=$?
   demo_pid=
@@ -61,35 +65,51 @@ expect_whole() {
 settings_mark='AppLanguage value="EN"'
 [ "$settings" = config.cfg ] && settings_mark='idioma : 2'
 
-if [ "$saves" = save ]; then
-  tour_start "$work/killed-save.log" "${killed_at_first_sync[@]}" "$program" "$sample"
-  run_row 1 "Tools>Draw_Lines | | T"
+# escape_from_view: a click into the view, and once it has the keys, Escape. A program
+# still busy starting (slow under strace) may not take the first click: one more then.
+escape_from_view() {
+  local x y
+  read -r x y <<<"$(client_point 50 50)"
+  for _ in 1 2 3 4 5 6; do
+    click_xy "$x" "$y"
+    wait_for 10 ui_has focus client && break
+  done
+  ui_has focus client || fail_with_log "$log" "the view did not take the keys: $(grep '^focus' "$layout")"
+  xdotool key Escape
+}
+
+# draw_and_save: lines drawn with the tool, then File > Save onto the project.
+draw_and_save() {
+  choose Tools Draw_Lines
+  wait_for 30 popups_closed || fail_with_log "$log" "the Tools menu stayed open"
+  tool_gestures
   answer "${scripted[saved]}"
   choose File Save
+}
+
+drawn_record='"Torvek","LIN",3,4,[1-9]'
+if [ "$saves" = save ]; then
+  killed_start "$work/killed-save.log"
+  draw_and_save
   expect_killed "File > Save"
-  expect_whole "$project" "$old_project" '"Torvek","LIN",3,4,[1-9]'
+  expect_whole "$project" "$old_project" "$drawn_record"
 fi
 
 cp "$settings" "$work/old-settings"
-tour_start "$work/killed-settings.log" "${killed_at_first_sync[@]}" "$program" "$sample"
-expect_draws
-read -r x y <<<"$(client_point 50 50)"
-click_xy "$x" "$y"
-wait_for 10 ui_has focus client || fail_with_log "$log" "the view did not take the keys: $(grep '^focus' "$layout")"
-xdotool key Escape
+killed_start "$work/killed-settings.log"
+escape_from_view
 expect_killed "the settings write at the end"
 expect_whole "$settings" "$work/old-settings" "$settings_mark"
 
 # The next start: a save onto the same project and the settings write at the end.
 tour_start "$work/next.log" "$program" "$sample"
-expect_draws
 if [ "$saves" = save ]; then
-  run_row 1 "Tools>Draw_Lines | | T"
-  run_row 1 "File>Save | | A:saved F:saved"
-  run_row 1 "Tools>Mouse_mode>Camera | |"
-  grep -q '"Torvek","LIN",3,4,[1-9]' "$project" || fail "the next save wrote no drawn lines: $(head -c 300 "$project")"
+  draw_and_save
+  wait_for 60 grep -q "$drawn_record" "$project" || fail_with_log "$log" "the next save wrote no drawn lines"
+  wait_for 30 answers_taken && wait_for 30 no_dialog || fail_with_log "$log" "a dialog stayed open after the save"
 fi
-finish_with_escape
+escape_from_view
+finish "Escape"
 grep -q "$settings_mark" "$settings" || fail "the settings file lost its text: $(cat "$settings")"
 [ -z "$(leftovers)" ] || fail "left beside the files after the next start: $(leftovers)"
 echo "PASS ($steps steps)"
