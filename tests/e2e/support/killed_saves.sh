@@ -65,17 +65,19 @@ expect_whole() {
 settings_mark='AppLanguage value="EN"'
 [ "$settings" = config.cfg ] && settings_mark='idioma : 2'
 
-# escape_from_view: a click into the view, and once it has the keys, Escape. A program
-# still busy starting (slow under strace) may not take the first click: one more then.
+# escape_from_view: a click into the view, and once it has the keys, Escape, until the
+# program ends. A program still busy starting (slow under strace) may lose the click or
+# give the keys back to its frame before the Escape: once more then.
 escape_from_view() {
-  local x y
+  local x y waits_need_program=
   read -r x y <<<"$(client_point 50 50)"
   for _ in 1 2 3 4 5 6; do
     click_xy "$x" "$y"
-    wait_for 10 ui_has focus client && break
+    wait_for 10 ui_has focus client || continue
+    xdotool key Escape
+    wait_for 10 program_ended && return 0
   done
-  ui_has focus client || fail_with_log "$log" "the view did not take the keys: $(grep '^focus' "$layout")"
-  xdotool key Escape
+  fail_with_log "$log" "Escape in the view did not end the program: $(grep '^focus' "$layout")"
 }
 
 # draw_and_save: lines drawn with the tool, then File > Save onto the project.
