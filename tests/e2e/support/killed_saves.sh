@@ -104,6 +104,7 @@ expect_killed "the settings write at the end"
 expect_whole "$settings" "$work/old-settings" "$settings_mark"
 
 # The next start: a save onto the same project and the settings write at the end.
+touch -d '2000-01-01' "$settings"
 tour_start "$work/next.log" "$program" "$sample"
 if [ "$saves" = save ]; then
   draw_and_save
@@ -112,6 +113,7 @@ if [ "$saves" = save ]; then
 fi
 escape_from_view
 finish "Escape"
+[ "$(stat -c %Y "$settings")" -gt "$(date -d '2001-01-01' +%s)" ] || fail "$settings was not written at the end"
 grep -q "$settings_mark" "$settings" || fail "the settings file lost its text: $(cat "$settings")"
 [ -z "$(leftovers)" ] || fail "left beside the files after the next start: $(leftovers)"
 echo "PASS ($steps steps)"
