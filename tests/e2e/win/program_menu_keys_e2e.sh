@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # After a menu of a program's bar closes, the keys go to the view, and a click into the view
 # that has them leaves them there. A menu opened with a click and closed with Escape, then
-# one Escape ends the program with exit code 0; the same
-# once a command was chosen with the mouse after a menu had been closed with Escape. In the
-# editor, after a menu closed with Escape, Space held while the mouse moves ends the polyline
-# of Draw Lines: the segment of the two vertices clicked next does not go on from it (the
-# saved projects show the segments).
+# one Escape ends the program with exit code 0; the same once a command was chosen with the
+# mouse after a menu had been closed with Escape. In the editor, after a menu closed with
+# Escape, Space held while the mouse moves ends the polyline of Draw Lines: the segment of
+# the two vertices clicked next does not go on from it (the saved projects show the segments).
 # Arguments: program, run folder, sample file, work folder, kind (editor, viewer or legacy).
 source "$(dirname "$0")/../support/preamble.sh"
 program=$1
