@@ -152,13 +152,9 @@ bool Window::Impl::Translate(QObject* source, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove: {
       if (!fromClient) return false;
-      // A press gives the client the keyboard at once, so that the keys sent after it go to the
-      // window even when the window system's focus change comes later (a menu bar left in its
-      // keyboard mode by Escape would take them).
-      if (QWidget* const area = client.data();
-          area && event->type() == QEvent::MouseButtonPress && !area->hasFocus()) {
-        area->setFocus(Qt::MouseFocusReason);
-      }
+      // A press gives the view the keys at once, so that the keys sent after it go to the
+      // window even when the window system's focus change comes later.
+      if (event->type() == QEvent::MouseButtonPress) GiveKeysToView();
       auto* mouse = static_cast<QMouseEvent*>(event);
       NoteCursor(mouse->globalPosition());
       detail::NoteModifiers(mouse->modifiers());

@@ -1,6 +1,7 @@
 // The Qt menu bar of a window, kept equal to the window's menu model change by change.
 // Position i of a model menu is action i of the Qt widget that shows it.
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -20,8 +21,42 @@ void SendCommand(const std::shared_ptr<Window::Impl*>& handle, const QPointer<QA
   message.window = owner->self;
   message.command = command;
   owner->self->Send(message);
-  if (Window::Impl* still = *handle; still && action) still->ShowModelState(*action);
+  Window::Impl* const still = *handle;
+  if (!still) return;
+  if (action) still->ShowModelState(*action);
+  still->KeysBackFromMenu();
 }
+
+// A menu of the bar gives the keys back to the view as it closes. Escape closes it here, not
+// in Qt, which would leave the bar holding the keys in its keyboard mode.
+class BarMenuKeys final : public QObject {
+ public:
+  BarMenuKeys(std::shared_ptr<Window::Impl*> handle, QMenu& menu) : QObject(&menu), handle_(std::move(handle)) {
+    menu.installEventFilter(this);
+    // Closed by a click elsewhere or by a command: once the event that closed it is handled.
+    connect(&menu, &QMenu::aboutToHide, this, [this] {
+      const Window::Impl* const owner = *handle_;
+      if (!owner || !owner->frame) return;
+      QMetaObject::invokeMethod(
+          owner->frame.data(),
+          [handle = handle_] {
+            if (Window::Impl* const still = *handle) still->KeysBackFromMenu();
+          },
+          Qt::QueuedConnection);
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+    static_cast<QMenu*>(watched)->hide();
+    if (Window::Impl* const owner = *handle_) owner->GiveKeysToView();
+    return true;
+  }
+
+ private:
+  std::shared_ptr<Window::Impl*> handle_;
+};
 
 void ShowItem(QAction& action, const Menu::Item& item) {
   const QString text = QString::fromStdWString(item.text);
@@ -71,6 +106,7 @@ class Mirror {
         break;
       case MenuItemKind::Popup: {
         auto* sub = new QMenu(&container);
+        if (qobject_cast<QMenuBar*>(&container)) new BarMenuKeys(impl_.handle, *sub);
         Fill(*sub, *item->popup);
         action = sub->menuAction();
         break;

@@ -1,6 +1,7 @@
 #include "platform/win/Window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
 #include <QStyle>
@@ -72,6 +73,30 @@ void Window::Impl::ApplyCursor() {
   const Qt::CursorShape shape = cursor == Cursor::SizeAll ? Qt::SizeAllCursor : Qt::ArrowCursor;
   if (client) client->setCursor(shape);
   if (glWindow) glWindow->setCursor(shape);
+}
+
+void Window::Impl::GiveKeysToView() {
+  QWidget* const area = client.data();
+  if (destroyed || !area || !area->isVisible()) return;
+  QWindow* const surface = glWindow.data();
+  if (surface && QGuiApplication::focusWindow() == surface) return;
+  if (!area->hasFocus()) area->setFocus(Qt::OtherFocusReason);
+  // Asked for directly: the focus of the surface's container reaches the surface only when
+  // another window had the keys last, and else passes on to the next widget.
+  if (surface) surface->requestActivate();
+}
+
+void Window::Impl::KeysBackFromMenu() {
+  QMainWindow* const mainFrame = frame.data();
+  if (destroyed || !mainFrame || !mainFrame->isVisible() || mainFrame->isMinimized()) return;
+  const auto& state = detail::State();
+  if (state.dispatchDepth > 0) return;  // a command runs: they go back when it ends
+  if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return;
+  // The frame is active, or is about to be again: a dialog of the command handed it back.
+  const QWidget* const active = QApplication::activeWindow();
+  if (active == mainFrame || (state.activationAskedFor == mainFrame && (!active || !active->isVisible()))) {
+    GiveKeysToView();
+  }
 }
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->self = this; }

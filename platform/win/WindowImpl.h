@@ -30,6 +30,11 @@ class Window::Impl {
   void MirrorChange(const MenuChange& change);
   void ShowModelState(QAction& action);  // again, after Qt toggled a check on its own
   void ApplyCursor();
+  // The keys go to the view: to the GL surface's window when there is one, else the client.
+  void GiveKeysToView();
+  // After a menu of the bar closed, or the command chosen in it ended: the keys go back to the
+  // view, unless a menu, a modal window or another window of the program has them by now.
+  void KeysBackFromMenu();
 
   Window* self = nullptr;
   // What the Qt objects hold of the window: null once it is gone (they may outlive it a little).

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A click into Pentaro's view gives the view the keys sent after it, also when the
-# program reads them late. A menu opened by a click and closed by Escape leaves the
-# menu bar in its keyboard mode; with the program stopped, the view is clicked and
-# Escape pressed, then the program goes on: that Escape must end it.
+# program reads them late. A menu is opened by a click and closed by Escape; with the
+# program stopped, the view is clicked and Escape pressed, then the program goes on:
+# that Escape must end it.
 # Arguments: program, run folder, sample file, work folder.
 source "$(dirname "$0")/../support/preamble.sh"
 program=$1

@@ -106,7 +106,7 @@ run_rows 1 "$rows"
 # The language changes at the next start; the box says so.
 run_row 1 "Setup>Language>Spanish | | P:Aviso:OK"
 expect_item checked Setup Language Spanish
-finish_with_escape
+finish_with_escape_after_menus
 grep -q '^idioma : 1' config.cfg || fail "config.cfg did not keep Spanish: $(cat config.cfg)"
 
 tour_start "$work/second.log" "$program" "$project"

@@ -122,7 +122,7 @@ frame_tour_run() {
   run_row 2 "| Configuración>Idioma>Inglés |"
   wait_for 10 ui_has bar File || fail "the menu bar did not become English again"
   expect_item checked Configuration Language English
-  finish_with_escape
+  finish_with_escape_after_menus
   grep -q '<AppLanguage value="EN" />' appconfig.xml || fail "appconfig.xml lost the language: $(cat appconfig.xml)"
   grep -q '<ProjectionType value="Perspective" />' appconfig.xml || fail "appconfig.xml lost the projection"
   grep -q '<BackGroundColour value="0" />' appconfig.xml || fail "appconfig.xml lost the background colour"

@@ -139,7 +139,7 @@ fewer_menus_than() { [ "$(open_menus)" -lt "$1" ]; }
 
 # close_popups: Escape closes one level of open menus at a time. The next Escape waits
 # until the last one has closed its level: one sent ahead of a slow program would reach
-# the menu bar or the window instead (leaving the bar's keyboard mode, or ending the program).
+# the window instead (ending the program).
 close_popups() {
   local open
   open=$(open_menus)
@@ -354,6 +354,15 @@ finish_with_escape() {
   wait_for 10 ui_has focus client || fail_with_log "$log" "the view did not take the keys: $(grep '^focus' "$layout")"
   xdotool key Escape
   finish "Escape"
+}
+
+# finish_with_escape_after_menus: menus closed with Escape give the view the keys back:
+# with no click, one Escape ends the program with exit code 0.
+finish_with_escape_after_menus() {
+  wait_for 10 popups_closed || fail_with_log "$log" "a menu stayed open (step $steps)"
+  wait_for 10 ui_has focus client || fail_with_log "$log" "the view did not get the keys back from the menus: $(grep '^focus' "$layout")"
+  xdotool key Escape
+  finish "Escape after menus closed with Escape"
 }
 
 finish() {
