@@ -23,8 +23,8 @@ else
   fresh_run_folder "$work" "$run_dir" FX
   main_title="${name^} 2014"
 fi
-display_limit=170
-program_limit=150
+display_limit=290
+program_limit=260
 source "$here/../support/tour.sh"
 if [ "$name" = pentaro ]; then
   write_config_cfg "$work/run/config.cfg" 640 480

@@ -12,7 +12,9 @@ struct Armed {
   std::size_t minimumBytes = 0;
   std::uint64_t refused = 0;
   bool counting = false;
-  std::uint64_t before = 0;  // allocations still allowed before the one that fails
+  std::size_t countedBytes = 0;  // the smallest allocation counted
+  std::uint64_t failing = 0;  // the number of the one that fails
+  std::uint64_t seen = 0;
   bool happened = false;
 };
 thread_local Armed armed;
@@ -22,12 +24,11 @@ bool Refuse(std::size_t bytes) {
     ++armed.refused;
     return true;
   }
-  if (armed.counting && !armed.happened) {
-    if (armed.before == 0) {
+  if (armed.counting && bytes >= armed.countedBytes) {
+    if (armed.seen++ == armed.failing && !armed.happened) {
       armed.happened = true;
       return true;
     }
-    --armed.before;
   }
   return false;
 }
@@ -44,15 +45,19 @@ LargeAllocationsFail::~LargeAllocationsFail() { armed.large = false; }
 
 std::uint64_t LargeAllocationsFail::Refused() const { return armed.refused; }
 
-AllocationFails::AllocationFails(std::uint64_t n) {
+AllocationFails::AllocationFails(std::uint64_t n, std::size_t minimumBytes) {
   armed.counting = true;
-  armed.before = n;
+  armed.countedBytes = minimumBytes;
+  armed.failing = n;
+  armed.seen = 0;
   armed.happened = false;
 }
 
 AllocationFails::~AllocationFails() { armed.counting = false; }
 
 bool AllocationFails::Happened() const { return armed.happened; }
+
+std::uint64_t AllocationFails::Seen() const { return armed.seen; }
 
 }  // namespace testmemory
 

@@ -24,17 +24,21 @@ class LargeAllocationsFail {
   std::uint64_t Refused() const;
 };
 
-// While it lives, allocation number n on this thread (0 is the next one)
-// throws std::bad_alloc, once; the others succeed.
+// While it lives, allocation number n of at least minimumBytes on this thread
+// (0 is the next one) throws std::bad_alloc, once; the others succeed.
 class AllocationFails {
  public:
-  explicit AllocationFails(std::uint64_t n);
+  static constexpr std::uint64_t Never = ~std::uint64_t{0};
+
+  explicit AllocationFails(std::uint64_t n, std::size_t minimumBytes = 0);
   ~AllocationFails();
   AllocationFails(const AllocationFails&) = delete;
   AllocationFails& operator=(const AllocationFails&) = delete;
 
   // Whether that allocation came (and was refused).
   bool Happened() const;
+  // The allocations of at least minimumBytes so far, a refused one too.
+  std::uint64_t Seen() const;
 };
 
 }  // namespace testmemory
