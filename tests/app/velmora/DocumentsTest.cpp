@@ -271,6 +271,37 @@ TEST_F(VelmoraApp, ALoadWhoseSmoothingRunsOutOfMemoryIsUndone) {
   }
 }
 
+// An import whose arrays find no memory, in Assimp or after it, is a load that
+// runs out of memory: its box, and the scene as before.
+TEST_F(VelmoraApp, AnImportThatRunsOutOfMemorySaysSoAndChangesNothing) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  std::string obj;
+  for (int i = 0; i < 30000; ++i) obj += "v " + std::to_string(i) + " 0 " + std::to_string(i % 7) + "\n";
+  for (int i = 1; i + 2 <= 30000; i += 3) {
+    obj += "f " + std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
+  }
+  const std::string path = WriteFile("big.obj", obj);
+  const float radius = app->mRadius;
+  const std::size_t entries = app->mMenuIdRegistry.size();
+  for (const std::size_t large : {std::size_t{64} << 10, std::size_t{512} << 10}) {
+    SCOPED_TRACE(large);
+    script->ClearShown();
+    {
+      const testmemory::LargeAllocationsFail failing(large);
+      EXPECT_FALSE(app->Open(path));
+      EXPECT_GT(failing.Refused(), 0u);
+    }
+    const auto boxes = ShownOf(*script, DialogKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Not enough memory to load that file.");
+    EXPECT_EQ(app->Models().size(), 2u);
+    EXPECT_EQ(app->mMenuIdRegistry.size(), entries);
+    EXPECT_EQ(app->mRadius, radius);
+  }
+  EXPECT_TRUE(app->Open(path));
+  EXPECT_EQ(app->Models().size(), 3u);
+}
+
 TEST_F(VelmoraApp, AFailedImportChangesNothingAndSaysNothing) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   const float radius = app->mRadius;
