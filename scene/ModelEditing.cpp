@@ -73,8 +73,8 @@ class DrawnElementUndo {
     if (mItemCount > 0) mLastItemStarts = mObject->mItems.back()->elementStarts.size();
   }
 
-  // Nothing here allocates; the object's buffers are made again from what it
-  // holds once more.
+  // Only the object's buffers, made again from what it holds once more, take
+  // memory: the arrays only shrink.
   void Restore(int& namedItemCount, gpu::Device& device) {
     if (mModel.objects.size() > mObjectCount) {
       mModel.objects.resize(mObjectCount);

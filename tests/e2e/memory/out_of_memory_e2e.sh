@@ -19,12 +19,15 @@ if [ "$name" = pentaro ]; then
   fresh_run_folder "$work" "$run_dir" Pentaro.fx Pentaro107.xpm
   main_title=Pentaro
   title_frames=0
+  quit=(File End)
 else
   fresh_run_folder "$work" "$run_dir" FX
   main_title="${name^} 2014"
+  quit=(File Exit)
 fi
 display_limit=290
 program_limit=260
+end_limit=30
 source "$here/../support/tour.sh"
 if [ "$name" = pentaro ]; then
   write_config_cfg "$work/run/config.cfg" 640 480
@@ -65,7 +68,8 @@ tour_start "$work/measure.log" "$program" "$sample"
 expect_draws
 peak_kb=$(status_kb "$(program_pid)" VmPeak)
 [ "${peak_kb:-0}" -gt 0 ] || fail "no peak of $program"
-finish_with_escape
+choose "${quit[@]}"
+finish "${quit[*]}"
 limit=$(( (peak_kb + margin_mb * 1024) * 1024 ))
 echo "peak on the sample $((peak_kb / 1024)) MB; limit $((limit / 1048576)) MB"
 
@@ -124,5 +128,6 @@ else
   expect_view_moves choose View Presentation_mode Wire
 fi
 settle
-finish_with_escape
+choose "${quit[@]}"
+finish "${quit[*]}"
 echo "PASS"
