@@ -110,7 +110,8 @@ void Truncate(List& list, std::size_t size) {
 // The objects as an open found them. Restore puts them back when the open
 // cannot finish (memory ran out): the objects it added go with their menu
 // items and command numbers, their vertices are freed and the bounds return.
-// Nothing in it allocates.
+// Nothing in it needs memory but the smaller copy of the vertices, which is
+// left out where it does not fit.
 class SceneBefore {
  public:
   explicit SceneBefore(const ViewerState& state)
@@ -221,7 +222,8 @@ HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexB
   bool smoothed = false;
   const auto restore = [&] {
     before.Restore(state);
-    // The smoothing of the open reaches the earlier objects too: their buffer follows.
+    // The smoothing of the open reaches the earlier objects too: their buffer
+    // follows where there is memory for it (the open is reported as failed).
     if (smoothed && makeVertexBuffer && state.vertexCount > 0) {
       try {
         makeVertexBuffer(state);

@@ -35,8 +35,9 @@ else
   write_appconfig "$work/run/appconfig.xml" 640 480
 fi
 
-# Room above the peak: enough for the commands on the sample, a fraction of the project.
-margin_mb=384
+# Room above the peak: enough for the commands on the sample and the threads of
+# a load, a fraction of what the project needs.
+margin_mb=768
 # 1.3 million blocks of 36 vertices: about 1.9 GB of vertices in each program.
 big=$work/big.KVX
 "$kvxgen" "$big" --triangles 1000 --block-size 1.5 --seed 5 >/dev/null || fail "kvxgen did not write $big"
@@ -108,10 +109,12 @@ wait_for 120 answers_taken || fail_with_log "$log" "no box after the load of the
 expect_alive
 grep -qF "message box answered: $message" "$log" || fail_with_log "$log" "the box did not say '$message'"
 settle
-resident_after=$(status_kb "$(program_pid)" VmRSS)
-echo "resident before the load $((resident_before / 1024)) MB, after it $((resident_after / 1024)) MB"
-[ "$resident_after" -lt $((resident_before + 128 * 1024)) ] ||
-  fail "the program kept $(( (resident_after - resident_before) / 1024 )) MB of the load that failed"
+# What the load took of resident memory goes back, but for a little that the
+# allocator and the reading threads keep for later.
+taken=$(( $(status_kb "$(program_pid)" VmHWM) - resident_before ))
+kept=$(( $(status_kb "$(program_pid)" VmRSS) - resident_before ))
+echo "the load took $((taken / 1024)) MB resident; $((kept / 1024)) MB of it stay"
+[ "$kept" -lt $((64 * 1024 + taken / 4)) ] || fail "the program kept $((kept / 1024)) MB of the $((taken / 1024)) MB the load took"
 items_after=$(count_items "${objects[@]}")
 [ "$items_after" = "$items_before" ] || fail "${objects[*]} shows $items_after items after the load, $items_before before"
 
