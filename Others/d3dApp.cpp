@@ -61,7 +61,12 @@ std::string JoinCommandLine(int argc, char** argv) {
 
 win::MessageResult MainWindowProc(const win::Message& message) {
   if (ActiveApp == nullptr) return win::DefaultHandling(message);
-  return ActiveApp->HandleMessage(message);
+  try {
+    return ActiveApp->HandleMessage(message);
+  } catch (const std::bad_alloc&) {
+    ActiveApp->ReportOutOfMemory();
+    return 0;
+  }
 }
 
 D3DApp::D3DApp(InstanceHandle instance) : mInstance(instance) { ActiveApp = this; }
@@ -250,9 +255,7 @@ int D3DApp::RunMessageLoop() {
     if (mPaused) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } else {
-      UpdateFrameStats();
-      UpdateScene(static_cast<float>(mTimer.DeltaTime()));
-      DrawScene();
+      DrawFrame();
     }
   }
 
@@ -263,6 +266,31 @@ int D3DApp::RunMessageLoop() {
   mSettings.BackGroundColour = static_cast<std::int32_t>(PackedBackgroundColour());
   mSettings.Save();
   return message.exitCode;
+}
+
+void D3DApp::DrawFrame() {
+  try {
+    UpdateFrameStats();
+    UpdateScene(static_cast<float>(mTimer.DeltaTime()));
+    DrawScene();
+    mFrameOutOfMemory = false;
+  } catch (const std::bad_alloc&) {
+    if (mFrameOutOfMemory) return;
+    mFrameOutOfMemory = true;
+    ReportOutOfMemory();
+  }
+}
+
+void D3DApp::ReportOutOfMemory() {
+  if (mReportingOutOfMemory) return;
+  mReportingOutOfMemory = true;
+  try {
+    ShowError(OutOfMemoryMessage);
+  } catch (const std::bad_alloc&) {
+    // Not even the box: the log at least says it.
+    std::fprintf(stderr, "%ls\n", OutOfMemoryMessage);
+  }
+  mReportingOutOfMemory = false;
 }
 
 int D3DApp::RunAfterStartUp(bool startedUp) { return startedUp ? RunMessageLoop() : StartUpFailureExitCode; }

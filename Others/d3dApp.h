@@ -5,6 +5,7 @@
 // it and supplies the scene through the virtual operations.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "Others/AppSettings.h"
@@ -28,6 +29,9 @@ using InstanceHandle = void*;
 // Exit code of both builds when a start-up step failed (settings, window, device, effect).
 inline constexpr int StartUpFailureExitCode = 1;
 
+// The box of a command or frame that ran out of memory.
+inline constexpr wchar_t OutOfMemoryMessage[] = L"Not enough memory for that command.";
+
 // The command line of both builds: the arguments after the program name joined with
 // single blanks.
 std::string JoinCommandLine(int argc, char** argv);
@@ -42,6 +46,8 @@ extern D3DApp* ActiveApp;
 math::float4 BackgroundFromSetting(std::int32_t packed);
 
 // Window procedure of the class "mainWindow": forwards to ActiveApp's HandleMessage.
+// A message whose handling runs out of memory is reported (ReportOutOfMemory)
+// and handled as done: nothing is thrown into the window system.
 win::MessageResult MainWindowProc(const win::Message& message);
 
 class D3DApp {
@@ -104,6 +110,21 @@ class D3DApp {
   bool CreateProgressWindow(const std::wstring& caption);
   // Closes the bar of the last CreateProgressWindow.
   void DestroyProgressWindow() { mProgressWindow.reset(); }
+
+  // A command or a frame that ran out of memory and left the scene consistent:
+  // the box OutOfMemoryMessage, one at a time (a box already shown is not shown
+  // again from the messages it lets through).
+  void ReportOutOfMemory();
+  // Runs a command outside the window procedure (at start-up) as the window
+  // procedure runs each: one that runs out of memory is reported and ends alone.
+  template <class Command>
+  void RunCommand(Command command) {
+    try {
+      command();
+    } catch (const std::bad_alloc&) {
+      ReportOutOfMemory();
+    }
+  }
 
   AppSettings& GetSettings() { return mSettings; }
   gpu::Device* GetDevice() const { return md3dDevice.get(); }
@@ -176,11 +197,16 @@ class D3DApp {
   void RestoreMenuChecks();
   void CheckCullModeItems();
   void HandleSize(const win::Message& message);
+  // One turn of the loop without messages: frame statistics, update and draw. A
+  // run of frames that run out of memory is reported once.
+  void DrawFrame();
   void ReleaseDevice();
   // The client size as far as the device's largest render target reaches: the
   // swap chain never fails for a size the window chose.
   void FitClientToDevice();
 
+  bool mReportingOutOfMemory = false;  // the out-of-memory box is shown
+  bool mFrameOutOfMemory = false;      // the last frame ran out of memory
   int mFrameCount = 0;          // frames since the title was last updated
   float mElapsedSeconds = 0.0f;  // whole seconds of frame statistics shown so far
 };

@@ -68,6 +68,14 @@ void MainWindowView::AppendMenuItem(ObjectPopup popup, std::uint32_t command, co
   if (menu) menu->AppendString(command, caption, checked);
 }
 
+void MainWindowView::RemoveMenuItem(std::uint32_t command) {
+  for (win::Menu* menu : {state_.menuKindTriangles, state_.menuKindBlocks, state_.menuKindSurfaces,
+                          state_.menuKindLines, state_.menuKindPoints, state_.menuKindDrillHoles,
+                          state_.menuTransparent}) {
+    if (menu) menu->DeleteByCommand(command);
+  }
+}
+
 std::unique_ptr<ProgressPopup> MainWindowView::CreateProgressPopup(const ProgressPopupDesc& desc) {
   win::ProgressDesc progress;
   progress.caption = desc.caption;

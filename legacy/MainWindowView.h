@@ -20,6 +20,7 @@ class MainWindowView final : public ViewerWindow {
   WindowRect OuterRect() const override;
   std::optional<std::wstring> ShowOpenFileDialog(const OpenFileRequest& request) override;
   void AppendMenuItem(ObjectPopup popup, std::uint32_t command, const std::wstring& caption, bool checked) override;
+  void RemoveMenuItem(std::uint32_t command) override;
   // One window serves the popups of every record: restarted with the next caption, it
   // is not made and mapped again, and it goes only when no record follows.
   std::unique_ptr<ProgressPopup> CreateProgressPopup(const ProgressPopupDesc& desc) override;

@@ -38,6 +38,8 @@ struct Pentaro {
   // One attempt of the device set-up with a driver type: the GL device on the
   // window, or Mesa's software renderer for the reference driver.
   std::function<gpu::DeviceCreation(Pentaro&, DriverType)> createDevice;
+  bool reportingOutOfMemory = false;  // the out-of-memory box is shown
+  bool frameOutOfMemory = false;      // the last frame ran out of memory
 };
 
 inline constexpr wchar_t MainWindowClass[] = L"MainWindowClass";
@@ -45,8 +47,14 @@ inline constexpr char IconFileName[] = "Pentaro107.xpm";
 // Where the device-failure advice sends the user.
 inline constexpr wchar_t ProductWebAddress[] = L"https://pentaro.example.org/support";
 
-// Every message of the main window.
+// The box of a command or frame that ran out of memory.
+inline constexpr wchar_t OutOfMemoryText[] = L"Not enough memory for that command.";
+
+// Every message of the main window. A message whose handling runs out of memory
+// is reported (ReportOutOfMemory) and handled as done.
 win::MessageResult ViewerWindowProc(Pentaro& program, const win::Message& message);
+// The box OutOfMemoryText with the caption "Error", one at a time.
+void ReportOutOfMemory(Pentaro& program);
 
 // Builds the menu bar of the captions into program.menuBar and the state's menu members.
 void BuildMenus(Pentaro& program);

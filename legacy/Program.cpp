@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <system_error>
 
 #include "legacy/ConfigFile.h"
@@ -150,8 +151,16 @@ int RunMessageLoop(Pentaro& program) {
   while (message.kind != win::WM_QUIT) {
     if (win::PeekMessage(message)) {
       win::DispatchMessage(message);
-    } else {
+      continue;
+    }
+    // A run of frames that run out of memory is reported once.
+    try {
       RenderFrame(program.state);
+      program.frameOutOfMemory = false;
+    } catch (const std::bad_alloc&) {
+      if (program.frameOutOfMemory) continue;
+      program.frameOutOfMemory = true;
+      ReportOutOfMemory(program);
     }
   }
   return message.exitCode;

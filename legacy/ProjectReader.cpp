@@ -1,12 +1,14 @@
 #include "legacy/ProjectReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <string_view>
 
@@ -100,20 +102,72 @@ void EndLoadProgress(ViewerState& state) {
   if (state.windowHandle) state.windowHandle->ProgressPopupsDone();
 }
 
-// The vertices of the objects' element counts only, and no popup left open.
-void KeepWholeObjects(ViewerState& state) {
-  EndLoadProgress(state);
-  const std::size_t objects = state.objectFirstVertex.size();
-  const std::int64_t end =
-      objects == 0 ? 0
-                   : std::int64_t{state.objectFirstVertex.back()} +
-                         std::int64_t{state.objectVertsPerElement.back()} * state.objectElementCounts.back();
-  if (static_cast<std::size_t>(end) < state.sceneVertices.size()) state.sceneVertices.resize(static_cast<std::size_t>(end));
-  state.vertexCount = static_cast<std::int32_t>(state.sceneVertices.size());
+template <class List>
+void Truncate(List& list, std::size_t size) {
+  if (list.size() > size) list.resize(size);
 }
 
+// The objects as an open found them. Restore puts them back when the open
+// cannot finish (memory ran out): the objects it added go with their menu
+// items and command numbers, their vertices are freed and the bounds return.
+// Nothing in it needs memory but the smaller copy of the vertices, which is
+// left out where it does not fit.
+class SceneBefore {
+ public:
+  explicit SceneBefore(const ViewerState& state)
+      : objects_(state.objectVertsPerElement.size()),
+        vertexCount_(state.vertexCount),
+        objectCount_(state.objectCount),
+        kindObjectCounts_(state.kindObjectCounts),
+        nextObjectCommand_(state.nextObjectCommand),
+        nextTransparencyCommand_(state.nextTransparencyCommand),
+        boundsMin_(state.boundsMin),
+        boundsMax_(state.boundsMax),
+        boundsFixed_(state.boundsFixed) {}
+
+  void Restore(ViewerState& state) const {
+    EndLoadProgress(state);
+    const std::size_t itemObjects = ObjectsBeforeVisibilityCommand(state.nextObjectCommand);
+    for (std::size_t k = objects_; k < itemObjects && state.windowHandle; ++k) {
+      state.windowHandle->RemoveMenuItem(VisibilityCommandOf(k));
+      const std::int32_t perElement = k < state.objectVertsPerElement.size() ? state.objectVertsPerElement[k] : 0;
+      // Triangles and blocks also have an item in the Transparent popup.
+      if (perElement == 3 || perElement == 36) state.windowHandle->RemoveMenuItem(TransparencyCommandOf(k));
+    }
+    Truncate(state.objectElementCounts, objects_);
+    Truncate(state.objectVertsPerElement, objects_);
+    Truncate(state.objectFirstVertex, objects_);
+    Truncate(state.objectVisible, objects_);
+    Truncate(state.objectTransparent, objects_);
+    Truncate(state.objectNames, objects_);
+    Truncate(state.sceneVertices, static_cast<std::size_t>(std::max(vertexCount_, 0)));
+    // The room the open took goes back to the system (where a smaller copy fits).
+    if (state.sceneVertices.capacity() / 2 > state.sceneVertices.size()) state.sceneVertices.shrink_to_fit();
+    state.smoothingArrays = {};
+    state.vertexCount = vertexCount_;
+    state.objectCount = objectCount_;
+    state.kindObjectCounts = kindObjectCounts_;
+    state.nextObjectCommand = nextObjectCommand_;
+    state.nextTransparencyCommand = nextTransparencyCommand_;
+    state.boundsMin = boundsMin_;
+    state.boundsMax = boundsMax_;
+    state.boundsFixed = boundsFixed_;
+  }
+
+ private:
+  std::size_t objects_;
+  std::int32_t vertexCount_;
+  std::int32_t objectCount_;
+  std::array<std::int32_t, ObjectKindCount> kindObjectCounts_;
+  std::uint32_t nextObjectCommand_;
+  std::uint32_t nextTransparencyCommand_;
+  math::float3 boundsMin_;
+  math::float3 boundsMax_;
+  bool boundsFixed_;
+};
+
 HResult ReadProjectFile(ViewerState& state, const std::filesystem::path& path,
-                        const VertexBufferMaker& makeVertexBuffer, std::size_t blockBytes) {
+                        const VertexBufferMaker& makeVertexBuffer, std::size_t blockBytes, bool& smoothed) {
   ProjectLineStream stream(blockBytes);
   if (!stream.Open(path)) return E_Fail;
   const std::unique_ptr<PageWarmer> warmer = PageWarmer::ForFile(static_cast<std::int64_t>(stream.RemainingBytes()));
@@ -130,7 +184,10 @@ HResult ReadProjectFile(ViewerState& state, const std::filesystem::path& path,
   EndLoadProgress(state);
   stream.Close();
 
-  if (state.smoothOnOpen) SmoothTriangleNormals(state);
+  if (state.smoothOnOpen) {
+    smoothed = true;
+    SmoothTriangleNormals(state);
+  }
   if (makeVertexBuffer) {
     const HResult result = makeVertexBuffer(state);
     if (gpu::Failed(result)) return result;
@@ -159,11 +216,28 @@ HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexB
     path = *chosen;
   }
 
+  // An open that runs out of memory (the vertex buffer's too) or cannot take
+  // its path fails as a file that cannot be read: the scene stays as it was.
+  const SceneBefore before(state);
+  bool smoothed = false;
+  const auto restore = [&] {
+    before.Restore(state);
+    // The smoothing of the open reaches the earlier objects too: their buffer
+    // follows where there is memory for it (the open is reported as failed).
+    if (smoothed && makeVertexBuffer && state.vertexCount > 0) {
+      try {
+        makeVertexBuffer(state);
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  };
   try {
-    return ReadProjectFile(state, std::filesystem::path(util::ToUtf8(path)), makeVertexBuffer, blockBytes);
+    const HResult result =
+        ReadProjectFile(state, std::filesystem::path(util::ToUtf8(path)), makeVertexBuffer, blockBytes, smoothed);
+    if (result == gpu::E_OutOfMemory) restore();
+    return result;
   } catch (const std::exception&) {
-    // Out of memory or a failing path: what was read stays, as after a failed buffer creation.
-    KeepWholeObjects(state);
+    restore();
     return E_Fail;
   }
 }

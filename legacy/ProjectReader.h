@@ -20,7 +20,9 @@ using VertexBufferMaker = std::function<HResult(ViewerState&)>;
 // The command-line file the first time, else the file chosen in the Open dialog
 // (a cancelled dialog gives 0 and changes nothing). E_Fail when the first line
 // lacks the tag. Appends to the objects already loaded. The file is read in
-// blocks of blockBytes; the result does not depend on their size.
+// blocks of blockBytes; the result does not depend on their size. An open that
+// runs out of memory (E_Fail) or finds no GPU memory for its vertex buffer
+// (E_OutOfMemory) leaves the objects, menu items and bounds as they were.
 HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexBuffer,
                         std::size_t blockBytes = ProjectLineStream::DefaultBlockBytes);
 

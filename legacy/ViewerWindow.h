@@ -53,6 +53,8 @@ class ViewerWindow {
   // The chosen path, or nothing when the user cancels.
   virtual std::optional<std::wstring> ShowOpenFileDialog(const OpenFileRequest& request) = 0;
   virtual void AppendMenuItem(ObjectPopup popup, std::uint32_t command, const std::wstring& caption, bool checked) = 0;
+  // Takes the item of the command number out of whichever object popup holds it.
+  virtual void RemoveMenuItem(std::uint32_t command) = 0;
   virtual std::unique_ptr<ProgressPopup> CreateProgressPopup(const ProgressPopupDesc& desc) = 0;
   // The records are read: a popup window kept for the next record goes now.
   virtual void ProgressPopupsDone() = 0;

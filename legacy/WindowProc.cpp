@@ -2,6 +2,8 @@
 // resize of the views and Escape.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <new>
 
 #include "legacy/AboutBox.h"
 #include "legacy/DeviceObjects.h"
@@ -123,8 +125,15 @@ win::MessageResult OnCommand(Pentaro& program, std::uint32_t command) {
       if (program.window) program.window->Destroy();
       break;
     case cmd::SmoothActives: {
-      SmoothTriangleNormals(state);
+      try {
+        SmoothTriangleNormals(state);
+      } catch (const std::bad_alloc&) {
+        // Each object is smoothed whole or not at all: the buffer shows those that were.
+        CreateSceneVertexBuffer(state);
+        throw;
+      }
       const HResult result = CreateSceneVertexBuffer(state);
+      if (result == gpu::E_OutOfMemory) throw std::bad_alloc();
       if (gpu::Failed(result)) return result;
       break;
     }
@@ -479,7 +488,9 @@ void NewScene(Pentaro& program) {
   ClearSceneState(state);
 }
 
-win::MessageResult ViewerWindowProc(Pentaro& program, const win::Message& message) {
+namespace {
+
+win::MessageResult HandleMessage(Pentaro& program, const win::Message& message) {
   ViewerState& state = program.state;
   switch (message.kind) {
     case win::WM_CREATE: BuildMenus(program); return 0;
@@ -514,6 +525,28 @@ win::MessageResult ViewerWindowProc(Pentaro& program, const win::Message& messag
       return 0;
     }
     default: return win::DefaultHandling(message);
+  }
+}
+
+}  // namespace
+
+void ReportOutOfMemory(Pentaro& program) {
+  if (program.reportingOutOfMemory) return;
+  program.reportingOutOfMemory = true;
+  try {
+    ShowBox(program, OutOfMemoryText, L"Error");
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%ls\n", OutOfMemoryText);
+  }
+  program.reportingOutOfMemory = false;
+}
+
+win::MessageResult ViewerWindowProc(Pentaro& program, const win::Message& message) {
+  try {
+    return HandleMessage(program, message);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(program);
+    return 0;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <numeric>
 
 #include "scene/Vertex.h"
@@ -101,10 +102,18 @@ void RecolourElement(ZuGeometryObject& object, std::vector<Vertex>& vertices, co
     if (vertices.size() >= std::numeric_limits<std::uint32_t>::max()) continue;
     Vertex own = vertices[index];
     own.colour = colour;
-    if (normalBackup) {
-      normalBackup->push_back(index < normalBackup->size() ? (*normalBackup)[index] : NormalOf(own));
-    }
+    const math::float3 backedUp =
+        normalBackup && index < normalBackup->size() ? (*normalBackup)[index] : NormalOf(own);
+    // Vertex and backup entry go in together, or neither (memory may run out).
     vertices.push_back(own);
+    if (normalBackup) {
+      try {
+        normalBackup->push_back(backedUp);
+      } catch (const std::bad_alloc&) {
+        vertices.pop_back();
+        throw;
+      }
+    }
     index = static_cast<std::uint32_t>(vertices.size() - 1);
   }
 }

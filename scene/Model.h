@@ -45,6 +45,8 @@ class Model {
   // Drawn elements, put into the model's one object of their kind (made with
   // its drawn item on first use, counted in namedItemCount); points are in
   // stored axes. The object's buffers are rebuilt and the scene bounds widened.
+  // When memory runs out (GPU memory too), the model stays as it was and
+  // std::bad_alloc is thrown.
   void AddDrawnLine(math::float3 first, math::float3 second, math::float3& sceneMax, math::float3& sceneMin,
                     gpu::Device& device, int& namedItemCount);
   void AddDrawnSurfaceSegment(math::float3 first, math::float3 second, math::float3& sceneMax,
@@ -53,6 +55,8 @@ class Model {
                         math::float3& sceneMin, gpu::Device& device, int& namedItemCount);
   // Deletes the picked element; an object left without items is removed, a
   // model left without objects is reset. namedItemCount loses removed items.
+  // When the object's buffers cannot be made again, all that is done as well
+  // and std::bad_alloc is thrown at the end.
   void DeletePickedPoint(const PickRecord& pick, math::float3& sceneMax, math::float3& sceneMin,
                          gpu::Device& device, int& namedItemCount);
   void DeletePickedSegment(const PickRecord& pick, math::float3& sceneMax, math::float3& sceneMin,

@@ -1,7 +1,9 @@
 // Drawn elements of model 0, deletion of picked elements of any model, and the
 // removal of objects and widening of the bounds that deletion needs.
+#include <algorithm>
 #include <cfloat>
 #include <memory>
+#include <new>
 
 #include "scene/Model.h"
 #include "scene/ZuLines.h"
@@ -51,18 +53,101 @@ ZuGeometryObject& DrawnObject(Model& model, const DrawnItemKind& drawn, int& nam
   return added;
 }
 
+// What model 0 held before a drawn element went into its object of one kind;
+// Restore takes the element out again (and the object or item made for it).
+template <class Object>
+class DrawnElementUndo {
+ public:
+  DrawnElementUndo(Model& model, std::uint32_t kind, const int& namedItemCount)
+      : mModel(model), mObjectCount(model.objects.size()), mNamedItemCount(namedItemCount),
+        mBoundsMax(model.boundsMax), mBoundsMin(model.boundsMin) {
+    for (const auto& object : model.objects) {
+      if (object->mKind != kind) continue;
+      mObject = dynamic_cast<Object*>(object.get());
+      break;
+    }
+    if (!mObject) return;
+    mVertexCount = mObject->mVertices.size();
+    mIndexCount = mObject->mIndices.size();
+    mItemCount = mObject->mItems.size();
+    if (mItemCount > 0) mLastItemStarts = mObject->mItems.back()->elementStarts.size();
+  }
+
+  // Only the object's buffers, made again from what it holds once more, take
+  // memory: the arrays only shrink.
+  void Restore(int& namedItemCount, gpu::Device& device) {
+    if (mModel.objects.size() > mObjectCount) {
+      mModel.objects.resize(mObjectCount);
+      mModel.objectCount = static_cast<std::uint32_t>(mObjectCount);
+    }
+    if (mObject) {
+      mObject->mVertices.resize(std::min(mVertexCount, mObject->mVertices.size()));
+      mObject->mIndices.resize(std::min(mIndexCount, mObject->mIndices.size()));
+      if (mObject->mItems.size() > mItemCount) mObject->mItems.resize(mItemCount);
+      mObject->mItemCount = static_cast<std::uint32_t>(mObject->mItems.size());
+      if (!mObject->mItems.empty()) {
+        GeometryItem& last = *mObject->mItems.back();
+        if (last.elementStarts.size() > mLastItemStarts) last.elementStarts.resize(mLastItemStarts);
+        last.elementCount = static_cast<std::uint32_t>(last.elementStarts.size());
+      }
+      mObject->CreateBuffers(device);
+    }
+    mModel.boundsMax = mBoundsMax;
+    mModel.boundsMin = mBoundsMin;
+    namedItemCount = mNamedItemCount;
+  }
+
+ private:
+  Model& mModel;
+  std::size_t mObjectCount;
+  int mNamedItemCount;
+  math::float3 mBoundsMax;
+  math::float3 mBoundsMin;
+  Object* mObject = nullptr;
+  std::size_t mVertexCount = 0;
+  std::size_t mIndexCount = 0;
+  std::size_t mItemCount = 0;
+  std::size_t mLastItemStarts = 0;
+};
+
+// One drawn element into model 0 (add puts it into the object), the object's
+// buffers rebuilt and the scene bounds widened; or, when memory runs out on the
+// way, model 0 as it was and std::bad_alloc.
+template <class Object, class Add>
+void AddDrawnElement(Model& model, const DrawnItemKind& drawn, math::float3& sceneMax, math::float3& sceneMin,
+                     gpu::Device& device, int& namedItemCount, Add add) {
+  DrawnElementUndo<Object> undo(model, drawn.kind, namedItemCount);
+  try {
+    ZuGeometryObject& object = DrawnObject<Object>(model, drawn, namedItemCount);
+    add(object);
+    object.CreateBuffers(device);
+    if (!object.BuffersComplete()) throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+    undo.Restore(namedItemCount, device);
+    throw;
+  }
+  model.UpdateCentreAndExtent(sceneMax, sceneMin);
+}
+
 // Deletes the picked element from its object, then rebuilds or removes the
-// object and updates the bounds.
+// object and updates the bounds. An object whose buffers cannot be made again
+// keeps the deletion: the bookkeeping is done, then std::bad_alloc says so.
 void DeletePickedElement(Model& model, void (ZuGeometryObject::*deleteElement)(const PickRecord&, int&),
                          const PickRecord& pick, math::float3& sceneMax, math::float3& sceneMin,
                          gpu::Device& device, int& namedItemCount) {
   if (pick.objectIndex >= model.objects.size()) return;
   ZuGeometryObject& object = *model.objects[pick.objectIndex];
   (object.*deleteElement)(pick, namedItemCount);
+  bool buffersMade = true;
   if (object.mItemCount == 0) {
     model.RemoveObject(pick.objectIndex);
   } else {
-    object.CreateBuffers(device);
+    try {
+      object.CreateBuffers(device);
+      buffersMade = object.BuffersComplete();
+    } catch (const std::bad_alloc&) {
+      buffersMade = false;
+    }
   }
   if (model.objectCount == 0) {
     model.Reset();
@@ -70,6 +155,7 @@ void DeletePickedElement(Model& model, void (ZuGeometryObject::*deleteElement)(c
     model.RecomputeBounds();
     model.UpdateCentreAndExtent(sceneMax, sceneMin);
   }
+  if (!buffersMade) throw std::bad_alloc();
 }
 
 }  // namespace
@@ -105,26 +191,29 @@ void Model::RecomputeBounds() {
 
 void Model::AddDrawnLine(math::float3 first, math::float3 second, math::float3& sceneMax, math::float3& sceneMin,
                          gpu::Device& device, int& namedItemCount) {
-  ZuGeometryObject& object = DrawnObject<ZuLines>(*this, kDrawnLines, namedItemCount);
-  object.AddSegment(first, second, kDrawnLines.vertexColour, boundsFixed, boundsMax, boundsMin);
-  object.CreateBuffers(device);
-  UpdateCentreAndExtent(sceneMax, sceneMin);
+  AddDrawnElement<ZuLines>(*this, kDrawnLines, sceneMax, sceneMin, device, namedItemCount,
+                           [&](ZuGeometryObject& object) {
+                             object.AddSegment(first, second, kDrawnLines.vertexColour, boundsFixed, boundsMax,
+                                               boundsMin);
+                           });
 }
 
 void Model::AddDrawnSurfaceSegment(math::float3 first, math::float3 second, math::float3& sceneMax,
                                    math::float3& sceneMin, gpu::Device& device, int& namedItemCount) {
-  ZuGeometryObject& object = DrawnObject<ZuSurfaces>(*this, kDrawnSurfaces, namedItemCount);
-  object.AddSegment(first, second, kDrawnSurfaces.vertexColour, boundsFixed, boundsMax, boundsMin);
-  object.CreateBuffers(device);
-  UpdateCentreAndExtent(sceneMax, sceneMin);
+  AddDrawnElement<ZuSurfaces>(*this, kDrawnSurfaces, sceneMax, sceneMin, device, namedItemCount,
+                              [&](ZuGeometryObject& object) {
+                                object.AddSegment(first, second, kDrawnSurfaces.vertexColour, boundsFixed,
+                                                  boundsMax, boundsMin);
+                              });
 }
 
 void Model::AddDrawnTriangle(math::float3 first, math::float3 second, math::float3 third, math::float3& sceneMax,
                              math::float3& sceneMin, gpu::Device& device, int& namedItemCount) {
-  ZuGeometryObject& object = DrawnObject<ZuTriangles>(*this, kDrawnTriangles, namedItemCount);
-  object.AddTriangle(first, second, third, kDrawnTriangles.vertexColour, boundsFixed, boundsMax, boundsMin);
-  object.CreateBuffers(device);
-  UpdateCentreAndExtent(sceneMax, sceneMin);
+  AddDrawnElement<ZuTriangles>(*this, kDrawnTriangles, sceneMax, sceneMin, device, namedItemCount,
+                               [&](ZuGeometryObject& object) {
+                                 object.AddTriangle(first, second, third, kDrawnTriangles.vertexColour, boundsFixed,
+                                                    boundsMax, boundsMin);
+                               });
 }
 
 void Model::DeletePickedPoint(const PickRecord& pick, math::float3& sceneMax, math::float3& sceneMin,

@@ -6,6 +6,8 @@
 #include <assimp/scene.h>
 
 #include <array>
+#include <exception>
+#include <new>
 #include <span>
 
 #include "scene/ImportFiles.h"
@@ -119,7 +121,18 @@ bool ImportModelFile(Model& model, const std::string& path, const std::string& e
   Assimp::Importer importer;
   importer.SetIOHandler(new import::RegularFilesOnly);  // the importer owns it
   const aiScene* scene = importer.ReadFile(path, ModelImportFlags);
-  if (scene == nullptr) return false;
+  if (scene == nullptr) {
+    // Assimp keeps what stopped it: running out of memory is no unreadable file.
+    if (const std::exception_ptr& stopped = importer.GetException()) {
+      try {
+        std::rethrow_exception(stopped);
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (...) {
+      }
+    }
+    return false;
+  }
 #ifdef VIEWER_ONLY_BUILD
   // The viewer looks for textures beside the model file: the meshes get its path.
   static_cast<void>(extension);

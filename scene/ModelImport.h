@@ -14,6 +14,7 @@ inline constexpr unsigned ModelImportFlags = 0xB1812F;
 
 // Reads the file with Assimp and hands the scene to Model::ImportScene with the
 // extension (the text after the first dot of the file name). False, with the
-// model untouched, when Assimp gave no scene.
+// model untouched, when Assimp gave no scene; std::bad_alloc when that was for
+// want of memory.
 bool ImportModelFile(Model& model, const std::string& path, const std::string& extension, math::float3& sceneMax,
                      math::float3& sceneMin, gpu::Device& device);

@@ -1,16 +1,15 @@
 #include "scene/ProjectFileWriter.h"
 
+#include <new>
 #include <ostream>
 
 #include "platform/files/ReplacingFile.h"
 
 namespace projectfile {
 
-bool SaveModel(const Model& model, const std::string& path, SaveHost& host) {
-  if (path.empty()) {
-    host.ShowMessage(kSaveFailedMessage);
-    return false;
-  }
+namespace {
+
+bool WriteModel(const Model& model, const std::string& path, SaveHost& host) {
   files::ReplacingFile file{std::filesystem::path(path)};
   if (!file.IsOpen()) {
     host.ShowMessage(kSaveFailedMessage);
@@ -32,6 +31,22 @@ bool SaveModel(const Model& model, const std::string& path, SaveHost& host) {
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool SaveModel(const Model& model, const std::string& path, SaveHost& host) {
+  if (path.empty()) {
+    host.ShowMessage(kSaveFailedMessage);
+    return false;
+  }
+  try {
+    return WriteModel(model, path, host);
+  } catch (const std::bad_alloc&) {
+    // The file was not committed: the new one is gone and the old one stays.
+    host.ShowMessage(kSaveOutOfMemoryMessage);
+    return false;
+  }
 }
 
 }  // namespace projectfile

@@ -22,6 +22,7 @@ namespace projectfile {
 
 inline constexpr wchar_t kSavingCaption[] = L"Saving model... Please wait.";
 inline constexpr wchar_t kSaveFailedMessage[] = L"Couldn't save on that file.";
+inline constexpr wchar_t kSaveOutOfMemoryMessage[] = L"Not enough memory to save that file.";
 
 // Writes every object of the model, in list order, as one record each. The
 // records go to a new file beside the target, which takes the target's place
@@ -30,7 +31,8 @@ inline constexpr wchar_t kSaveFailedMessage[] = L"Couldn't save on that file.";
 // the whole text is known to fit (files::ReplacingFile).
 // False for an empty path, a target that is read-only or not a file, a file that
 // cannot be created, written or put in place (each after the message
-// kSaveFailedMessage) and for a progress window that could not be created.
+// kSaveFailedMessage), for a progress window that could not be created, and
+// when memory runs out while writing (after kSaveOutOfMemoryMessage).
 bool SaveModel(const Model& model, const std::string& path, SaveHost& host);
 
 }  // namespace projectfile

@@ -10,11 +10,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "scene/KeySort.h"
+#include "scene/ZuTriangles.h"
 
 namespace {
 
@@ -227,6 +229,16 @@ class ItemSmoother {
 // A visible item not named "Barras" takes part in the smoothing.
 bool Qualifies(const GeometryItem& item) { return item.visible && item.name != UnsmoothedName; }
 
+// Puts back the normals SmoothObject changed: a swap undoes a swap, a first
+// smoothing is forgotten.
+void UnsmoothObject(ZuGeometryObject& object, bool wasSmoothed) {
+  if (wasSmoothed) {
+    object.SwapNormals();
+  } else if (auto* triangles = dynamic_cast<ZuTriangles*>(&object)) {
+    triangles->DiscardSmoothing();
+  }
+}
+
 }  // namespace
 
 void SmoothObject(ZuGeometryObject& object, SmoothingWalk walk, bool reapply) {
@@ -235,27 +247,63 @@ void SmoothObject(ZuGeometryObject& object, SmoothingWalk walk, bool reapply) {
     if (!reapply) object.SwapNormals();
     return;
   }
+  try {
 #ifdef VIEWER_ONLY_BUILD
-  // The viewer smooths the whole object once any of its items qualifies; only
-  // then is the copy of its vertices taken.
-  if (std::any_of(object.mItems.begin(), object.mItems.end(), [](const auto& item) { return Qualifies(*item); })) {
-    ItemSmoother(object, walk).SmoothWhole();
-  }
+    // The viewer smooths the whole object once any of its items qualifies; only
+    // then is the copy of its vertices taken.
+    if (std::any_of(object.mItems.begin(), object.mItems.end(),
+                    [](const auto& item) { return Qualifies(*item); })) {
+      ItemSmoother(object, walk).SmoothWhole();
+    }
 #else
-  ItemSmoother smoother(object, walk);
-  for (const auto& item : object.mItems) {
-    if (Qualifies(*item)) smoother.Smooth(*item);
-  }
+    ItemSmoother smoother(object, walk);
+    for (const auto& item : object.mItems) {
+      if (Qualifies(*item)) smoother.Smooth(*item);
+    }
 #endif
+  } catch (const std::bad_alloc&) {
+    if (auto* triangles = dynamic_cast<ZuTriangles*>(&object)) triangles->DiscardSmoothing();
+    throw;
+  }
 }
 
 void SmoothModels(std::span<const std::unique_ptr<Model>> models, SmoothingWalk walk, bool reapply,
                   gpu::Device& device) {
-  for (std::size_t m = 1; m < models.size(); ++m) {
-    for (const auto& object : models[m]->objects) {
-      if (object->mKind != KindTriangles) continue;
-      SmoothObject(*object, walk, reapply);
-      object->CreateBuffers(device);
+  // The objects whose normals change, and whether each was smoothed before.
+  struct Changed {
+    ZuGeometryObject* object;
+    bool wasSmoothed;
+  };
+  std::vector<Changed> changed;
+  std::size_t candidates = 0;
+  for (std::size_t m = 1; m < models.size(); ++m) candidates += models[m]->objects.size();
+  changed.reserve(candidates);
+  bool rebuilding = false;
+  std::size_t rebuilt = 0;
+  try {
+    for (std::size_t m = 1; m < models.size(); ++m) {
+      for (const auto& object : models[m]->objects) {
+        if (object->mKind != KindTriangles) continue;
+        const bool wasSmoothed = object->IsSmoothed();
+        // A re-apply leaves a smoothed object as it is, buffers and all.
+        if (wasSmoothed && reapply) continue;
+        SmoothObject(*object, walk, reapply);
+        changed.push_back({object.get(), wasSmoothed});
+      }
     }
+    // The buffers only once every object has its normals: until then a failure
+    // puts the normals back under the buffers that show them.
+    rebuilding = true;
+    for (; rebuilt < changed.size(); ++rebuilt) {
+      ZuGeometryObject& object = *changed[rebuilt].object;
+      object.CreateBuffers(device);
+      if (!object.BuffersComplete()) throw std::bad_alloc();
+    }
+  } catch (const std::bad_alloc&) {
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+      UnsmoothObject(*changed[k].object, changed[k].wasSmoothed);
+      if (rebuilding && k <= rebuilt) changed[k].object->CreateBuffers(device);
+    }
+    throw;
   }
 }

@@ -16,10 +16,14 @@ enum class SmoothingWalk {
 
 // One triangles object: when it is smoothed already, swaps its normals unless
 // reapply is set; otherwise smooths each visible item not named "Barras". Other
-// kinds are left alone. The GPU buffers are not rebuilt.
+// kinds are left alone. The GPU buffers are not rebuilt. A smoothing that runs
+// out of memory leaves the object as it was and throws std::bad_alloc.
 void SmoothObject(ZuGeometryObject& object, SmoothingWalk walk, bool reapply);
 
 // SmoothObject on every triangles object of every model but the first (which
-// holds the drawn elements), each followed by CreateBuffers on the device.
+// holds the drawn elements), then CreateBuffers on the device for each object
+// whose normals changed (a re-apply changes no smoothed object). When memory
+// runs out on the way, or a buffer cannot be made, every object gets its
+// normals and buffers back as they were and std::bad_alloc is thrown.
 void SmoothModels(std::span<const std::unique_ptr<Model>> models, SmoothingWalk walk, bool reapply,
                   gpu::Device& device);

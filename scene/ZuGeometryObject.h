@@ -172,6 +172,12 @@ class ZuGeometryObject {
   const gpu::InputLayout* mInputLayout = nullptr;  // one of the global layouts, not owned
   Material mMaterial;
 
+  // Whether the last CreateBuffers made every buffer: each chunk with vertices
+  // has its vertex buffer (and its own index buffer where it has its own
+  // indices), and the index list has its buffer. False mostly when GPU memory
+  // ran out.
+  bool BuffersComplete() const;
+
   // Elements a record is about to add: its count, how many the rest of the
   // input likely holds for this object, and how many it can hold at most.
   struct ElementRoom {

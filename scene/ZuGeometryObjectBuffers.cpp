@@ -26,6 +26,14 @@ bool AllBelow(const std::vector<std::uint32_t>& indices, std::size_t vertexCount
 
 }  // namespace
 
+bool ZuGeometryObject::BuffersComplete() const {
+  if (!mIndices.empty() && !mIndexBuffer) return false;
+  return std::all_of(mChunks.begin(), mChunks.end(), [](const VertexChunk& chunk) {
+    if (chunk.endVertex <= chunk.firstVertex) return true;
+    return chunk.vertexBuffer && (!chunk.ownIndices || chunk.localIndexBuffer);
+  });
+}
+
 void ZuGeometryObject::ReleaseBuffers() {
   mChunks.clear();
   mIndexBuffer.reset();

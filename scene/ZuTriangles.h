@@ -27,6 +27,9 @@ class ZuTriangles : public ZuGeometryObject {
   void KeepNormal(std::uint32_t vertex) override;
   void SetSmoothedNormal(std::uint32_t vertex, math::float3 normal) override;
   void SwapNormals() override;
+  // Undoes a smoothing that began but could not finish: every vertex gets its
+  // normal from the backup again, and the object counts as never smoothed.
+  void DiscardSmoothing();
   gpu::HResult CreateBuffers(gpu::Device& device) override;
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;

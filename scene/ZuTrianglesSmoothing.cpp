@@ -7,10 +7,20 @@
 
 void ZuTriangles::BeginSmoothing() {
   if (mSmoothed) return;
+  // The backup is complete before the object counts as smoothed.
+  std::vector<math::float3> backup;
+  backup.reserve(mVertices.size());
+  for (const VertexPNCT& vertex : mVertices) backup.push_back(vertex.normal);
+  mNormalBackup = std::move(backup);
   mSmoothed = true;
-  mNormalBackup.clear();
-  mNormalBackup.reserve(mVertices.size());
-  for (const VertexPNCT& vertex : mVertices) mNormalBackup.push_back(vertex.normal);
+}
+
+void ZuTriangles::DiscardSmoothing() {
+  if (!mSmoothed) return;
+  const std::size_t count = std::min(mVertices.size(), mNormalBackup.size());
+  for (std::size_t v = 0; v < count; ++v) mVertices[v].normal = mNormalBackup[v];
+  mNormalBackup = {};
+  mSmoothed = false;
 }
 
 void ZuTriangles::KeepNormal(std::uint32_t vertex) {

@@ -1,8 +1,10 @@
 #include "viewer/ScenePickWorkers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/util/Processors.h"
+#include "platform/util/Threads.h"
 
 namespace {
 
@@ -13,9 +15,7 @@ constexpr std::size_t RangesPerThread = 8;
 
 ScenePickWorkers::ScenePickWorkers(unsigned threads, std::size_t minimumRange)
     : mMinimumRange(std::max<std::size_t>(1, minimumRange)) {
-  const unsigned helpers = std::max(1u, threads) - 1;
-  mThreads.reserve(helpers);
-  for (unsigned t = 0; t < helpers; ++t) mThreads.emplace_back([this] { Work(); });
+  StartThreads(mThreads, std::max(1u, threads) - 1, [this] { Work(); });
 }
 
 ScenePickWorkers::ScenePickWorkers() : ScenePickWorkers(UsableProcessors()) {}
@@ -47,6 +47,7 @@ void ScenePickWorkers::Run(std::size_t count, const std::function<void(std::size
     mCount = count;
     mNext.store(0, std::memory_order_relaxed);
     mBusy = static_cast<unsigned>(mThreads.size());
+    mFailure = nullptr;
     ++mGeneration;
   }
   mWake.notify_all();
@@ -54,12 +55,21 @@ void ScenePickWorkers::Run(std::size_t count, const std::function<void(std::size
   std::unique_lock lock(mMutex);
   mFinished.wait(lock, [this] { return mBusy == 0; });
   mTask = nullptr;
+  if (mFailure) std::rethrow_exception(std::exchange(mFailure, nullptr));
 }
 
 void ScenePickWorkers::TakeTasks() {
   for (std::size_t k = mNext.fetch_add(1, std::memory_order_relaxed); k < mCount;
        k = mNext.fetch_add(1, std::memory_order_relaxed)) {
-    (*mTask)(k);
+    try {
+      (*mTask)(k);
+    } catch (...) {
+      // The first failure ends the run for every thread; Run throws it.
+      const std::lock_guard lock(mMutex);
+      if (!mFailure) mFailure = std::current_exception();
+      mNext.store(mCount, std::memory_order_relaxed);
+      return;
+    }
   }
 }
 

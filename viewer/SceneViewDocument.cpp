@@ -10,6 +10,8 @@
 #include "scene/FieldSplitter.h"
 #include "scene/ModelImport.h"
 #include "scene/ProjectFileReader.h"
+#include "viewer/ObjectMenuNumbers.h"
+#include "viewer/SceneViewMenus.h"
 
 namespace {
 
@@ -77,8 +79,66 @@ bool AddModelFile(D3DApp& frame, const std::unique_ptr<ProgressBar>& progressWin
   } else if (!ImportModelFile(*model, path, file.extension, sceneMax, sceneMin, *device)) {
     return false;  // as any file the importer cannot read (also one that is not a regular file): no message
   }
+  // An object left without some of its buffers is one the GPU had no memory for.
+  for (const auto& object : model->objects) {
+    if (!object->BuffersComplete()) throw std::bad_alloc();
+  }
   models.push_back(std::move(model));
   return true;
+}
+
+LoadRollback::LoadRollback(std::vector<std::unique_ptr<Model>>& models, MenuIdRegistry& registry,
+                           win::Menu* menuBar, math::float3& sceneMax, math::float3& sceneMin,
+                           std::int32_t& namedItemCount)
+    : mModels(models),
+      mRegistry(registry),
+      mMenuBar(menuBar),
+      mSceneMax(sceneMax),
+      mSceneMin(sceneMin),
+      mNamedItemCount(namedItemCount),
+      mModelCount(models.size()),
+      mRegistryBefore(registry),
+      mSceneMaxBefore(sceneMax),
+      mSceneMinBefore(sceneMin),
+      mNamedItemCountBefore(namedItemCount) {
+  if (mMenuBar == nullptr) return;
+  std::size_t check = 0;
+  for (const std::uint32_t base : {objectmenu::VisibleAllBase, objectmenu::TransparentAllBase}) {
+    for (std::uint32_t kind = 1; kind <= objectmenu::KindCount; ++kind) {
+      const std::uint32_t all = objectmenu::AllCommand(base, kind);
+      mAllNoneChecks[check++] = mMenuBar->IsChecked(all);
+      mAllNoneChecks[check++] = mMenuBar->IsChecked(all + 1);
+    }
+  }
+}
+
+void LoadRollback::Undo() {
+  const ObjectMenus menus(mModels, mRegistry, mMenuBar);
+  // Numbers handed out since: the new models' and any an earlier item took.
+  for (const auto& model : mModels) {
+    for (const auto& object : model->objects) {
+      for (const auto& item : object->mItems) {
+        if (item->menuId == 0 || mRegistryBefore.contains(item->menuId)) continue;
+        menus.RemoveItemEntries(item->menuId);
+        item->menuId = 0;
+      }
+    }
+  }
+  if (mModels.size() > mModelCount) mModels.erase(mModels.begin() + static_cast<std::ptrdiff_t>(mModelCount), mModels.end());
+  mRegistry.swap(mRegistryBefore);
+  if (mMenuBar != nullptr) {
+    std::size_t check = 0;
+    for (const std::uint32_t base : {objectmenu::VisibleAllBase, objectmenu::TransparentAllBase}) {
+      for (std::uint32_t kind = 1; kind <= objectmenu::KindCount; ++kind) {
+        const std::uint32_t all = objectmenu::AllCommand(base, kind);
+        mMenuBar->Check(all, mAllNoneChecks[check++]);
+        mMenuBar->Check(all + 1, mAllNoneChecks[check++]);
+      }
+    }
+  }
+  mSceneMax = mSceneMaxBefore;
+  mSceneMin = mSceneMinBefore;
+  mNamedItemCount = mNamedItemCountBefore;
 }
 
 std::int32_t CountNamedItems(const std::vector<std::unique_ptr<Model>>& models) {

@@ -2,11 +2,14 @@
 // Document steps that the editor and the viewer run alike: the file name of a
 // path, reading one file into a new model, the Open dialog and the menu entries
 // that New clears.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "Others/MenuIdRegistry.h"
 #include "Others/ProgressBar.h"
 #include "Others/d3dApp.h"
 #include "platform/math/Vector.h"
@@ -17,6 +20,7 @@
 
 inline constexpr wchar_t LoadingCaption[] = L"Loading model... Please wait.";
 inline constexpr wchar_t ModelNotFoundMessage[] = L"Model's archive not found.";
+inline constexpr wchar_t LoadOutOfMemoryMessage[] = L"Not enough memory to load that file.";
 
 // The file name (after the last '\' or '/') and its extension: the text after the
 // first dot, or the whole name when it has no dot. Empty for a path of separators.
@@ -38,9 +42,36 @@ void ShowMessage(const std::wstring& text);
 // path does not open as a regular file or the frame has no device (after "Model's
 // archive not found."), when the progress window cannot be made, or when the
 // import fails or its path is no regular file (without a word, as the importer
-// fails). The caller closes the progress window.
+// fails). std::bad_alloc, with nothing added but the scene box perhaps widened,
+// when memory runs out, GPU memory for the model's buffers too. The caller
+// closes the progress window.
 bool AddModelFile(D3DApp& frame, const std::unique_ptr<ProgressBar>& progressWindow, const std::string& path,
                   math::float3& sceneMax, math::float3& sceneMin, std::vector<std::unique_ptr<Model>>& models);
+
+// What a load may change before it is done, taken when it begins: the models,
+// the menu numbers with their entries and the All/None checks, the scene box
+// and the count of named items. Undo puts them back when the load runs out of
+// memory half-way: the models added meanwhile go, with their entries.
+class LoadRollback {
+ public:
+  LoadRollback(std::vector<std::unique_ptr<Model>>& models, MenuIdRegistry& registry, win::Menu* menuBar,
+               math::float3& sceneMax, math::float3& sceneMin, std::int32_t& namedItemCount);
+  void Undo();
+
+ private:
+  std::vector<std::unique_ptr<Model>>& mModels;
+  MenuIdRegistry& mRegistry;
+  win::Menu* mMenuBar;
+  math::float3& mSceneMax;
+  math::float3& mSceneMin;
+  std::int32_t& mNamedItemCount;
+  std::size_t mModelCount;
+  MenuIdRegistry mRegistryBefore;
+  std::array<bool, 24> mAllNoneChecks{};  // All, None of each kind: visible, then transparent
+  math::float3 mSceneMaxBefore;
+  math::float3 mSceneMinBefore;
+  std::int32_t mNamedItemCountBefore;
+};
 
 // The object menu entries of the items that the last load numbered: for each
 // number in order, its entry and then the All/None checks of its popup.
@@ -53,26 +84,40 @@ void AppendNewItemMenus(App& app) {
 }
 
 // LoadModel of both programs: the file as a new model (as AddModelFile), the menu
-// entries of the items it numbered, and the progress window closed.
+// entries of the items it numbered, and the progress window closed, also when
+// memory runs out (std::bad_alloc goes on to the caller).
 template <class App>
 bool LoadModelFile(App& app, const std::unique_ptr<ProgressBar>& progressWindow, const std::string& path,
                    math::float3& sceneMax, math::float3& sceneMin, std::vector<std::unique_ptr<Model>>& models) {
-  if (!AddModelFile(app, progressWindow, path, sceneMax, sceneMin, models)) return false;
-  AppendNewItemMenus(app);
+  try {
+    if (!AddModelFile(app, progressWindow, path, sceneMax, sceneMin, models)) return false;
+    AppendNewItemMenus(app);
+  } catch (const std::bad_alloc&) {
+    app.DestroyProgressWindow();
+    throw;
+  }
   app.DestroyProgressWindow();
   return true;
 }
 
 // Open of both programs: the path, or the one chosen in the Open dialog when it is
-// empty, loaded; then the camera fitted, the projection, the after-load steps and
-// the axis gizmo. False, with the view untouched, when the load fails.
+// empty, loaded, with the after-load steps (the smoothing of the mode); then the
+// camera fitted, the projection and the axis gizmo. False, with the view
+// untouched, when the load fails. A load that runs out of memory is undone by
+// the rollback taken before it, and a box says so.
 template <class App, class FitCamera>
-bool OpenModelFile(App& app, const std::string& path, FitCamera fitCamera) {
+bool OpenModelFile(App& app, const std::string& path, LoadRollback rollback, FitCamera fitCamera) {
   const std::string chosen = path.empty() ? app.OpenFileDialog() : path;
-  if (!app.LoadModel(chosen)) return false;
+  try {
+    if (!app.LoadModel(chosen)) return false;
+    app.AfterLoad();
+  } catch (const std::bad_alloc&) {
+    rollback.Undo();
+    ShowMessage(LoadOutOfMemoryMessage);
+    return false;
+  }
   fitCamera();
   app.UpdateProjection();
-  app.AfterLoad();
   app.BuildAxisGizmo();
   return true;
 }

@@ -1,6 +1,7 @@
 #include "viewer/SceneViewMenus.h"
 
 #include <array>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -56,21 +57,32 @@ std::vector<std::uint32_t> ObjectMenus::AssignMenuIds() {
   std::array<std::uint32_t, KindCount> counters{};
   for (std::uint32_t kind = 1; kind <= KindCount; ++kind) counters[kind - 1] = FirstItemNumber(kind);
   std::vector<std::uint32_t> assigned;
-  for (const auto& model : models_) {
-    for (const auto& object : model->objects) {
-      const std::uint32_t kind = object->mKind;
-      if (!IsKind(kind)) continue;
-      std::uint32_t& counter = counters[kind - 1];
-      for (const auto& item : object->mItems) {
-        if (item->menuId != 0) continue;
-        while (counter <= LastItemNumber(kind) && registry_.contains(counter)) ++counter;
-        // A kind whose numbers are all taken gives its further items no menu entries.
-        if (counter > LastItemNumber(kind)) break;
-        registry_.emplace(counter, MenuEntry{item->name, item->visible, item->transparent});
-        item->menuId = counter;
-        assigned.push_back(counter);
+  std::vector<GeometryItem*> numbered;
+  try {
+    for (const auto& model : models_) {
+      for (const auto& object : model->objects) {
+        const std::uint32_t kind = object->mKind;
+        if (!IsKind(kind)) continue;
+        std::uint32_t& counter = counters[kind - 1];
+        for (const auto& item : object->mItems) {
+          if (item->menuId != 0) continue;
+          while (counter <= LastItemNumber(kind) && registry_.contains(counter)) ++counter;
+          // A kind whose numbers are all taken gives its further items no menu entries.
+          if (counter > LastItemNumber(kind)) break;
+          assigned.push_back(counter);
+          numbered.push_back(item.get());
+          registry_.emplace(counter, MenuEntry{item->name, item->visible, item->transparent});
+          item->menuId = counter;
+        }
       }
     }
+  } catch (const std::bad_alloc&) {
+    // All or nothing: the numbers handed out so far are taken back.
+    for (std::size_t k = 0; k < assigned.size(); ++k) {
+      registry_.erase(assigned[k]);
+      if (k < numbered.size()) numbered[k]->menuId = 0;
+    }
+    throw;
   }
   return assigned;
 }

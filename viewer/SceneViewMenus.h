@@ -22,7 +22,8 @@ class ObjectMenus {
 
   // Numbers for the items that have none, lowest free first in walk order. A kind
   // whose 1000 numbers are taken gives its further items no number (and so no
-  // entry); they still follow All and None.
+  // entry); they still follow All and None. Memory that runs out leaves every
+  // item and the registry as they were (std::bad_alloc).
   std::vector<std::uint32_t> AssignMenuIds();
   // Both entries of a registered number, checked from its registry entry.
   void AppendItemEntries(std::uint32_t menuId) const;

@@ -77,7 +77,10 @@ bool Velmora::New(const std::string& path) {
 }
 
 bool Velmora::Open(const std::string& path) {
-  return sceneview::OpenModelFile(*this, path, [this] { FitCamera(false); });
+  return sceneview::OpenModelFile(
+      *this, path,
+      sceneview::LoadRollback(mModels, mMenuIdRegistry, mMenu, mSceneBoundsMax, mSceneBoundsMin, mNamedItemCount),
+      [this] { FitCamera(false); });
 }
 
 bool Velmora::Save() {

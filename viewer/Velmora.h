@@ -154,6 +154,9 @@ class Velmora : public D3DApp, public OrbitCamera {
   // The kind of record the hover pick of the mode makes; none where no hover pick runs.
   static PickKind HoverPickKindOf(MouseMode mode);
   void LeftClickTool();
+  // After a tool ran out of memory: no selection, highlight or rubber band is
+  // left half made, and nothing is hovered.
+  void DropToolState();
   void ClickDrawingTool(bool hovered);
   void AppendDrawnItemMenus(const char* itemName, std::uint32_t kind);
   void DeletePicked(const PickRecord& pick,

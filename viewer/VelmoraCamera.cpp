@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <new>
 
 #include "platform/win/Input.h"
 #include "viewer/SceneViewCamera.h"
@@ -24,7 +25,12 @@ void Velmora::OnMouseMove(std::uint32_t buttons, int x, int y) {
       case MouseMode::ChangeLinesColour:
       case MouseMode::ChangeTrianglesColour:
         if (win::KeyIsDown(win::VK_SPACE)) {
-          RecolourPicks(mClickedPicks);
+          try {
+            RecolourPicks(mClickedPicks);
+          } catch (const std::bad_alloc&) {
+            DropToolState();
+            throw;
+          }
           ClearSelection();
         }
         break;

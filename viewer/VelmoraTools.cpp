@@ -2,6 +2,7 @@
 // drawing of lines, surface segments and triangles between clicked vertices,
 // the deleting and recolouring of picked elements, and the rubber band.
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -18,13 +19,13 @@ namespace {
 constexpr math::float4 RubberBandColour{0.0f, 2.8f, 2.4f, 1.0f};
 constexpr math::float4 RubberBandEndColour{255.0f, 255.0f, 0.0f, 1.0f};
 
-// The menu command numbers of the object's items, in item order; items without one are left out.
-std::vector<std::uint32_t> ItemMenuIds(const ZuGeometryObject& object) {
-  std::vector<std::uint32_t> menuIds;
+// The menu command numbers of the object's items, in item order; items without
+// one are left out. Into a list with room for them.
+void ItemMenuIds(const ZuGeometryObject& object, std::vector<std::uint32_t>& menuIds) {
+  menuIds.clear();
   for (const auto& item : object.mItems) {
     if (item->menuId != 0) menuIds.push_back(item->menuId);
   }
-  return menuIds;
 }
 
 }  // namespace
@@ -41,7 +42,17 @@ void Velmora::OnMouseDown(std::uint32_t buttons, int x, int y) {
   // A hover record that no longer names an element (the scene changed under
   // the pointer) counts as nothing hovered.
   if (mHoverPick.pickKind != PickNone && !PickedVertexPosition(mModels, mHoverPick)) mHoverPick = PickRecord{};
-  LeftClickTool();
+  try {
+    LeftClickTool();
+  } catch (const std::bad_alloc&) {
+    DropToolState();
+    throw;
+  }
+}
+
+void Velmora::DropToolState() {
+  ClearSelection();
+  mHoverPick = PickRecord{};
 }
 
 PickKind Velmora::HoverPickKindOf(MouseMode mode) {
@@ -184,8 +195,19 @@ void Velmora::AppendDrawnItemMenus(const char* itemName, std::uint32_t kind) {
   if (!holdsKind) return;
   const std::vector<std::uint32_t> assigned = AssignMenuIds();
   if (assigned.empty()) return;
-  AppendObjectMenuItems(assigned.front());
-  SyncAllNoneChecks(assigned.front());
+  try {
+    AppendObjectMenuItems(assigned.front());
+    SyncAllNoneChecks(assigned.front());
+  } catch (const std::bad_alloc&) {
+    // The item keeps its element without a number, as an item beyond a kind's
+    // numbers does; the next element drawn of its kind numbers it again.
+    RemoveObjectMenuItems(assigned.front());
+    UnregisterMenuId(assigned.front());
+    for (const auto& object : mModels.front()->objects) {
+      if (GeometryItem* item = object->FindItemByMenuId(assigned.front())) item->menuId = 0;
+    }
+    throw;
+  }
 }
 
 void Velmora::CreateDrawnLine(const std::vector<PickRecord>& picks) {
@@ -228,14 +250,24 @@ void Velmora::DeletePicked(const PickRecord& pick,
   if (pick.itemIndex >= object->mItems.size()) return;
   const std::int32_t before = mNamedItemCount;
   // Besides the clicked item, every item already without elements leaves the
-  // object, so each vanished item is looked for, not only the clicked one.
-  const std::vector<std::uint32_t> menuIdsBefore = ItemMenuIds(*object);
+  // object, so each vanished item is looked for, not only the clicked one. The
+  // lists are made before the deletion: once it is done, its bookkeeping
+  // needs no memory.
+  std::vector<std::uint32_t> menuIdsBefore;
+  menuIdsBefore.reserve(object->mItems.size());
+  ItemMenuIds(*object, menuIdsBefore);
+  std::vector<std::uint32_t> menuIdsAfter;
+  menuIdsAfter.reserve(menuIdsBefore.size());
   const std::size_t objectsBefore = model.objects.size();
-  (model.*deleteElement)(pick, mSceneBoundsMax, mSceneBoundsMin, *md3dDevice, mNamedItemCount);
+  bool buffersMade = true;
+  try {
+    (model.*deleteElement)(pick, mSceneBoundsMax, mSceneBoundsMin, *md3dDevice, mNamedItemCount);
+  } catch (const std::bad_alloc&) {
+    buffersMade = false;  // the deletion is done; the object's buffers are not
+  }
   if (mNamedItemCount < before) {
     // The deletion removes no object but the clicked element's.
-    const bool objectKept = model.objects.size() == objectsBefore;
-    std::vector<std::uint32_t> menuIdsAfter = objectKept ? ItemMenuIds(*object) : std::vector<std::uint32_t>{};
+    if (model.objects.size() == objectsBefore) ItemMenuIds(*object, menuIdsAfter);
     std::ranges::sort(menuIdsAfter);
     for (const std::uint32_t menuId : menuIdsBefore) {
       if (std::ranges::binary_search(menuIdsAfter, menuId)) continue;
@@ -246,6 +278,7 @@ void Velmora::DeletePicked(const PickRecord& pick,
   }
   DropEmptyModels();
   mHoverPick = PickRecord{};
+  if (!buffersMade) throw std::bad_alloc();
 }
 
 void Velmora::DeletePickedPoint(const PickRecord& pick) { DeletePicked(pick, &Model::DeletePickedPoint); }
@@ -264,6 +297,8 @@ void Velmora::RecolourPicks(const std::vector<PickRecord>& picks) {
     if (pick.objectIndex >= model.objects.size()) continue;
     ZuGeometryObject& object = *model.objects[pick.objectIndex];
     object.SetElementColour(pick, colour);
-    if (md3dDevice) object.CreateBuffers(*md3dDevice);
+    if (!md3dDevice) continue;
+    object.CreateBuffers(*md3dDevice);
+    if (!object.BuffersComplete()) throw std::bad_alloc();
   }
 }

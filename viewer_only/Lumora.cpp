@@ -39,7 +39,10 @@ bool Lumora::New(const std::string& path) {
 }
 
 bool Lumora::Open(const std::string& path) {
-  return sceneview::OpenModelFile(*this, path, [this] { FitCamera(); });
+  return sceneview::OpenModelFile(
+      *this, path,
+      sceneview::LoadRollback(mModels, mMenuIdRegistry, mMenu, mSceneBoundsMax, mSceneBoundsMin, mNamedItemCount),
+      [this] { FitCamera(); });
 }
 
 bool Lumora::LoadModel(const std::string& path) {

@@ -20,7 +20,7 @@ bool Lumora::StartUp(const std::string& commandLine) {
     LabelTextFormat = mDWriteFactory->CreateTextFormat(FontFamilyName, LabelFontWeight, text::FontStyle::Normal,
                                                        LabelFontStretch, LabelFontSize, L"");
   }
-  New(commandLine);
+  RunCommand([&] { New(commandLine); });
   return true;
 }
 

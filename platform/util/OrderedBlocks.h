@@ -3,6 +3,9 @@
 // function of the caller. Worker threads read and prepare the blocks ahead of
 // the one reader, a few at a time; without workers the reader prepares each
 // block when it asks for it. The results do not depend on who prepared them.
+// What a preparation throws (a splitting that runs out of memory) reaches the
+// reader when it asks for that block; workers that cannot be started leave
+// their share to the others and the reader.
 #include <sys/types.h>
 
 #include <algorithm>
@@ -10,12 +13,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/util/Threads.h"
 
 namespace util {
 
@@ -53,8 +59,12 @@ class OrderedBlocks {
   OrderedBlocks(const OrderedBlocks&) = delete;
   OrderedBlocks& operator=(const OrderedBlocks&) = delete;
 
+  // The worker threads that started.
+  unsigned Workers() const { return static_cast<unsigned>(mWorkers.size()); }
+
   // Block number n, prepared. Blocks are asked for in order 0, 1, 2, ... up to
-  // the last; asking for one gives up the one before it.
+  // the last; asking for one gives up the one before it. Throws what its
+  // preparation threw.
   const Block& Get(std::uint64_t number) {
     std::unique_lock lock(mMutex);
     mInUse = number;
@@ -71,6 +81,7 @@ class OrderedBlocks {
         mReaderWaiting = false;
       }
     }
+    if (mFailures[entry]) std::rethrow_exception(mFailures[entry]);
     return mRing[entry];
   }
 
@@ -81,9 +92,9 @@ class OrderedBlocks {
     for (Block& block : mRing) block.text = std::make_unique<char[]>(mBlockBytes);
     mHeld.assign(entries, ~std::uint64_t{0});
     mReady.assign(entries, false);
-    mWakeBatch = std::max(1u, workers / 2);
-    mWorkers.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) mWorkers.emplace_back([this] { Work(); });
+    mFailures.resize(entries);
+    // Only the reader reads the batch, once the constructor is done.
+    mWakeBatch = std::max(1u, StartThreads(mWorkers, workers, [this] { Work(); }) / 2);
   }
 
   void Work() {
@@ -98,7 +109,8 @@ class OrderedBlocks {
     }
   }
 
-  // Blocks a worker may claim now: the ring's entries after the reader's.
+  // Blocks a worker may claim now: the ring's entries after the reader's; none
+  // after the last block or a failed one.
   std::uint64_t Claimable() const {
     const std::uint64_t end = mInUse + mRing.size();
     return mEndSeen || mNextClaim >= end ? 0 : end - mNextClaim;
@@ -110,15 +122,23 @@ class OrderedBlocks {
     const std::size_t entry = number % mRing.size();
     mHeld[entry] = number;
     mReady[entry] = false;
+    mFailures[entry] = nullptr;
     Block& block = mRing[entry];
     lock.unlock();
-    block.offset = static_cast<std::int64_t>(number * mBlockBytes);
-    block.size = ReadAt(block.offset, block.text.get());
-    block.last = block.size < mBlockBytes;
-    mSplit(block);
+    std::exception_ptr failure;
+    try {
+      block.offset = static_cast<std::int64_t>(number * mBlockBytes);
+      block.size = ReadAt(block.offset, block.text.get());
+      block.last = block.size < mBlockBytes;
+      mSplit(block);
+    } catch (...) {
+      failure = std::current_exception();
+    }
     lock.lock();
     mReady[entry] = true;
-    if (block.last) mEndSeen = true;
+    mFailures[entry] = failure;
+    // Nothing after a failed block is asked for.
+    if (block.last || failure) mEndSeen = true;
     if (mReaderWaiting) mPrepared.notify_one();
   }
 
@@ -158,9 +178,10 @@ class OrderedBlocks {
   std::vector<Block> mRing;
   std::vector<std::uint64_t> mHeld;  // number of the block each ring entry holds once prepared
   std::vector<bool> mReady;
+  std::vector<std::exception_ptr> mFailures;  // what the preparation of each entry's block threw
   std::uint64_t mNextClaim = 0;
   std::uint64_t mInUse = 0;  // the reader's block; entries of earlier blocks may be reused
-  bool mEndSeen = false;  // a prepared block was the last
+  bool mEndSeen = false;  // a prepared block was the last, or failed
   bool mStopping = false;
   unsigned mIdleWorkers = 0;
   std::uint64_t mWakeBatch = 1;  // free entries the reader lets gather before it wakes a worker

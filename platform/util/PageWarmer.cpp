@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "platform/util/Processors.h"
+#include "platform/util/Threads.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -33,12 +35,16 @@ std::unique_ptr<PageWarmer> PageWarmer::ForFile(std::int64_t fileBytes) {
   if (fileBytes < kLargeFileBytes || UsableProcessors() < kWarmerProcessors) return nullptr;
   // One thread clears pages at a fraction of the speed the reader fills them:
   // several share the clearing.
-  return std::make_unique<PageWarmer>(std::max(1u, UsableProcessors() / 2 - 1));
+  try {
+    auto warmer = std::make_unique<PageWarmer>(std::max(1u, UsableProcessors() / 2 - 1));
+    if (warmer->Threads() > 0) return warmer;
+  } catch (const std::bad_alloc&) {
+    // A hint only: the load goes on without it.
+  }
+  return nullptr;
 }
 
-PageWarmer::PageWarmer(unsigned threads) {
-  for (unsigned i = 0; i < std::max(threads, 1u); ++i) mThreads.emplace_back([this] { Run(); });
-}
+PageWarmer::PageWarmer(unsigned threads) { StartThreads(mThreads, std::max(threads, 1u), [this] { Run(); }); }
 
 PageWarmer::~PageWarmer() {
   {
@@ -60,14 +66,16 @@ void PageWarmer::Queue(const char* begin, const char* end, Batch* batch) {
     from = to;
   }
   if (batch) {
-    batch->left = pieces.size();
     mRanges.insert(mRanges.begin(), pieces.begin(), pieces.end());
+    batch->left = pieces.size();
   } else {
     mRanges.insert(mRanges.end(), pieces.begin(), pieces.end());
   }
 }
 
 void PageWarmer::AheadBytes(Cursor& cursor, const char* data, std::size_t filledBytes, std::size_t capacityBytes) {
+  // Nobody would take the ranges off the queue.
+  if (mThreads.empty()) return;
   const char* const filled = data + filledBytes;
   if (data != cursor.mData) {
     cursor.mData = data;
@@ -77,9 +85,11 @@ void PageWarmer::AheadBytes(Cursor& cursor, const char* data, std::size_t filled
   if (static_cast<std::size_t>(cursor.mWarmedTo - filled) >= kAheadBytes / 2) return;
   const char* const end = data + std::min(capacityBytes, filledBytes + kAheadBytes);
   if (end <= cursor.mWarmedTo) return;
-  {
+  try {
     const std::lock_guard lock(mMutex);
     Queue(cursor.mWarmedTo, end, nullptr);
+  } catch (const std::bad_alloc&) {
+    return;  // the pages fault in as they are filled
   }
   mWork.notify_all();
   cursor.mWarmedTo = end;
@@ -90,7 +100,11 @@ void PageWarmer::Now(const void* data, std::size_t bytes) {
   const char* const begin = static_cast<const char*>(data);
   Batch batch;
   std::unique_lock lock(mMutex);
-  Queue(begin, begin + bytes, &batch);
+  try {
+    Queue(begin, begin + bytes, &batch);
+  } catch (const std::bad_alloc&) {
+    return;  // the pages fault in as they are filled
+  }
   mWork.notify_all();
   while (batch.left > 0) {
     if (!mRanges.empty() && mRanges.front().batch == &batch) {

@@ -2,7 +2,8 @@
 // Makes the fresh pages of large arrays resident a little ahead of the code
 // that fills them, on threads of their own, so that the filling does not wait
 // for the system to clear each new page. Only a hint: no content changes, and
-// an array that moves or shrinks meanwhile is harmless.
+// an array that moves or shrinks meanwhile is harmless. Threads that cannot be
+// started and memory that runs out for the queue only mean less warming.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -26,12 +27,18 @@ class PageWarmer {
     const char* mWarmedTo = nullptr;
   };
 
-  // threads: how many threads fault pages in (at least 1).
+  // threads: how many threads fault pages in (at least 1; fewer start when the
+  // system refuses them).
   explicit PageWarmer(unsigned threads = 1);
   ~PageWarmer();
   // A warmer for the reading of a file large enough to fill arrays of many
-  // pages, when there are processors enough for it besides the reader; else none.
+  // pages, when there are processors enough for it besides the reader and its
+  // threads start; else none.
   static std::unique_ptr<PageWarmer> ForFile(std::int64_t fileBytes);
+
+  // The threads that started; without any, Ahead does nothing and Now warms on
+  // the calling thread.
+  unsigned Threads() const { return static_cast<unsigned>(mThreads.size()); }
 
   PageWarmer(const PageWarmer&) = delete;
   PageWarmer& operator=(const PageWarmer&) = delete;

@@ -6,6 +6,7 @@
 #include "scene/ZuDHoles.h"
 #include "tests/support/files/HangGuard.h"
 #include "tests/support/files/NotRegularFiles.h"
+#include "tests/support/memory/AllocationFailures.h"
 
 namespace lumora_test {
 namespace {
@@ -102,6 +103,34 @@ TEST_F(LumoraApp, ANameThatIsNoRegularFileChangesNothing) {
       EXPECT_EQ(app->mMenuIdRegistry.size(), entries);
     }
   }
+}
+
+// A load that runs out of memory half-way is undone as in the editor: the box,
+// and the models, menu numbers, scene box and count as before.
+TEST_F(LumoraApp, ALoadThatRunsOutOfMemoryLeavesTheSceneAsItWas) {
+  StartUpWith(WriteFile("a.kvx", LinesRecord("L", {"0,0,0,10,10,10"}, 255)));
+  ASSERT_EQ(app->mModels.size(), 2u);
+  std::vector<std::string> triangles;
+  for (int i = 0; i < 20000; ++i) triangles.push_back(std::to_string(i % 500) + ",0,0,0,1,0,0,0,1");
+  const std::string big = WriteFile("big.kvx", LinesRecord("Far", {"200,0,0,300,100,0"}, 255) +
+                                                   TrianglesRecord("Big", triangles, 255));
+  const MenuIdRegistry registry = app->mMenuIdRegistry;
+  const math::float3 boundsMax = app->SceneBoundsMax();
+  script->ClearShown();
+  {
+    const testmemory::LargeAllocationsFail failing(512 << 10);
+    EXPECT_FALSE(app->Open(big));
+    EXPECT_GT(failing.Refused(), 0u);
+  }
+  ASSERT_EQ(script->Shown().size(), 2u);  // the progress bar, then the box
+  EXPECT_EQ(script->Shown()[1].kind, win::DialogKind::MessageBox);
+  EXPECT_EQ(script->Shown()[1].text, L"Not enough memory to load that file.");
+  EXPECT_EQ(app->mModels.size(), 2u);
+  EXPECT_EQ(app->mMenuIdRegistry.size(), registry.size());
+  EXPECT_EQ(app->SceneBoundsMax(), boundsMax);
+  EXPECT_EQ(app->NamedItemCount(), 1);
+  EXPECT_TRUE(app->Open(big));
+  EXPECT_EQ(app->mModels.size(), 3u);
 }
 
 }  // namespace

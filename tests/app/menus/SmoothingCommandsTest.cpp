@@ -1,5 +1,6 @@
 #include "MenusFixture.h"
 #include "scene/GeometryKind.h"
+#include "tests/support/memory/AllocationFailures.h"
 
 namespace velmora_test {
 namespace {
@@ -112,6 +113,43 @@ TEST_F(SmoothingCommands, OnlyVisibleItemsAreSmoothed) {
   EXPECT_EQ(Normal(1, 9), hidden);
   ExpectNear(Normal(1, kSlopeA), Normal(1, kFlat));
   ExpectNear(Normal(1, kSlopeB), Normal(1, kFlat));
+}
+
+// A smoothing command that runs out of memory, through the window procedure as
+// the menu sends it: one box says so, and the mode, the menu and the normals
+// stay as they were; the program goes on and the next command smooths.
+TEST_F(SmoothingCommands, ASmoothingThatRunsOutOfMemoryChangesNothingAndSaysSo) {
+  std::string pits;
+  for (int i = 0; i < 3000; ++i) pits += FlatAndSlopes();
+  ASSERT_TRUE(app->New(WriteFile("pits.kvx", pits)));
+  std::vector<math::float3> before;
+  for (const VertexPNCT& vertex : app->Models()[1]->objects[0]->VerticesPNCT()) before.push_back(vertex.normal);
+  win::Message message;
+  message.kind = win::WM_COMMAND;
+  message.window = app->GetMainWindow();
+  message.command = 40232;
+  script->ClearShown();
+  {
+    const testmemory::LargeAllocationsFail failing(64 << 10);
+    EXPECT_EQ(MainWindowProc(message), 0);
+    EXPECT_GT(failing.Refused(), 0u);
+  }
+  ASSERT_EQ(script->Shown().size(), 1u);
+  EXPECT_EQ(script->Shown()[0].text, L"Not enough memory for that command.");
+  EXPECT_FALSE(script->Shown()[0].caption.has_value());
+  EXPECT_EQ(app->mSmoothingMode, SmoothingMode::None);
+  EXPECT_FALSE(Checked(40232));
+  EXPECT_FALSE(Grayed(40235));
+  const ZuGeometryObject& triangles = *app->Models()[1]->objects[0];
+  EXPECT_FALSE(triangles.IsSmoothed());
+  EXPECT_TRUE(triangles.BuffersComplete());
+  std::size_t changed = 0;
+  for (std::size_t v = 0; v < before.size(); ++v) changed += triangles.VerticesPNCT()[v].normal != before[v];
+  EXPECT_EQ(changed, 0u);
+
+  EXPECT_EQ(MainWindowProc(message), 0);
+  EXPECT_EQ(app->mSmoothingMode, SmoothingMode::Smoothing);
+  EXPECT_TRUE(triangles.IsSmoothed());
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ class WatchedView final : public ViewerWindow {
   void AppendMenuItem(ObjectPopup popup, std::uint32_t command, const std::wstring& caption, bool checked) override {
     view_.AppendMenuItem(popup, command, caption, checked);
   }
+  void RemoveMenuItem(std::uint32_t command) override { view_.RemoveMenuItem(command); }
   std::unique_ptr<ProgressPopup> CreateProgressPopup(const ProgressPopupDesc& desc) override {
     std::unique_ptr<ProgressPopup> popup = view_.CreateProgressPopup(desc);
     records.push_back({LookAt(view_), {}, {}});

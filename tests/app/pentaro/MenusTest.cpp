@@ -18,6 +18,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 #include "tests/support/files/HangGuard.h"
+#include "tests/support/memory/AllocationFailures.h"
 #include "tests/support/win/QtMenuMirror.h"
 
 namespace pentaro::testing {
@@ -354,6 +355,35 @@ TEST_F(MenusTest, SmoothActivesRebuildsTheVertexBuffer) {
   const math::float3 after = State().sceneVertices[1].normal;
   EXPECT_NE(before, after);
   EXPECT_EQ(State().sceneVertices[1].normal, State().sceneVertices[3].normal);
+}
+
+// Smoothing that runs out of memory fails alone through the window procedure:
+// its box, the normals as they were (and in the buffer), and the next command smooths.
+TEST_F(MenusTest, SmoothActivesThatRunsOutOfMemoryChangesNothingAndSaysSo) {
+  std::vector<std::string> lines{"\"Torvek\",\"T3\",2,4,9000,12", "0,0,0", "\"roof\""};
+  for (int i = 0; i < 4500; ++i) {
+    lines.push_back("0,0,0,1,0,0,0,1,0,0,255,\"D1\"");
+    lines.push_back("1,0,0,0,1,1,0,1,0,0,255,\"D1\"");
+  }
+  std::string file;
+  for (const std::string& line : lines) file += line + "\r\n";
+  Start(file);
+  const std::vector<VertexPNC> before = State().sceneVertices;
+  script->ClearShown();
+  {
+    const testmemory::LargeAllocationsFail failing(64 << 10);
+    EXPECT_EQ(Command(cmd::SmoothActives), 0);
+    EXPECT_GT(failing.Refused(), 0u);
+  }
+  ASSERT_EQ(script->Shown().size(), 1u);
+  EXPECT_EQ(script->Shown()[0].text, L"Not enough memory for that command.");
+  EXPECT_EQ(script->Shown()[0].caption, L"Error");
+  ASSERT_EQ(State().sceneVertices.size(), before.size());
+  for (std::size_t v = 0; v < before.size(); ++v) ASSERT_EQ(State().sceneVertices[v].normal, before[v].normal) << v;
+  EXPECT_FALSE(program->window->IsDestroyed());
+  EXPECT_EQ(Command(cmd::SmoothActives), 0);
+  EXPECT_EQ(State().sceneVertices[1].normal, State().sceneVertices[3].normal);
+  EXPECT_NE(State().sceneVertices[1].normal, before[1].normal);
 }
 
 TEST_F(MenusTest, EscapeAndEndDestroyTheWindowAndQuit) {

@@ -14,6 +14,7 @@
 #include "tests/support/files/FileBytes.h"
 #include "tests/support/files/HangGuard.h"
 #include "tests/support/files/NotRegularFiles.h"
+#include "tests/support/memory/AllocationFailures.h"
 #include "viewer/RenderStates.h"
 
 namespace velmora_test {
@@ -159,6 +160,146 @@ TEST_F(VelmoraApp, ImportsAModelFile) {
   EXPECT_EQ(model.objects[0]->mKind, KindTriangles);
   EXPECT_GT(app->mRadius, 0.0f);
   EXPECT_TRUE(script->Shown().empty());  // no progress bar, no message
+}
+
+// Every item of the menu tree: texts, numbers, checks and gray states.
+std::wstring MenuTree(const win::Menu& menu) {
+  std::wstring text;
+  for (int i = 0; i < menu.ItemCount(); ++i) {
+    const win::Menu::Item& item = *menu.ItemAt(i);
+    text += item.text + L" " + std::to_wstring(item.command) + (item.checked ? L" x" : L" -") +
+            (item.grayed ? L" g" : L"") + L"\n";
+    if (item.popup) text += L"[" + MenuTree(*item.popup) + L"]";
+  }
+  return text;
+}
+
+// A load whose large arrays find no memory (as under an address-space limit) is
+// undone: one box says so, and the models, the drawn line, the menus with their
+// numbers, the scene box, the count and the camera are as before. With memory it loads.
+TEST_F(VelmoraApp, ALoadThatRunsOutOfMemoryLeavesTheSceneAsItWas) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  app->CreateDrawnLine({PickRecord{1, 0, 0, 0, KindTriangles, PickVertex},
+                        PickRecord{1, 0, 0, 4, KindTriangles, PickVertex}});
+  ASSERT_EQ(app->Models()[0]->objectCount, 1u);
+  std::vector<std::string> triangles;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string x = std::to_string(i % 500);
+    triangles.push_back(x + ",0,0," + x + ",1,0," + x + ",0,1");
+  }
+  // A first record that is read whole and widens the scene box, then one too big.
+  const std::string big =
+      WriteFile("big.kvx", LinesRecord("Far", {"200,0,0,300,100,0"}, 255) + TrianglesRecord("Big", triangles, 255));
+  const std::wstring menus = MenuTree(*app->GetMenu());
+  const MenuIdRegistry registry = app->mMenuIdRegistry;
+  const math::float3 boundsMax = app->SceneBoundsMax(), boundsMin = app->SceneBoundsMin();
+  const float radius = app->mRadius;
+  const std::size_t drawnVertices = app->Models()[0]->objects[0]->VerticesPC().size();
+  script->ClearShown();
+  {
+    const testmemory::LargeAllocationsFail failing(512 << 10);
+    EXPECT_FALSE(app->Open(big));
+    EXPECT_GT(failing.Refused(), 0u);
+  }
+  const auto boxes = ShownOf(*script, DialogKind::MessageBox);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"Not enough memory to load that file.");
+  EXPECT_FALSE(boxes[0].caption.has_value());
+  EXPECT_FALSE(boxes[0].hasOwner);
+  EXPECT_EQ(VisibleWindowsTitled(L"Loading model... Please wait."), 0);
+  ASSERT_EQ(app->Models().size(), 2u);
+  EXPECT_EQ(app->Models()[0]->objects[0]->VerticesPC().size(), drawnVertices);
+  EXPECT_EQ(MenuTree(*app->GetMenu()), menus);
+  EXPECT_EQ(app->mMenuIdRegistry.size(), registry.size());
+  for (const auto& [id, entry] : registry) EXPECT_TRUE(app->mMenuIdRegistry.contains(id)) << id;
+  EXPECT_EQ(app->SceneBoundsMax(), boundsMax);
+  EXPECT_EQ(app->SceneBoundsMin(), boundsMin);
+  EXPECT_EQ(app->NamedItemCount(), 3);
+  EXPECT_EQ(app->mRadius, radius);
+  EXPECT_GT(CountNonBackground(DrawFrame(), app->mBackgroundColour), 0);
+
+  script->ClearShown();
+  EXPECT_TRUE(app->Open(big));
+  EXPECT_EQ(app->Models().size(), 3u);
+  EXPECT_EQ(app->NamedItemCount(), 5);
+  EXPECT_EQ(app->SceneBoundsMax().x, 499.0f);
+  EXPECT_TRUE(ShownOf(*script, DialogKind::MessageBox).empty());
+}
+
+// The smoothing of the mode that runs out of memory after a load (the model is
+// in, its menu entries too) undoes the load with it.
+TEST_F(VelmoraApp, ALoadWhoseSmoothingRunsOutOfMemoryIsUndone) {
+  std::vector<std::string> triangles;
+  for (int i = 0; i < 8000; ++i) triangles.push_back(std::to_string(i % 90) + ",0,0,0,1,0,0,0,1");
+  const std::string other = WriteFile("other.kvx", TrianglesRecord("Other", triangles, 255));
+  constexpr std::size_t kLarge = 64 << 10;
+  const auto start = [&] {
+    ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+    app->Smooth(false);
+    app->mSmoothingMode = SmoothingMode::Smoothing;
+  };
+  start();
+  // The large allocations of the load alone; the next one is the smoothing's.
+  std::uint64_t loading = 0;
+  {
+    const testmemory::AllocationFails counting(testmemory::AllocationFails::Never, kLarge);
+    ASSERT_TRUE(app->LoadModel(other));
+    loading = counting.Seen();
+  }
+  start();
+  const std::wstring menus = MenuTree(*app->GetMenu());
+  const MenuIdRegistry registry = app->mMenuIdRegistry;
+  script->ClearShown();
+  {
+    const testmemory::AllocationFails failing(loading, kLarge);
+    EXPECT_FALSE(app->Open(other));
+    EXPECT_TRUE(failing.Happened());
+  }
+  ASSERT_EQ(app->Models().size(), 2u);
+  EXPECT_EQ(MenuTree(*app->GetMenu()), menus);
+  EXPECT_EQ(app->mMenuIdRegistry.size(), registry.size());
+  EXPECT_EQ(app->NamedItemCount(), 2);
+  const auto boxes = ShownOf(*script, DialogKind::MessageBox);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"Not enough memory to load that file.");
+  // The model smoothed before keeps its smoothing.
+  const auto& earlier = *app->Models()[1];
+  for (const auto& object : earlier.objects) {
+    if (object->mKind == KindTriangles) {
+      EXPECT_TRUE(object->IsSmoothed());
+    }
+  }
+}
+
+// An import whose arrays find no memory, in Assimp or after it, is a load that
+// runs out of memory: its box, and the scene as before.
+TEST_F(VelmoraApp, AnImportThatRunsOutOfMemorySaysSoAndChangesNothing) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  std::string obj;
+  for (int i = 0; i < 30000; ++i) obj += "v " + std::to_string(i) + " 0 " + std::to_string(i % 7) + "\n";
+  for (int i = 1; i + 2 <= 30000; i += 3) {
+    obj += "f " + std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
+  }
+  const std::string path = WriteFile("big.obj", obj);
+  const float radius = app->mRadius;
+  const std::size_t entries = app->mMenuIdRegistry.size();
+  for (const std::size_t large : {std::size_t{64} << 10, std::size_t{512} << 10}) {
+    SCOPED_TRACE(large);
+    script->ClearShown();
+    {
+      const testmemory::LargeAllocationsFail failing(large);
+      EXPECT_FALSE(app->Open(path));
+      EXPECT_GT(failing.Refused(), 0u);
+    }
+    const auto boxes = ShownOf(*script, DialogKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Not enough memory to load that file.");
+    EXPECT_EQ(app->Models().size(), 2u);
+    EXPECT_EQ(app->mMenuIdRegistry.size(), entries);
+    EXPECT_EQ(app->mRadius, radius);
+  }
+  EXPECT_TRUE(app->Open(path));
+  EXPECT_EQ(app->Models().size(), 3u);
 }
 
 TEST_F(VelmoraApp, AFailedImportChangesNothingAndSaysNothing) {

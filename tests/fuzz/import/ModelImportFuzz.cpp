@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "platform/gpu/Device.h"
@@ -61,7 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Model model;
   math::float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
   math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
-  ImportModelFile(model, path, extension, sceneMax, sceneMin, SharedDevice());
+  try {
+    ImportModelFile(model, path, extension, sceneMax, sceneMin, SharedDevice());
+  } catch (const std::bad_alloc&) {
+    return 0;  // the import fails; the program drops the model
+  }
   CheckModel(model);
   return 0;
 }

@@ -36,6 +36,7 @@ struct CheckedWindow final : ViewerWindow {
   WindowRect OuterRect() const override { return {10, 10, 820, 640}; }
   std::optional<std::wstring> ShowOpenFileDialog(const OpenFileRequest&) override { return std::nullopt; }
   void AppendMenuItem(ObjectPopup, std::uint32_t, const std::wstring&, bool) override { ++menuItems; }
+  void RemoveMenuItem(std::uint32_t) override { --menuItems; }
   std::unique_ptr<ProgressPopup> CreateProgressPopup(const ProgressPopupDesc& desc) override {
     if (desc.x < 0 || desc.y < 0) std::abort();
     return std::make_unique<CheckedPopup>(openPopups);

@@ -196,9 +196,10 @@ TEST_F(RenderFrameTest, EachFrameDrawsTheObjectsInOrderWithTheirPassStates) {
   d.device->ImmediateContext().SetDrawObserver({});
 }
 
-// When the vertex buffer of an open cannot be made, the objects read stay with
-// the previous buffer bound. Their draws reach only as far as that buffer: beyond
-// its end a GL draw would read outside the buffer, where Direct3D reads zeros.
+// When the vertex buffer of an open cannot be made (for another reason than
+// memory, which undoes the open), the objects read stay with the previous buffer
+// bound. Their draws reach only as far as that buffer: beyond its end a GL draw
+// would read outside the buffer, where Direct3D reads zeros.
 TEST_F(RenderFrameTest, ObjectsBeyondTheBoundVertexBufferDrawOnlyWhatItHolds) {
   OpenTriangle();
   const std::uint64_t bufferVertices = state.deviceObjects->vertexBuffer->Desc().byteWidth / sizeof(VertexPNC);
@@ -207,8 +208,8 @@ TEST_F(RenderFrameTest, ObjectsBeyondTheBoundVertexBufferDrawOnlyWhatItHolds) {
                                             "-9,-9,0,9,-9,0,0,9,0,0,255,\"D1\"\r\n"
                                             "-8,-8,0,8,-8,0,0,8,0,0,255,\"D1\"\r\n";
   state.commandLine = file_.wstring();
-  const VertexBufferMaker failing = [](ViewerState&) { return gpu::E_OutOfMemory; };
-  ASSERT_EQ(OpenProjectFile(state, failing), gpu::E_OutOfMemory);
+  const VertexBufferMaker failing = [](ViewerState&) { return gpu::E_Fail; };
+  ASSERT_EQ(OpenProjectFile(state, failing), gpu::E_Fail);
   ASSERT_EQ(state.objectCount, 2);
   ASSERT_EQ(state.vertexCount, 9);
 
@@ -223,7 +224,7 @@ TEST_F(RenderFrameTest, ObjectsBeyondTheBoundVertexBufferDrawOnlyWhatItHolds) {
   // new object are drawn from the old buffer, the rest not at all.
   ClearSceneState(state);
   state.commandLine = file_.wstring();
-  ASSERT_EQ(OpenProjectFile(state, failing), gpu::E_OutOfMemory);
+  ASSERT_EQ(OpenProjectFile(state, failing), gpu::E_Fail);
   draws.clear();
   Frame();
   EXPECT_EQ(draws, (std::vector<std::pair<unsigned, unsigned>>{{0, 3}}));

@@ -4,12 +4,14 @@
 
 #include <cfloat>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "scene/Smoothing.h"
 #include "scene/ZuLines.h"
 #include "scene/ZuTriangles.h"
 #include "tests/support/gpu/HeadlessFixture.h"
+#include "tests/support/memory/AllocationFailures.h"
 
 namespace {
 
@@ -82,6 +84,72 @@ TEST_F(SmoothModelsTest, ReapplySmoothsOnlyTheModelsNeverSmoothedAndSwapsNothing
   EXPECT_TRUE(Triangles(2).IsSmoothed());
   EXPECT_EQ(BufferedNormal(2, 1), mean);
   EXPECT_FALSE(Triangles(0).IsSmoothed());
+}
+
+// The normals of the model's triangles object, and whether it counts as smoothed.
+struct NormalsState {
+  std::vector<float3> normals;
+  bool smoothed = false;
+  bool operator==(const NormalsState&) const = default;
+};
+
+TEST_F(SmoothModelsTest, ReapplyLeavesTheBuffersOfSmoothedObjects) {
+  SmoothModels(models, SmoothingWalk::Smooth, false, GetDevice());
+  const gpu::Buffer* before = Triangles(1).mChunks.at(0).vertexBuffer.get();
+  models.push_back(SharedEdgeModel());
+  SmoothModels(models, SmoothingWalk::Smooth, true, GetDevice());
+  EXPECT_EQ(Triangles(1).mChunks.at(0).vertexBuffer.get(), before);
+  EXPECT_EQ(BufferedNormal(1, 1), mean);
+  EXPECT_EQ(BufferedNormal(2, 1), mean);
+}
+
+// Each allocation of a smoothing command failing in turn (the smoothing's lists,
+// the backup, the buffers): every object keeps its normals, its smoothed state
+// and buffers that show those normals. The first command that gets its memory
+// smooths, the next one swaps, each under the same failures.
+TEST_F(SmoothModelsTest, EveryAllocationOfTheCommandFailingInTurnLeavesTheNormalsAndBuffers) {
+  models.push_back(SharedEdgeModel());
+  for (const auto& object : models[2]->objects) object->CreateBuffers(GetDevice());
+  const auto stateOf = [this](std::size_t model) {
+    NormalsState state;
+    for (const VertexPNCT& vertex : Triangles(model).mVertices) state.normals.push_back(vertex.normal);
+    state.smoothed = Triangles(model).IsSmoothed();
+    return state;
+  };
+  for (const float3 expected : {mean, flat}) {
+    int failures = 0;
+    for (std::uint64_t n = 0;; ++n) {
+      ASSERT_LT(n, 500u);
+      const NormalsState first = stateOf(1);
+      const NormalsState second = stateOf(2);
+      bool failed = false;
+      {
+        const testmemory::AllocationFails failing(n);
+        try {
+          SmoothModels(models, SmoothingWalk::Smooth, false, GetDevice());
+        } catch (const std::bad_alloc&) {
+          failed = true;
+        }
+        EXPECT_EQ(failed, failing.Happened()) << "allocation " << n;
+      }
+      if (!failed) break;
+      ++failures;
+      SCOPED_TRACE(n);
+      EXPECT_EQ(stateOf(1), first);
+      EXPECT_EQ(stateOf(2), second);
+      for (std::size_t model : {std::size_t{1}, std::size_t{2}}) {
+        EXPECT_TRUE(Triangles(model).BuffersComplete());
+        for (std::size_t v = 0; v < Triangles(model).mVertices.size(); ++v) {
+          EXPECT_EQ(BufferedNormal(model, v), Triangles(model).mVertices[v].normal) << "model " << model << " " << v;
+        }
+      }
+    }
+    EXPECT_GT(failures, 2);
+    EXPECT_TRUE(Triangles(1).IsSmoothed());
+    EXPECT_EQ(Triangles(1).mVertices[1].normal, expected);
+    EXPECT_EQ(BufferedNormal(1, 1), expected);
+    EXPECT_EQ(BufferedNormal(2, 1), expected);
+  }
 }
 
 }  // namespace

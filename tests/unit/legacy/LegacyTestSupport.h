@@ -87,6 +87,9 @@ class FakeWindow final : public ViewerWindow {
   void AppendMenuItem(ObjectPopup popup, std::uint32_t command, const std::wstring& caption, bool checked) override {
     menuItems.push_back({popup, command, caption, checked});
   }
+  void RemoveMenuItem(std::uint32_t command) override {
+    std::erase_if(menuItems, [command](const MenuItemRecord& item) { return item.command == command; });
+  }
   std::unique_ptr<ProgressPopup> CreateProgressPopup(const ProgressPopupDesc& desc) override {
     EXPECT_EQ(openPopups, 0) << "a second progress popup while one is open";
     popups.push_back({desc, {}, false});

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <new>
 
 #include "LegacyTestSupport.h"
 #include "legacy/ProjectReader.h"
 #include "legacy/Widen.h"
+#include "tests/support/memory/AllocationFailures.h"
 
 namespace pentaro {
 namespace {
@@ -495,14 +497,73 @@ TEST_F(ProjectReaderTest, VertexBufferFailureIsReturnedAndKeepsTheObjectsWithout
   EXPECT_EQ(state.cameraElevation, 45.0f);
 }
 
-TEST_F(ProjectReaderTest, ExceptionDuringAnOpenIsAReadFailureThatKeepsWholeObjects) {
+// What an open that fails for want of memory must leave as it found it.
+struct SceneState {
+  std::int32_t objectCount, vertexCount;
+  std::array<std::int32_t, ObjectKindCount> kinds;
+  std::vector<std::int32_t> counts, first, perElement;
+  std::vector<std::string> names;
+  std::size_t vertices, menuItems;
+  std::uint32_t nextObject, nextTransparency;
+  math::float3 boundsMin, boundsMax;
+  bool boundsFixed;
+  float cameraDistance;
+  bool operator==(const SceneState&) const = default;
+};
+SceneState StateOf(const ViewerState& state, const FakeWindow& window) {
+  return {state.objectCount,      state.vertexCount,        state.kindObjectCounts,        state.objectElementCounts,
+          state.objectFirstVertex, state.objectVertsPerElement, state.objectNames,           state.sceneVertices.size(),
+          window.menuItems.size(), state.nextObjectCommand,  state.nextTransparencyCommand, state.boundsMin,
+          state.boundsMax,         state.boundsFixed,        state.cameraDistance};
+}
+
+// An open that throws (here its vertex buffer's maker) fails as a file that cannot
+// be read: the objects, menu items, numbers and bounds are as before it.
+TEST_F(ProjectReaderTest, AnExceptionDuringAnOpenLeavesTheSceneAsItWas) {
+  ASSERT_EQ(Open(LinRecord("a", {"0,0,0,1,1,1"})), 0);
+  const SceneState before = StateOf(state, window);
   maker = [](ViewerState&) -> HResult { throw std::bad_alloc(); };
-  EXPECT_EQ(Open(LinRecord("a", {"0,0,0,1,1,1", "2,2,2,3,3,3"})), E_Fail);
-  EXPECT_EQ(state.objectCount, 1);
-  EXPECT_EQ(state.vertexCount, 4);
-  EXPECT_EQ(state.sceneVertices.size(), 4u);
+  EXPECT_EQ(Open(T3Record(1, "0,255,255,\"D1\"", "b", {"5,5,5,6,5,5,5,6,5,0,255,"}) +
+                LinRecord("c", {"9,9,9,8,8,8", "2,2,2,3,3,3"})),
+            E_Fail);
+  EXPECT_EQ(StateOf(state, window), before);
   EXPECT_EQ(state.progressBar, nullptr);
-  EXPECT_EQ(state.cameraElevation, 0.0f);  // no camera fit
+}
+
+// The vertices of a record find no memory (the address space is full): the
+// records read before it in the same file go too, with their menu items, and the
+// memory the open took is given back. No GPU memory for the vertex buffer is the
+// same. The next open with memory reads the file.
+TEST_F(ProjectReaderTest, AnOpenThatRunsOutOfMemoryLeavesTheSceneAsItWasAndFreesWhatItRead) {
+  int made = 0;
+  maker = [&](ViewerState&) {
+    ++made;
+    return gpu::S_Ok;
+  };
+  ASSERT_EQ(Open(LinRecord("a", {"0,0,0,1,1,1"})), 0);
+  const SceneState before = StateOf(state, window);
+  std::string big = T3Record(1, "0,255,255,\"D1\"", "small", {"50,5,5,60,5,5,50,60,5,0,255,"});
+  std::string many;
+  for (int i = 0; i < 6000; ++i) many += std::to_string(i % 97) + ",1,2,3,4,5,6,7,8,0,255,\r\n";
+  big += Lines({"\"Torvek\",\"T3\",2,4,6000,12", "0,255,255,\"D1\"", "\"big\",\"TRANS\",\"D4\",#TRUE#"}) + many;
+  const std::string path = "big.kvx";
+  {
+    const testmemory::LargeAllocationsFail failing(256 << 10);
+    EXPECT_EQ(Open(big, path), E_Fail);
+    EXPECT_GT(failing.Refused(), 0u);
+  }
+  EXPECT_EQ(StateOf(state, window), before);
+  EXPECT_LT(state.sceneVertices.capacity() * sizeof(VertexPNC), std::size_t{256} << 10);
+  EXPECT_EQ(made, 1);
+
+  maker = [](ViewerState&) { return gpu::E_OutOfMemory; };
+  EXPECT_EQ(Open(big, path), gpu::E_OutOfMemory);
+  EXPECT_EQ(StateOf(state, window), before);
+
+  maker = [](ViewerState&) { return gpu::S_Ok; };
+  EXPECT_EQ(Open(big, path), 0);
+  EXPECT_EQ(state.objectCount, 3);
+  EXPECT_EQ(window.menuItems.size(), before.menuItems + 4);
 }
 
 TEST_F(ProjectReaderTest, SmoothOnOpenAveragesSharedVertices) {

@@ -1,10 +1,14 @@
 // The hover picks over models of objects built in memory, looking down the z axis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <chrono>
 #include <limits>
 #include <list>
+#include <new>
+#include <thread>
 
 #include "scene/ZuBlocks.h"
 #include "scene/ZuLines.h"
@@ -12,6 +16,7 @@
 #include "scene/ZuTriangles.h"
 #include "viewer/ScenePickWorkers.h"
 #include "viewer/ScenePicks.h"
+#include "tests/support/memory/NoRoomForThreads.h"
 
 namespace {
 
@@ -284,6 +289,65 @@ TEST(ScenePickWorkers, EveryTaskRunsOnceInEveryRunAndShortWalksStayWhole) {
       EXPECT_EQ(workers.RangeCount(35), 3u);
     }
   }
+}
+
+// A task that throws on a pool thread ends the run: Run throws it once every
+// thread is done, the tasks not yet begun are left out, and the next run works.
+TEST(ScenePickWorkers, ATaskThatThrowsOnAPoolThreadIsThrownByRun) {
+  ScenePickWorkers workers(4, 1);
+  ASSERT_EQ(workers.Threads(), 4u);
+  const std::thread::id caller = std::this_thread::get_id();
+  constexpr std::size_t kCount = 400;
+  std::atomic<bool> thrownOnPool{false};
+  std::atomic<int> running{0};
+  std::atomic<int> overlapped{0};
+  for (int attempt = 0; attempt < 50 && !thrownOnPool; ++attempt) {
+    std::vector<std::atomic<int>> calls(kCount);
+    EXPECT_THROW(workers.Run(kCount,
+                             [&](std::size_t k) {
+                               ++running;
+                               calls[k].fetch_add(1);
+                               // A pool thread fails; the caller's tasks never do.
+                               if (std::this_thread::get_id() != caller && k >= 8) {
+                                 thrownOnPool = true;
+                                 --running;
+                                 throw std::bad_alloc();
+                               }
+                               std::this_thread::sleep_for(std::chrono::microseconds(50));
+                               --running;
+                             }),
+                 std::bad_alloc);
+    // Run returned only after every call had returned.
+    overlapped += running.load();
+    std::size_t made = 0;
+    for (const auto& call : calls) {
+      EXPECT_LE(call.load(), 1);
+      made += static_cast<std::size_t>(call.load());
+    }
+    EXPECT_LT(made, kCount);
+  }
+  EXPECT_TRUE(thrownOnPool);
+  EXPECT_EQ(overlapped.load(), 0);
+  std::vector<std::atomic<int>> calls(kCount);
+  workers.Run(kCount, [&](std::size_t k) { calls[k].fetch_add(1); });
+  for (const auto& call : calls) EXPECT_EQ(call.load(), 1);
+}
+
+// Without room for threads the pool is the caller alone, with the same calls.
+TEST(ScenePickWorkers, ThreadsThatCannotStartLeaveEveryTaskToTheCaller) {
+  const int exitCode = testmemory::RunWithoutRoomForThreads([] {
+    ScenePickWorkers workers(5, 1);
+    if (workers.Threads() != 1 || workers.RangeCount(1'000'000) != 1) return false;
+    std::vector<int> calls(97, 0);
+    const std::thread::id caller = std::this_thread::get_id();
+    bool onCaller = true;
+    workers.Run(calls.size(), [&](std::size_t k) {
+      ++calls[k];
+      onCaller = onCaller && std::this_thread::get_id() == caller;
+    });
+    return onCaller && std::all_of(calls.begin(), calls.end(), [](int n) { return n == 1; });
+  });
+  EXPECT_EQ(exitCode, 0);
 }
 
 // A grid of cells at two depths in two items of two models, as triangles, as

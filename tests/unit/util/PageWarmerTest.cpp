@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
 #include "platform/util/PageWarmer.h"
+#include "tests/support/memory/NoRoomForThreads.h"
 
 namespace {
 
@@ -94,6 +96,35 @@ TEST(PageWarmer, StorageFreedWhileWarmingIsHarmless) {
     warmer.Ahead(cursor, entries);
     EXPECT_EQ(entries.front(), 0.0);
   }
+}
+
+// A warmer whose threads cannot start: Now warms on the caller, Ahead queues
+// nothing that nobody would take, and a load gets no warmer at all.
+TEST(PageWarmer, WithoutItsThreadsNowWarmsOnTheCallerAndAheadDoesNothing) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  std::vector<std::uint32_t> entries;
+  entries.reserve(32 * kMiB / sizeof(std::uint32_t));
+  entries.resize(kMiB / sizeof(std::uint32_t), 7u);
+  const char* const data = reinterpret_cast<const char*>(entries.data());
+  const char* const nowBegin = data + 8 * kMiB;
+  const char* const nowEnd = data + 24 * kMiB;
+  ASSERT_LT(ResidentShare(nowBegin, nowEnd), 0.5);
+  const int exitCode = testmemory::RunWithoutRoomForThreads([&] {
+    PageWarmer warmer(3);
+    if (warmer.Threads() != 0) return false;
+    PageWarmer::Cursor cursor;
+    warmer.Ahead(cursor, entries);
+    warmer.Now(nowBegin, static_cast<std::size_t>(nowEnd - nowBegin));
+    if (ResidentShare(nowBegin, nowEnd) != 1.0) {
+      std::fprintf(stderr, "Now left pages cold\n");
+      return false;
+    }
+    for (const std::uint32_t entry : entries) {
+      if (entry != 7u) return false;
+    }
+    return PageWarmer::ForFile(std::int64_t{1} << 30) == nullptr;
+  });
+  EXPECT_EQ(exitCode, 0);
 }
 
 }  // namespace

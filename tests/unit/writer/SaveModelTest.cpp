@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <fstream>
 #include <random>
 #include <utility>
@@ -332,6 +333,35 @@ TEST_F(SaveModelTest, ASymbolicLinkToNoFileYetMakesTheFileItNames) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFile(folder_ / "real" / "new.LIN"), Written(*model.objects[0]) + Written(*model.objects[2]));
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"link.LIN", "real"}));
+}
+
+}  // namespace
+}  // namespace writer_test
+
+namespace writer_test {
+namespace {
+
+// An object whose record runs out of memory half-way through its writing.
+class RunsOutOfMemoryWhileWriting final : public ZuLines {
+ public:
+  void WriteRecord(std::ostream& out, ProgressWindow* /*progress*/) override {
+    out << "\"Torvek\",\"LIN\",3,4,1,6\r\n";
+    throw std::bad_alloc();
+  }
+};
+
+TEST_F(SaveModelTest, MemoryThatRunsOutWhileWritingLeavesTheOldFileAndSaysSo) {
+  const fs::path path = folder_ / "kept.LIN";
+  WriteFile(path, "before");
+  Model model;
+  FillDrawnModel(model);
+  model.AddObject(std::make_unique<RunsOutOfMemoryWhileWriting>());
+  FakeHost host;
+  EXPECT_FALSE(projectfile::SaveModel(model, path.string(), host));
+  EXPECT_EQ(host.messages, (std::vector<std::wstring>{L"Not enough memory to save that file."}));
+  EXPECT_EQ(host.windowsOpenAtMessage, (std::vector<int>{0})) << "the progress window closes first";
+  EXPECT_EQ(ReadFile(path), "before");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"kept.LIN"})) << "no file is left beside it";
 }
 
 }  // namespace
