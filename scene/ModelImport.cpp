@@ -6,10 +6,12 @@
 #include <assimp/scene.h>
 
 #include <array>
+#include <memory>
 #include <span>
 
 #include "scene/ImportFiles.h"
 #include "scene/MeshImport.h"
+#include "scene/VertexJoin.h"
 #include "scene/ZuLines.h"
 #include "scene/ZuPoints.h"
 #include "scene/ZuTriangles.h"
@@ -118,8 +120,10 @@ bool ImportModelFile(Model& model, const std::string& path, const std::string& e
                      math::float3& sceneMin, gpu::Device& device) {
   Assimp::Importer importer;
   importer.SetIOHandler(new import::RegularFilesOnly);  // the importer owns it
-  const aiScene* scene = importer.ReadFile(path, ModelImportFlags);
-  if (scene == nullptr) return false;
+  const bool joinHere = import::JoinMatchesAssimp();
+  if (importer.ReadFile(path, joinHere ? ModelReadFlags : ModelImportFlags) == nullptr) return false;
+  const std::unique_ptr<aiScene> scene(importer.GetOrphanedScene());
+  if (joinHere) import::JoinIdenticalVertices(*scene);
 #ifdef VIEWER_ONLY_BUILD
   // The viewer looks for textures beside the model file: the meshes get its path.
   static_cast<void>(extension);
