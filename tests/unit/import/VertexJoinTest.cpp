@@ -5,7 +5,9 @@
 // assimp-testmodels package that Assimp reads with those steps.
 #include <gtest/gtest.h>
 
+#include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
 #include <assimp/scene.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +195,45 @@ TEST(VertexJoinTest, NormalsThatAreNotNumbersReachTheJoin) {
                           [](const aiVector3D& n) { return std::isnan(n.x); }));
   EXPECT_TRUE(std::any_of(mesh.mNormals, mesh.mNormals + mesh.mNumVertices,
                           [](const aiVector3D& n) { return std::isinf(n.x); }));
+}
+
+// The steps Assimp logs as it runs them ("... begin").
+class StepLog final : public Assimp::LogStream {
+ public:
+  explicit StepLog(std::vector<std::string>& steps) : steps_(steps) {}
+  void write(const char* message) override {
+    const std::string text(message);
+    const std::size_t begin = text.find("Process begin");
+    if (begin == std::string::npos) return;
+    const std::size_t name = text.find_last_of(' ', begin - 1) + 1;
+    steps_.push_back(text.substr(name, begin + 7 - name));
+  }
+
+ private:
+  std::vector<std::string>& steps_;
+};
+
+// The import joins after Assimp's other steps, so the join must be the last
+// step Assimp runs of the import's: no step may read what it writes.
+TEST(VertexJoinTest, JoinIsTheLastOfTheImportStepsInAssimpsOrder) {
+  const GeneratedFolder folder;
+  FanShape textured;
+  textured.triangles = 300;
+  textured.textureCoords = true;
+  WriteFile(folder / "fan.obj", FanObj(textured));
+  for (const std::filesystem::path& file : {folder / "fan.obj", TestModels / "3DS" / "fels.3ds"}) {
+    SCOPED_TRACE(file.string());
+    std::vector<std::string> steps;
+    Assimp::DefaultLogger::create("", Assimp::Logger::VERBOSE);
+    Assimp::DefaultLogger::get()->attachStream(new StepLog(steps), Assimp::Logger::Debugging);  // the logger owns it
+    Assimp::Importer importer;
+    const bool read = importer.ReadFile(file.string(), ModelImportFlags) != nullptr;
+    Assimp::DefaultLogger::kill();
+    ASSERT_TRUE(read);
+    ASSERT_GE(steps.size(), 5u);  // left-handed, triangulated, sorted, normals, tangents at least
+    EXPECT_EQ(steps.back(), "JoinVerticesProcess");
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "JoinVerticesProcess"), 1);
+  }
 }
 
 TEST(VertexJoinTest, MeshWithoutFacesOrPositionsIsLeftAlone) {
