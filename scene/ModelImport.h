@@ -13,13 +13,14 @@
 // sorted by primitive type, degenerates found, instances found, meshes optimised,
 // UVs flipped.
 inline constexpr unsigned ModelImportFlags = 0xB1812F;
-// What Assimp runs of them when it reads the file: all but the join of identical
-// vertices, the last of them in Assimp's order, which runs after the reading
-// (import::JoinIdenticalVertices) with Assimp's result, where the release of
-// Assimp is one whose join it reproduces.
-inline constexpr unsigned ModelReadFlags = ModelImportFlags & ~unsigned{aiProcess_JoinIdenticalVertices};
+// What Assimp runs of them as it reads the file: all but the last three in its
+// order, face normals, tangents and the join of identical vertices, which run
+// after the reading (import::ReadModelScene).
+inline constexpr unsigned ModelReadFlags =
+    ModelImportFlags &
+    ~unsigned{aiProcess_GenNormals | aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices};
 
-// Reads the file with Assimp's steps of ModelImportFlags and hands the scene to
+// Reads the file with the steps of ModelImportFlags and hands the scene to
 // Model::ImportScene with the extension (the text after the first dot of the
 // file name). False, with the model untouched, when Assimp gave no scene.
 bool ImportModelFile(Model& model, const std::string& path, const std::string& extension, math::float3& sceneMax,

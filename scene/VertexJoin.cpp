@@ -2,18 +2,22 @@
 
 #include <assimp/mesh.h>
 #include <assimp/scene.h>
-#include <assimp/version.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/util/LargeArrays.h"
 
 namespace import {
 namespace {
@@ -34,12 +38,17 @@ constexpr double CellsPerUnit = 4096.0;
 constexpr double Reach = 1.1e-5;
 constexpr float ExactFrom = 256.0f;
 constexpr std::int64_t ExactCell = std::int64_t{1} << 40;  // above every quantised cell
-constexpr std::size_t MaxCellValues = 9;
+constexpr std::size_t MaxCellValues = 9;  // position, normal, texture coordinates
 
-std::int64_t CellOf(double value) { return static_cast<std::int64_t>(std::floor(value * CellsPerUnit + 0.5)); }
+// floor(value * CellsPerUnit + 0.5), for values below ExactFrom plus Reach.
+std::int64_t CellOf(double value) {
+  const double scaled = value * CellsPerUnit + 0.5;
+  const auto truncated = static_cast<std::int64_t>(scaled);
+  return truncated - (scaled < static_cast<double>(truncated));
+}
 
-// The cells of the values that can compare equal with v: low and high (equal
-// when one cell holds them all).
+// The cells of the values that can compare equal with v, low and high (equal
+// when one cell holds them all), and v's own.
 struct CellRange {
   std::int64_t low, high, own;
 };
@@ -60,14 +69,6 @@ std::size_t PositionHash(const aiVector3D& p) {
   std::size_t seed = 0;
   for (const float c : {p.x, p.y, p.z}) seed ^= std::hash<float>{}(c) + 0x9e3779b9 + (seed << 6) + (seed >> 2);
   return seed;
-}
-
-// The bucket count of Assimp's map: made with one bucket per vertex of the
-// mesh, then reserved for as many.
-std::size_t BucketCount(unsigned vertices) {
-  std::unordered_map<unsigned, unsigned> probe(vertices);
-  probe.reserve(vertices);
-  return probe.bucket_count();
 }
 
 // The arrays of a mesh that the step compares and moves, and its comparison.
@@ -155,7 +156,9 @@ std::vector<bool> UsedVertices(const aiMesh& mesh) {
 // for every vertex read the kept vertex that stands for it.
 class KeptVertices {
  public:
-  KeptVertices(aiMesh& mesh, VertexFields& fields) : fields_(fields), replacement_(mesh.mNumVertices, None) {}
+  // Every vertex read gets its replacement before it is asked for.
+  KeptVertices(aiMesh& mesh, VertexFields& fields)
+      : fields_(fields), replacement_(std::make_unique_for_overwrite<std::uint32_t[]>(mesh.mNumVertices)) {}
   std::uint32_t Count() const { return count_; }
   std::uint32_t Keep(unsigned v) {
     if (count_ != v) fields_.Move(v, count_);
@@ -167,7 +170,7 @@ class KeptVertices {
 
  private:
   VertexFields& fields_;
-  std::vector<std::uint32_t> replacement_;
+  std::unique_ptr<std::uint32_t[]> replacement_;
   std::uint32_t count_ = 0;
 };
 
@@ -193,49 +196,136 @@ void JoinByBuckets(const aiMesh& mesh, VertexFields& fields, const std::vector<b
   }
 }
 
+// Kept vertices filed by the hash of their bucket and cells: open addressing
+// over slots that each hold a hash's tag and its newest kept vertex, the older
+// ones of that hash chained behind it. Hashes that share a slot's tag share its
+// chain, which only costs comparisons: every candidate is compared.
+class CellFiling {
+ public:
+  // Fresh zero pages are empty slots: the slots are not written before use.
+  explicit CellFiling(std::size_t vertices)
+      : bits_(std::max(1u, static_cast<unsigned>(std::bit_width(vertices + vertices / 3)))),
+        slots_(static_cast<std::uint64_t*>(std::calloc(std::size_t{1} << bits_, sizeof(std::uint64_t)))),
+        older_(std::make_unique_for_overwrite<std::uint32_t[]>(vertices)) {
+    if (!slots_) throw std::bad_alloc();
+    // Looked up at random: huge pages take far fewer faults and misses of the address cache.
+    AdviseHugePages(slots_.get(), (std::size_t{1} << bits_) * sizeof(std::uint64_t));
+    AdviseHugePages(older_.get(), vertices * sizeof(std::uint32_t));
+  }
+
+  // The newest kept vertex filed under the hash; None when there is none.
+  std::uint32_t Newest(std::uint64_t hash) const {
+    const std::uint64_t tag = Tag(hash);
+    for (std::size_t i = Home(hash);; i = (i + 1) & Mask()) {
+      const std::uint64_t entry = slots_[i];
+      if (entry == 0) return None;
+      if (entry >> 32 == tag) return static_cast<std::uint32_t>(entry);
+    }
+  }
+  std::uint32_t Older(std::uint32_t kept) const { return older_[kept]; }
+
+  void File(std::uint64_t hash, std::uint32_t kept) {
+    const std::uint64_t tag = Tag(hash);
+    std::size_t i = Home(hash);
+    for (; slots_[i] != 0 && slots_[i] >> 32 != tag; i = (i + 1) & Mask()) {
+    }
+    older_[kept] = slots_[i] != 0 ? static_cast<std::uint32_t>(slots_[i]) : None;
+    slots_[i] = tag << 32 | kept;
+  }
+
+  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash)]); }
+
+ private:
+  std::size_t Mask() const { return (std::size_t{1} << bits_) - 1; }
+  std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> (64 - bits_)); }
+  static std::uint64_t Tag(std::uint64_t hash) { return (hash & 0xFFFFFFFFu) | 1; }  // never 0, the empty slot
+
+  struct Free {
+    void operator()(std::uint64_t* slots) const { std::free(slots); }
+  };
+  unsigned bits_;
+  std::unique_ptr<std::uint64_t[], Free> slots_;
+  std::unique_ptr<std::uint32_t[]> older_;
+};
+
+// What a vertex looks up: its bucket, and for each of its cell values the
+// cells that can hold values that compare equal with it.
+class CellLookup {
+ public:
+  std::size_t bucket = 0;
+  std::size_t count = 0;
+  std::array<CellRange, MaxCellValues> ranges{};
+  std::size_t spreadCount = 0;
+  std::array<std::size_t, MaxCellValues> spread{};  // the values whose range touches two cells
+
+  // The hash of one choice of cells: bit s of choice picks the high cell of
+  // spread value s, else its low one.
+  std::uint64_t Hash(std::uint32_t choice) const {
+    std::size_t s = 0;
+    return HashOf([&](std::size_t i) {
+      const bool high = s < spreadCount && spread[s] == i && (choice >> s++ & 1u) != 0;
+      return high ? ranges[i].high : ranges[i].low;
+    });
+  }
+  // The hash of the vertex's own cells, under which it is filed when kept.
+  std::uint64_t OwnHash() const {
+    return HashOf([&](std::size_t i) { return ranges[i].own; });
+  }
+
+ private:
+  template <class CellOfValue>
+  std::uint64_t HashOf(CellOfValue cellOf) const {
+    std::uint64_t h = bucket * 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = 0; i < count; ++i) h = (h ^ static_cast<std::uint64_t>(cellOf(i))) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    return h * 0x94D049BB133111EBull;
+  }
+};
+
 // The same result through a grid: every kept vertex is filed under its bucket
 // and the cells of its values; a vertex looks at the kept ones filed under its
 // bucket and the cells its values can compare equal in, and joins the newest of
-// them that compares equal and lies in its bucket (filing slots are shared, so
-// both are checked).
+// them that compares equal and lies in its bucket (the filing mixes hashes, so
+// both are checked). The lookups of the vertices a little ahead are prepared and
+// their slots fetched while the vertex in hand is joined.
 void JoinByGrid(const aiMesh& mesh, VertexFields& fields, const std::vector<bool>& used, KeptVertices& kept) {
   const std::size_t buckets = BucketCount(mesh.mNumVertices);
-  const auto slotBits = std::max(1u, static_cast<unsigned>(std::bit_width(mesh.mNumVertices - 1u)));
-  std::vector<std::uint32_t> newest(std::size_t{1} << slotBits, None);
-  std::vector<std::uint32_t> older(mesh.mNumVertices, None);
-  const auto slotOf = [slotBits](std::size_t bucket, const std::int64_t* cells, std::size_t count) {
-    std::uint64_t h = bucket * 0x9E3779B97F4A7C15ull;
-    for (std::size_t i = 0; i < count; ++i) h = (h ^ static_cast<std::uint64_t>(cells[i])) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-    return static_cast<std::size_t>((h * 0x94D049BB133111EBull) >> (64 - slotBits));
+  CellFiling filing(mesh.mNumVertices);
+  const auto prepare = [&](unsigned v, CellLookup& lookup) {
+    lookup.bucket = PositionHash(fields.Position(v)) % buckets;
+    std::array<float, MaxCellValues> values;
+    lookup.count = fields.CellValues(v, values);
+    lookup.spreadCount = 0;
+    for (std::size_t i = 0; i < lookup.count; ++i) {
+      lookup.ranges[i] = CellsAround(values[i]);
+      if (lookup.ranges[i].low != lookup.ranges[i].high) lookup.spread[lookup.spreadCount++] = i;
+    }
+    filing.Prefetch(lookup.Hash(0));
   };
 
-  std::array<float, MaxCellValues> values{};
-  std::array<CellRange, MaxCellValues> ranges{};
-  std::array<std::int64_t, MaxCellValues> cells{};
-  std::array<std::size_t, MaxCellValues> spread{};  // the values whose range touches two cells
-  for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-    if (!used[v]) continue;
+  constexpr unsigned Ahead = 16;
+  std::array<CellLookup, Ahead> ring;
+  std::array<unsigned, Ahead> ringVertex{};
+  unsigned queued = 0, taken = 0, next = 0;  // lookups prepared and used; the next vertex to prepare
+  const auto fill = [&] {
+    for (; queued - taken < Ahead && next < mesh.mNumVertices; ++next) {
+      if (!used[next]) continue;
+      ringVertex[queued % Ahead] = next;
+      prepare(next, ring[queued++ % Ahead]);
+    }
+  };
+  for (fill(); taken < queued; fill()) {
+    const unsigned v = ringVertex[taken % Ahead];
+    const CellLookup& lookup = ring[taken++ % Ahead];
     const aiVector3D& position = fields.Position(v);
-    const std::size_t bucket = PositionHash(position) % buckets;
     const auto inBucket = [&](std::uint32_t k) {
       const aiVector3D& p = fields.Position(k);
-      return (p.x == position.x && p.y == position.y && p.z == position.z) || PositionHash(p) % buckets == bucket;
+      return (p.x == position.x && p.y == position.y && p.z == position.z) ||
+             PositionHash(p) % buckets == lookup.bucket;
     };
-    const std::size_t count = fields.CellValues(v, values);
-    std::size_t spreadCount = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      ranges[i] = CellsAround(values[i]);
-      if (ranges[i].low != ranges[i].high) spread[spreadCount++] = i;
-    }
-
     std::uint32_t match = None;
-    for (std::uint32_t choice = 0; choice < (1u << spreadCount); ++choice) {
-      for (std::size_t i = 0; i < count; ++i) cells[i] = ranges[i].low;
-      for (std::size_t s = 0; s < spreadCount; ++s) {
-        if (choice & (1u << s)) cells[spread[s]] = ranges[spread[s]].high;
-      }
-      for (std::uint32_t k = newest[slotOf(bucket, cells.data(), count)]; k != None; k = older[k]) {
+    for (std::uint32_t choice = 0; choice < (1u << lookup.spreadCount); ++choice) {
+      for (std::uint32_t k = filing.Newest(lookup.Hash(choice)); k != None; k = filing.Older(k)) {
         if (match != None && k < match) break;  // newest first: nothing newer than the match is left
         if (fields.Equal(v, k) && inBucket(k)) {
           match = k;
@@ -246,18 +336,27 @@ void JoinByGrid(const aiMesh& mesh, VertexFields& fields, const std::vector<bool
     if (match != None) {
       kept.Join(v, match);
     } else {
-      for (std::size_t i = 0; i < count; ++i) cells[i] = ranges[i].own;
-      const std::size_t slot = slotOf(bucket, cells.data(), count);
-      const std::uint32_t k = kept.Keep(v);
-      older[k] = newest[slot];
-      newest[slot] = k;
+      filing.File(lookup.OwnHash(), kept.Keep(v));
     }
   }
 }
 
 }  // namespace
 
-bool JoinMatchesAssimp() { return aiGetVersionMajor() == 5 && aiGetVersionMinor() == 2; }
+std::size_t BucketCount(unsigned vertices) {
+#if defined(__GLIBCXX__)
+  // reserve(n) rehashes to the policy's bucket count for n / (maximum load 1)
+  // elements, whatever count the constructor chose: what the map ends with,
+  // without making its n buckets.
+  const std::__detail::_Prime_rehash_policy policy;
+  const auto wanted = static_cast<std::size_t>(std::ceil(static_cast<float>(vertices) / policy.max_load_factor()));
+  return policy._M_next_bkt(std::max(policy._M_bkt_for_elements(1), wanted));
+#else
+  std::unordered_map<unsigned, unsigned> probe(vertices);
+  probe.reserve(vertices);
+  return probe.bucket_count();
+#endif
+}
 
 unsigned JoinIdenticalVertices(aiMesh& mesh) {
   if (mesh.mVertices == nullptr || mesh.mNumVertices == 0 || mesh.mFaces == nullptr || mesh.mNumFaces == 0) return 0;

@@ -12,14 +12,13 @@
 // triangles around a vertex costs k squared comparisons there. Here the same
 // buckets are looked up through a grid of the compared values, so that only
 // vertices that can compare equal are compared.
+#include <cstddef>
+
 struct aiMesh;
 struct aiScene;
 
 namespace import {
 
-// Whether the Assimp release in use joins as this join does (5.2); with another,
-// Assimp's own step is the one to run.
-bool JoinMatchesAssimp();
 
 // The step on every mesh of the scene; the meshes keep their vertex arrays,
 // compacted, and their faces index the kept vertices. Bones and animation
@@ -28,5 +27,9 @@ void JoinIdenticalVertices(aiScene& scene);
 
 // The step on one mesh; returns its vertex count after it.
 unsigned JoinIdenticalVertices(aiMesh& mesh);
+
+// The bucket count of Assimp's map of a mesh's vertices: a std::unordered_map
+// made with one bucket per vertex, then reserved for as many.
+std::size_t BucketCount(unsigned vertices);
 
 }  // namespace import

@@ -1,8 +1,8 @@
-// The import's join of identical vertices against Assimp's own step: the file
-// read with all of the import's steps by Assimp, and read without the join and
-// joined here, must give the same scene, vertex for vertex and index for index.
-// On generated models that give the join work, and on every model of the
-// assimp-testmodels package that Assimp reads with those steps.
+// The import's steps against Assimp's own: the file read by Assimp with all of
+// the import's steps, and read by the import (Assimp's steps but the face
+// normals, tangents and join, those run after it), must give the same scene,
+// vertex for vertex and index for index. On generated models that give the join
+// work, and on every model of the assimp-testmodels package.
 #include <gtest/gtest.h>
 
 #include <assimp/DefaultLogger.hpp>
@@ -23,8 +23,10 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
+#include "scene/ImportSteps.h"
 #include "scene/ModelImport.h"
 #include "scene/VertexJoin.h"
 #include "tests/support/import/GeneratedModels.h"
@@ -37,18 +39,15 @@ const std::filesystem::path TestModels = "/usr/share/assimp/models";
 
 // The two readings of one file.
 struct Readings {
-  Assimp::Importer reference, importer;
-  const aiScene* expected = nullptr;  // Assimp's steps, the join among them
-  std::unique_ptr<aiScene> joined;    // Assimp's steps but the join, then the join here
+  Assimp::Importer reference;
+  const aiScene* expected = nullptr;  // all steps by Assimp
+  std::unique_ptr<aiScene> joined;    // the import's reading
 };
 
 std::unique_ptr<Readings> Read(const std::filesystem::path& file) {
   auto readings = std::make_unique<Readings>();
   readings->expected = readings->reference.ReadFile(file.string(), ModelImportFlags);
-  if (readings->importer.ReadFile(file.string(), ModelReadFlags) != nullptr) {
-    readings->joined.reset(readings->importer.GetOrphanedScene());
-    import::JoinIdenticalVertices(*readings->joined);
-  }
+  readings->joined = import::ReadModelScene(file.string());
   return readings;
 }
 
@@ -90,7 +89,7 @@ unsigned At(const aiMesh& mesh, const aiVector3D& position) {
   return static_cast<unsigned>(std::count(mesh.mVertices, mesh.mVertices + mesh.mNumVertices, position));
 }
 
-TEST(VertexJoinTest, GeneratedModelsJoinAsAssimpJoinsThem) {
+TEST(ImportStepsTest, GeneratedModelsReadAsAssimpsStepsReadThem) {
   const GeneratedFolder folder;
   const auto fan = [&](const char* name, FanShape shape) {
     return [&folder, name, shape] {
@@ -145,7 +144,7 @@ TEST(VertexJoinTest, GeneratedModelsJoinAsAssimpJoinsThem) {
 
 // The near corners join only where Assimp's map puts them in one bucket: some
 // pairs join, some do not, and the join here agrees on each (the test above).
-TEST(VertexJoinTest, CornersWithinTheToleranceJoinOnlyInOneBucket) {
+TEST(ImportStepsTest, CornersWithinTheToleranceJoinOnlyInOneBucket) {
   const GeneratedFolder folder;
   WriteNearCorners(folder / "near.obj");
   const auto readings = Read(folder / "near.obj");
@@ -167,7 +166,7 @@ TEST(VertexJoinTest, CornersWithinTheToleranceJoinOnlyInOneBucket) {
 
 // Of two kept corners that both compare equal to a third, the third joins the
 // newer one, as Assimp's map finds it first.
-TEST(VertexJoinTest, ACornerAlikeToTwoJoinsTheNewer) {
+TEST(ImportStepsTest, ACornerAlikeToTwoJoinsTheNewer) {
   const GeneratedFolder folder;
   WriteTwoNearNormals(folder / "normals2.obj");
   const auto readings = Read(folder / "normals2.obj");
@@ -182,7 +181,7 @@ TEST(VertexJoinTest, ACornerAlikeToTwoJoinsTheNewer) {
   EXPECT_EQ(expected.mFaces[2].mIndices[0], expected.mFaces[1].mIndices[0]);
 }
 
-TEST(VertexJoinTest, NormalsThatAreNotNumbersReachTheJoin) {
+TEST(ImportStepsTest, NormalsThatAreNotNumbersReachTheJoin) {
   // Else the case above would not test them.
   const GeneratedFolder folder;
   WriteWildNormals(folder / "wild.obj");
@@ -213,9 +212,22 @@ class StepLog final : public Assimp::LogStream {
   std::vector<std::string>& steps_;
 };
 
-// The import joins after Assimp's other steps, so the join must be the last
-// step Assimp runs of the import's: no step may read what it writes.
-TEST(VertexJoinTest, JoinIsTheLastOfTheImportStepsInAssimpsOrder) {
+// The steps Assimp runs of the flags on the file, in its order.
+std::vector<std::string> StepsRun(const std::filesystem::path& file, unsigned flags) {
+  std::vector<std::string> steps;
+  Assimp::DefaultLogger::create("", Assimp::Logger::VERBOSE);
+  Assimp::DefaultLogger::get()->attachStream(new StepLog(steps), Assimp::Logger::Debugging);  // the logger owns it
+  Assimp::Importer importer;
+  const bool read = importer.ReadFile(file.string(), flags) != nullptr;
+  Assimp::DefaultLogger::kill();
+  EXPECT_TRUE(read);
+  return steps;
+}
+
+// The import runs the face normals, tangents and join after Assimp's reading,
+// so they must be the last of the import's steps in Assimp's order, after all
+// that the reading runs: no step the reading runs may see what they write.
+TEST(ImportStepsTest, NormalsTangentsAndJoinAreTheLastOfTheStepsInAssimpsOrder) {
   const GeneratedFolder folder;
   FanShape textured;
   textured.triangles = 300;
@@ -223,20 +235,24 @@ TEST(VertexJoinTest, JoinIsTheLastOfTheImportStepsInAssimpsOrder) {
   WriteFile(folder / "fan.obj", FanObj(textured));
   for (const std::filesystem::path& file : {folder / "fan.obj", TestModels / "3DS" / "fels.3ds"}) {
     SCOPED_TRACE(file.string());
-    std::vector<std::string> steps;
-    Assimp::DefaultLogger::create("", Assimp::Logger::VERBOSE);
-    Assimp::DefaultLogger::get()->attachStream(new StepLog(steps), Assimp::Logger::Debugging);  // the logger owns it
-    Assimp::Importer importer;
-    const bool read = importer.ReadFile(file.string(), ModelImportFlags) != nullptr;
-    Assimp::DefaultLogger::kill();
-    ASSERT_TRUE(read);
-    ASSERT_GE(steps.size(), 5u);  // left-handed, triangulated, sorted, normals, tangents at least
-    EXPECT_EQ(steps.back(), "JoinVerticesProcess");
-    EXPECT_EQ(std::count(steps.begin(), steps.end(), "JoinVerticesProcess"), 1);
+    std::vector<std::string> expected = StepsRun(file, ModelReadFlags);
+    ASSERT_GE(expected.size(), 3u);  // left-handed, triangulated, sorted at least
+    expected.insert(expected.end(), {"GenFaceNormalsProcess", "CalcTangentsProcess", "JoinVerticesProcess"});
+    EXPECT_EQ(StepsRun(file, ModelImportFlags), expected);
   }
 }
 
-TEST(VertexJoinTest, MeshWithoutFacesOrPositionsIsLeftAlone) {
+TEST(ImportStepsTest, BucketsAreThoseOfAMapMadeAndReservedForTheVertices) {
+  // Small counts take the policy's first primes, larger ones its list, the last
+  // one the size of the mesh of bench_import.
+  for (const unsigned vertices : {1u, 2u, 3u, 5u, 6u, 7u, 12u, 13u, 14u, 97u, 98u, 1000u, 65536u, 5637894u}) {
+    std::unordered_map<unsigned, int> map(vertices);
+    map.reserve(vertices);
+    EXPECT_EQ(import::BucketCount(vertices), map.bucket_count()) << vertices;
+  }
+}
+
+TEST(ImportStepsTest, MeshWithoutFacesOrPositionsIsLeftAlone) {
   aiMesh mesh;
   mesh.mNumVertices = 3;
   mesh.mVertices = new aiVector3D[3];
@@ -244,7 +260,7 @@ TEST(VertexJoinTest, MeshWithoutFacesOrPositionsIsLeftAlone) {
   EXPECT_EQ(mesh.mNumVertices, 3u);
 }
 
-TEST(VertexJoinTest, IndicesBeyondTheVerticesReferToNone) {
+TEST(ImportStepsTest, IndicesBeyondTheVerticesReferToNone) {
   aiMesh mesh;
   mesh.mNumVertices = 4;
   mesh.mVertices = new aiVector3D[4]{{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}};
@@ -286,16 +302,15 @@ FileOutcome CompareInChild(const std::filesystem::path& file) {
     };
     Assimp::Importer reference;
     const aiScene* expected = reference.ReadFile(file.string(), ModelImportFlags);
-    if (expected == nullptr) ::_exit(0);
-    say("read\n");
-    Assimp::Importer importer;
-    if (importer.ReadFile(file.string(), ModelReadFlags) == nullptr) {
-      say("without the join Assimp gave no scene\n");
-      ::_exit(0);
+    say(expected != nullptr ? "read\n" : "none\n");
+    const std::unique_ptr<aiScene> joined = import::ReadModelScene(file.string());
+    if (expected == nullptr) {
+      say(joined != nullptr ? "the import reads a file that Assimp's steps do not\ndone" : "\ndone");
+    } else if (joined == nullptr) {
+      say("the import gave no scene\ndone");
+    } else {
+      say(SceneDifference(*expected, *joined) + "\ndone");
     }
-    const std::unique_ptr<aiScene> joined(importer.GetOrphanedScene());
-    import::JoinIdenticalVertices(*joined);
-    say(SceneDifference(*expected, *joined) + "\ndone");
     ::_exit(0);
   }
   ::close(channel[1]);
@@ -305,14 +320,16 @@ FileOutcome CompareInChild(const std::filesystem::path& file) {
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (text.rfind("read\n", 0) != 0) return {};  // no scene, or Assimp's own reading crashed
+  const bool readByAssimp = text.rfind("read\n", 0) == 0;
+  if (!readByAssimp && text.rfind("none\n", 0) != 0) return {};  // Assimp's own reading crashed
   const std::string rest = text.substr(5);
   if (rest.size() < 4 || rest.compare(rest.size() - 4, 4, "done") != 0) {
-    return {FileOutcome::JoinFailed, rest.empty() ? "the reading without the join or the join crashed" : rest};
+    return {FileOutcome::JoinFailed, rest.empty() ? "the import's reading crashed" : rest};
   }
-  const std::string difference = rest.substr(0, rest.size() - 5);
-  if (difference.empty()) return {FileOutcome::Same, {}};
-  return {FileOutcome::Differs, difference};
+  std::string difference = rest.substr(0, rest.size() - 4);  // what the child said before "done"
+  if (!difference.empty() && difference.back() == '\n') difference.pop_back();
+  if (!difference.empty()) return {FileOutcome::Differs, difference};
+  return {readByAssimp ? FileOutcome::Same : FileOutcome::NotRead, {}};
 }
 
 std::vector<std::string> PackageFolders() {
@@ -325,17 +342,17 @@ std::vector<std::string> PackageFolders() {
   return folders;
 }
 
-TEST(VertexJoinTest, ModelPackageIsInstalled) {
+TEST(ImportStepsTest, ModelPackageIsInstalled) {
   ASSERT_TRUE(std::filesystem::is_directory(TestModels)) << "install the Debian package assimp-testmodels";
   EXPECT_GE(PackageFolders().size(), 40u);
 }
 
-class VertexJoinOnTestModels : public ::testing::TestWithParam<std::string> {};
+class ImportStepsOnTestModels : public ::testing::TestWithParam<std::string> {};
 
-// Every file of one folder of the package that Assimp reads with the import's
-// steps. (invalid/OutOfMemory.off is left out: it names a face count that has
+// Every file of one folder of the package: those Assimp reads with the import's
+// steps the import reads alike, the others it does not read either. (invalid/OutOfMemory.off is left out: it names a face count that has
 // the library allocate for minutes and is read by no step here.)
-TEST_P(VertexJoinOnTestModels, EveryModelJoinsAsAssimpJoinsIt) {
+TEST_P(ImportStepsOnTestModels, EveryModelReadsAsAssimpsStepsReadIt) {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(TestModels / GetParam())) {
     if (entry.is_regular_file() && entry.path().filename() != "OutOfMemory.off") files.push_back(entry.path());
@@ -358,7 +375,7 @@ std::string FolderCaseName(const ::testing::TestParamInfo<std::string>& folder) 
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Package, VertexJoinOnTestModels, ::testing::ValuesIn(PackageFolders()), FolderCaseName);
+INSTANTIATE_TEST_SUITE_P(Package, ImportStepsOnTestModels, ::testing::ValuesIn(PackageFolders()), FolderCaseName);
 
 }  // namespace
 }  // namespace import_test
