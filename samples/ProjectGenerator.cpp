@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,9 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "samples/BufferedFile.h"
+#include "samples/MeshFiles.h"
 
 namespace samples {
 namespace {
@@ -49,78 +51,20 @@ int GradeColour(double t) {
   return Packed(static_cast<int>(r * 255), static_cast<int>(g * 255), static_cast<int>(b * 255));
 }
 
-// Buffered output with fast fixed-point numbers (three decimals).
-class Output {
+// The project file: buffered output with its points and record headers.
+class Output final : public BufferedFile<Output> {
  public:
-  explicit Output(const std::string& path) : mFile(std::fopen(path.c_str(), "wb")) { mBuffer.reserve(kFlush + 4096); }
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
-  ~Output() { Close(); }
-  bool IsOpen() const { return mFile != nullptr; }
-  bool Close() {
-    if (!mFile) return false;
-    Flush();
-    const bool ok = !mFailed && std::fclose(mFile) == 0;
-    mFile = nullptr;
-    return ok;
-  }
-  std::uint64_t Bytes() const { return mBytes + mBuffer.size(); }
-
-  Output& Text(const char* text) {
-    mBuffer.append(text);
-    return *this;
-  }
-  Output& Text(const std::string& text) {
-    mBuffer.append(text);
-    return *this;
-  }
-  Output& Int(long long value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    mBuffer.append(digits, result.ptr);
-    return *this;
-  }
-  Output& Fixed(double value) {
-    long long thousandths = std::llround(value * 1000.0);
-    if (thousandths < 0) {
-      mBuffer.push_back('-');
-      thousandths = -thousandths;
-    }
-    Int(thousandths / 1000);
-    const int fraction = static_cast<int>(thousandths % 1000);
-    const char tail[5] = {'.', static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
-                          static_cast<char>('0' + fraction % 10), '\0'};
-    mBuffer.append(tail);
-    return *this;
-  }
-  Output& Comma() {
-    mBuffer.push_back(',');
-    return *this;
-  }
+  Output(const std::string& path, TriangleMesh* mesh) : BufferedFile(path), mMesh(mesh) {}
   Output& PointFields(const Point& p) { return Fixed(p.x).Comma().Fixed(p.y).Comma().Fixed(p.z); }
-  Output& EndLine() {
-    mBuffer.append("\r\n");
-    if (mBuffer.size() >= kFlush) Flush();
-    return *this;
-  }
   void Header(const char* keyword, int linesBefore, std::uint64_t count, int fields) {
     Text("\"Torvek\",\"").Text(keyword).Text("\",").Int(linesBefore).Text(",4,");
     Int(static_cast<long long>(count)).Comma().Int(fields).EndLine();
   }
+  // Where the triangles written also go, when the caller asked for them; null otherwise.
+  TriangleMesh* Mesh() const { return mMesh; }
 
  private:
-  static constexpr std::size_t kFlush = std::size_t{1} << 20;
-  void Flush() {
-    if (mFile && !mBuffer.empty() && std::fwrite(mBuffer.data(), 1, mBuffer.size(), mFile) != mBuffer.size()) {
-      mFailed = true;
-    }
-    mBytes += mBuffer.size();
-    mBuffer.clear();
-  }
-  std::FILE* mFile;
-  std::string mBuffer;
-  std::uint64_t mBytes = 0;
-  bool mFailed = false;
+  TriangleMesh* mMesh;
 };
 
 // The pit: elliptical benches around a centre, stepping down from the surface.
@@ -169,6 +113,13 @@ std::vector<Point> Ring(const Pit& pit, std::size_t segments, double radius, dou
 
 void TriangleLine(Output& out, const Point& a, const Point& b, const Point& c, int colour) {
   out.PointFields(a).Comma().PointFields(b).Comma().PointFields(c).Comma().Int(colour).Text(",0,\"D1\"").EndLine();
+  if (TriangleMesh* mesh = out.Mesh()) mesh->AddTriangle({a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
+}
+
+// The name line of a T3 record, whose triangles form a group of that name in the mesh.
+void TrianglesName(Output& out, const std::string& name) {
+  out.Text("\"").Text(name).Text("\",\"TRANS\",\"D4\",#TRUE#").EndLine();
+  if (TriangleMesh* mesh = out.Mesh()) mesh->BeginGroup(name);
 }
 
 // Triangles between two rings, wound clockwise seen from above (normals up).
@@ -235,7 +186,8 @@ bool WriteBitmap(const std::string& path, Random& random) {
 
 }  // namespace
 
-bool WriteProject(const std::string& path, const ProjectOptions& options, GeneratedProject* written) {
+bool WriteProject(const std::string& path, const ProjectOptions& options, GeneratedProject* written,
+                  TriangleMesh* mesh) {
   GeneratedProject summary;
   Random random(options.seed);
   Pit pit;
@@ -244,7 +196,7 @@ bool WriteProject(const std::string& path, const ProjectOptions& options, Genera
   const std::string textureName = projectPath.stem().string() + "_photo.bmp";
   if (!WriteBitmap((projectPath.parent_path() / textureName).string(), random)) return false;
 
-  Output out(path);
+  Output out(path, mesh);
   if (!out.IsOpen()) return false;
 
   // MAX: the whole area with a margin (x, then y, then z; maximum first).
@@ -272,7 +224,7 @@ bool WriteProject(const std::string& path, const ProjectOptions& options, Genera
     const std::uint64_t count = last ? 2 * segments : 4 * segments;
     out.Header("T3", 2, count, 12);
     out.Int(0).Comma().Int(colour).Comma().Int(colour).Text(",\"D1\"").EndLine();
-    out.Text("\"").Text(LevelName("Bench", pit.LevelOf(bench))).Text("\",\"TRANS\",\"D4\",#TRUE#").EndLine();
+    TrianglesName(out, LevelName("Bench", pit.LevelOf(bench)));
     Strip(out, crests[bench], toes[bench], colour);
     if (!last) Strip(out, toes[bench], crests[bench + 1], colour);
     summary.triangles += count;
@@ -283,7 +235,7 @@ bool WriteProject(const std::string& path, const ProjectOptions& options, Genera
     const int colour = Packed(110, 95, 80);
     out.Header("T3", 2, segments, 12);
     out.Text("1,").Int(colour).Comma().Int(Packed(140, 120, 90)).Text(",\"D1\"").EndLine();
-    out.Text("\"Pit floor\",\"TRANS\",\"D4\",#TRUE#").EndLine();
+    TrianglesName(out, "Pit floor");
     for (std::size_t i = 0; i < segments; ++i) {
       TriangleLine(out, floorRing[i], middle, floorRing[(i + 1) % segments], colour);
     }
@@ -302,7 +254,7 @@ bool WriteProject(const std::string& path, const ProjectOptions& options, Genera
     out.Header("T3texture", 2, 2ull * 2 * grid * grid, 12);
     out.Text("0,").Int(Packed(255, 255, 255)).Comma().Int(Packed(255, 255, 255)).Text(",\"").Text(textureName);
     out.Text("\"").EndLine();
-    out.Text("\"Aerial photo\",\"TRANS\",\"D4\",#TRUE#").EndLine();
+    TrianglesName(out, "Aerial photo");
     const auto uv = [&](int i, int j) { return std::array<double, 2>{double(i) / grid, 1.0 - double(j) / grid}; };
     const auto uvLine = [&](std::array<int, 6> c) {
       for (int k = 0; k < 3; ++k) {

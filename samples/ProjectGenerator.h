@@ -8,6 +8,8 @@
 
 namespace samples {
 
+class TriangleMesh;
+
 struct ProjectOptions {
   std::uint64_t seed = 1;
   std::uint64_t triangles = 8000;  // triangles of the benches (about)
@@ -27,6 +29,9 @@ struct GeneratedProject {
 
 // Writes the project to path and the texture beside it, named after the project
 // file's stem with "_photo.bmp". Returns false when a file cannot be written.
-bool WriteProject(const std::string& path, const ProjectOptions& options, GeneratedProject* written = nullptr);
+// With a mesh, every triangle of the triangles records also goes into it, a
+// group per record.
+bool WriteProject(const std::string& path, const ProjectOptions& options, GeneratedProject* written = nullptr,
+                  TriangleMesh* mesh = nullptr);
 
 }  // namespace samples

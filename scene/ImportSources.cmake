@@ -5,6 +5,8 @@ target_sources(scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZuPointsImport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZuTrianglesImport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VertexJoin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImportSteps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelImport.cpp)
 find_package(assimp REQUIRED)
 target_link_libraries(scene PRIVATE assimp::assimp platform_files)

@@ -34,6 +34,12 @@ class Model {
   // kind, then derives centre and extent and creates the objects' buffers.
   void ImportScene(const aiScene& scene, const std::string& extension, math::float3& runningMax,
                    math::float3& runningMin, gpu::Device& device);
+  // ImportScene but the buffers: for a caller that frees the scene before it
+  // creates them with CreateObjectBuffers.
+  void ImportSceneMeshes(const aiScene& scene, const std::string& extension, math::float3& runningMax,
+                         math::float3& runningMin, gpu::Device& device);
+  // CreateBuffers on every object, in list order.
+  void CreateObjectBuffers(gpu::Device& device);
 
 #ifndef VIEWER_ONLY_BUILD
   // Clears what is left and restores the empty bounds; objectCount and

@@ -1,16 +1,16 @@
 // Model::ImportScene: one item per mesh, in the first object of the mesh's kind.
 #include "scene/ModelImport.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/mesh.h>
 #include <assimp/scene.h>
 
 #include <array>
-#include <exception>
-#include <new>
+#include <memory>
 #include <span>
 
-#include "scene/ImportFiles.h"
+#include "platform/util/LargeArrays.h"
+#include "platform/util/PageWarmer.h"
+#include "scene/ImportSteps.h"
 #include "scene/MeshImport.h"
 #include "scene/ZuLines.h"
 #include "scene/ZuPoints.h"
@@ -55,18 +55,23 @@ unsigned IndicesPerFace(std::uint32_t kind) {
   }
 }
 
+// Reserves room for more entries; the warmer, if any, makes the fresh room
+// resident before it is filled.
 template <class Vertex>
-void ReserveMore(std::vector<Vertex>& entries, std::size_t more) {
-  entries.reserve(entries.size() + more);
+void ReserveMore(std::vector<Vertex>& entries, std::size_t more, PageWarmer* warmer) {
+  const std::size_t size = entries.size();
+  entries.reserve(size + more);
+  AdviseHugePages(entries.data() + size, (entries.capacity() - size) * sizeof(Vertex));
+  if (warmer) warmer->Now(entries.data() + size, (entries.capacity() - size) * sizeof(Vertex));
 }
 
-void ReserveForMeshes(ZuGeometryObject& object, const MeshTotals& totals) {
+void ReserveForMeshes(ZuGeometryObject& object, const MeshTotals& totals, PageWarmer* warmer) {
   switch (object.mKind) {
-    case KindPoints: ReserveMore(static_cast<ZuPoints&>(object).mVertices, totals.vertices); break;
-    case KindLines: ReserveMore(static_cast<ZuLines&>(object).mVertices, totals.vertices); break;
-    default: ReserveMore(static_cast<ZuTriangles&>(object).mVertices, totals.vertices); break;
+    case KindPoints: ReserveMore(static_cast<ZuPoints&>(object).mVertices, totals.vertices, warmer); break;
+    case KindLines: ReserveMore(static_cast<ZuLines&>(object).mVertices, totals.vertices, warmer); break;
+    default: ReserveMore(static_cast<ZuTriangles&>(object).mVertices, totals.vertices, warmer); break;
   }
-  ReserveMore(object.mIndices, totals.indices);
+  ReserveMore(object.mIndices, totals.indices, warmer);
 }
 
 ZuGeometryObject* FirstObjectOfKind(const Model& model, std::uint32_t kind) {
@@ -80,6 +85,16 @@ ZuGeometryObject* FirstObjectOfKind(const Model& model, std::uint32_t kind) {
 
 void Model::ImportScene(const aiScene& scene, const std::string& extension, math::float3& runningMax,
                         math::float3& runningMin, gpu::Device& device) {
+  ImportSceneMeshes(scene, extension, runningMax, runningMin, device);
+  CreateObjectBuffers(device);
+}
+
+void Model::CreateObjectBuffers(gpu::Device& device) {
+  for (const auto& object : objects) object->CreateBuffers(device);
+}
+
+void Model::ImportSceneMeshes(const aiScene& scene, const std::string& extension, math::float3& runningMax,
+                              math::float3& runningMin, gpu::Device& device) {
   const std::span<aiMaterial* const> materials(scene.mMaterials, scene.mMaterials ? scene.mNumMaterials : 0);
   const std::span<aiMesh* const> meshes(scene.mMeshes, scene.mMeshes ? scene.mNumMeshes : 0);
   const auto kindOf = [](const aiMesh* mesh) { return mesh != nullptr && mesh->HasFaces() ? KindOfMesh(*mesh) : 0; };
@@ -96,6 +111,12 @@ void Model::ImportScene(const aiScene& scene, const std::string& extension, math
     }
   }
 
+  std::size_t bytes = 0;
+  for (std::uint32_t kind = 0; kind < totals.size(); ++kind) {
+    bytes += totals[kind].vertices * (kind == KindTriangles ? sizeof(VertexPNCT) : sizeof(VertexPC)) +
+             totals[kind].indices * sizeof(std::uint32_t);
+  }
+  const std::unique_ptr<PageWarmer> warmer = PageWarmer::ForFile(static_cast<std::int64_t>(bytes));
   for (const aiMesh* mesh : meshes) {
     const std::uint32_t kind = kindOf(mesh);
     if (kind == 0) continue;
@@ -106,39 +127,28 @@ void Model::ImportScene(const aiScene& scene, const std::string& extension, math
       object = created.get();
     }
     if (!totals[kind].reserved) {
-      ReserveForMeshes(*object, totals[kind]);
+      ReserveForMeshes(*object, totals[kind], warmer.get());
       totals[kind].reserved = true;
     }
     object->ImportMesh(*mesh, materials, extension, boundsMax, boundsMin, device);
     if (created) AddObject(std::move(created));
   }
   UpdateCentreAndExtent(runningMax, runningMin);
-  for (const auto& object : objects) object->CreateBuffers(device);
 }
 
 bool ImportModelFile(Model& model, const std::string& path, const std::string& extension, math::float3& sceneMax,
                      math::float3& sceneMin, gpu::Device& device) {
-  Assimp::Importer importer;
-  importer.SetIOHandler(new import::RegularFilesOnly);  // the importer owns it
-  const aiScene* scene = importer.ReadFile(path, ModelImportFlags);
-  if (scene == nullptr) {
-    // Assimp keeps what stopped it: running out of memory is no unreadable file.
-    if (const std::exception_ptr& stopped = importer.GetException()) {
-      try {
-        std::rethrow_exception(stopped);
-      } catch (const std::bad_alloc&) {
-        throw;
-      } catch (...) {
-      }
-    }
-    return false;
-  }
+  std::unique_ptr<aiScene> scene = import::ReadModelScene(path);
+  if (!scene) return false;
 #ifdef VIEWER_ONLY_BUILD
   // The viewer looks for textures beside the model file: the meshes get its path.
   static_cast<void>(extension);
-  model.ImportScene(*scene, path, sceneMax, sceneMin, device);
+  model.ImportSceneMeshes(*scene, path, sceneMax, sceneMin, device);
 #else
-  model.ImportScene(*scene, extension, sceneMax, sceneMin, device);
+  model.ImportSceneMeshes(*scene, extension, sceneMax, sceneMin, device);
 #endif
+  // The scene's memory goes before the buffers take theirs.
+  scene.reset();
+  model.CreateObjectBuffers(device);
   return true;
 }

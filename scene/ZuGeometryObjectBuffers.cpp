@@ -83,6 +83,7 @@ gpu::HResult ZuGeometryObject::BuildBuffers(gpu::Device& device, const void* ver
       gathered.clear();
       localIndices.clear();
       std::uint32_t zeroVertex = unmapped;
+      bool consecutive = true;  // the run refers to consecutive vertices in order of first use
       for (auto p = static_cast<std::size_t>(range.first); p < static_cast<std::size_t>(range.end); ++p) {
         const std::uint32_t v = mIndices[p];
         if (v >= vertexCount) {
@@ -94,18 +95,28 @@ gpu::HResult ZuGeometryObject::BuildBuffers(gpu::Device& device, const void* ver
           continue;
         }
         if (localOf[v] == unmapped) {
+          consecutive = consecutive && (gathered.empty() || v == gathered.back() + 1);
           localOf[v] = static_cast<std::uint32_t>(gathered.size());
           gathered.push_back(v);
         }
         localIndices.push_back(localOf[v]);
       }
-      staging.assign(gathered.size() * stride, std::byte{0});
-      for (std::size_t i = 0; i < gathered.size(); ++i) {
-        if (gathered[i] == unmapped) continue;
-        std::memcpy(staging.data() + i * stride, bytes + std::size_t{gathered[i]} * stride, stride);
-        localOf[gathered[i]] = unmapped;
+      for (const std::uint32_t v : gathered) {
+        if (v != unmapped) localOf[v] = unmapped;
       }
-      CreateImmutableBuffer(device, gpu::BindVertexBuffer, staging.data(), staging.size(), chunk.vertexBuffer);
+      if (consecutive && zeroVertex == unmapped) {
+        // Its vertices are already laid out as the buffer holds them.
+        CreateImmutableBuffer(device, gpu::BindVertexBuffer, bytes + std::size_t{gathered.front()} * stride,
+                              gathered.size() * stride, chunk.vertexBuffer);
+      } else {
+        staging.assign(gathered.size() * stride, std::byte{0});
+        for (std::size_t i = 0; i < gathered.size(); ++i) {
+          if (gathered[i] != unmapped) {
+            std::memcpy(staging.data() + i * stride, bytes + std::size_t{gathered[i]} * stride, stride);
+          }
+        }
+        CreateImmutableBuffer(device, gpu::BindVertexBuffer, staging.data(), staging.size(), chunk.vertexBuffer);
+      }
       CreateImmutableBuffer(device, gpu::BindIndexBuffer, localIndices.data(),
                             localIndices.size() * sizeof(std::uint32_t), chunk.localIndexBuffer);
     }

@@ -16,6 +16,7 @@
 #include "bench/common/GeneratedProjectFile.h"
 #include "platform/win/Application.h"
 #include "platform/win/MessageLoop.h"
+#include "tests/support/win/OffscreenScreen.h"
 #ifdef VIEWER_ONLY_BUILD
 #include "viewer_only/Lumora.h"
 #else
@@ -49,17 +50,16 @@ inline std::size_t Count(const Coverage& covered) {
   return static_cast<std::size_t>(std::count(covered.begin(), covered.end(), true));
 }
 
-// The window session; make it before the application.
+// The window session; make it before the application. Its screen is larger than
+// the program's window and puts no frame around it, as a display without a
+// window manager does, so that the window draws at the program's size.
 class OffscreenSession {
  public:
-  OffscreenSession() : session_(OffscreenArgc(), args_) {}
+  OffscreenSession() : session_(1, args_) {}
   ~OffscreenSession() { win::ProcessPendingEvents(); }
 
  private:
-  static int OffscreenArgc() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return 1;
-  }
+  win::test::OffscreenScreen screen_{"bench", 3840, 2160, false};
   char name_[6] = "bench";
   char* args_[2] = {name_, nullptr};
   win::Application session_;
@@ -95,6 +95,14 @@ class BenchApp final : public AppClass {
   }
   int Width() const { return mClientWidth; }
   int Height() const { return mClientHeight; }
+  // The window has the outer size the settings ask for: the screen cut none of
+  // it, so its drawing area is the program's.
+  bool HasTheSettingsSize() const {
+    const win::Rect outer = GetMainWindow()->OuterRect();
+    return outer.Width() == mSettings.WindowWidth && outer.Height() == mSettings.WindowHeight;
+  }
+  int SettingsWidth() const { return mSettings.WindowWidth; }
+  int SettingsHeight() const { return mSettings.WindowHeight; }
   gpu::Device& Device() { return *md3dDevice; }
   gpu::Context& Context() { return *md3dImmediateContext; }
   const gpu::RenderTargetView* Target() const { return mRenderTargetView.get(); }

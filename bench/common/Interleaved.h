@@ -17,6 +17,9 @@ struct Case {
   std::function<void()> run;  // one timed repetition
   std::function<void()> after = [] {};  // untimed clean-up after each repetition
   std::function<void()> before = [] {};  // untimed preparation before each repetition
+  // When set, one repetition that times itself (in a process of its own, say)
+  // and gives its seconds; run is then not used.
+  std::function<double()> timed = {};
 };
 
 struct Timing {
@@ -49,7 +52,7 @@ inline std::vector<Timing> RunInterleaved(const std::vector<Case>& cases, int ro
     for (std::size_t k = 0; k < cases.size(); ++k) {
       const std::size_t i = (first + k) % cases.size();
       cases[i].before();
-      const double seconds = Seconds(cases[i].run);
+      const double seconds = cases[i].timed ? cases[i].timed() : Seconds(cases[i].run);
       cases[i].after();
       if (round >= 0) timings[i].seconds.push_back(seconds);
     }

@@ -35,6 +35,7 @@
 
 #include "bench/common/BenchApp.h"
 #include "bench/common/Interleaved.h"
+#include "bench/common/ProjectOptions.h"
 #include "bench/common/SameWork.h"
 #include "samples/ProjectGenerator.h"
 #include "scene/GeometryKind.h"
@@ -237,13 +238,8 @@ int main(int argc, char** argv) {
   int soakFrames = 0;
   std::string only;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--triangles=", 12) == 0) {
-      options.triangles = std::strtoull(argv[i] + 12, nullptr, 10);
-    } else if (std::strncmp(argv[i], "--seed=", 7) == 0) {
-      options.seed = std::strtoull(argv[i] + 7, nullptr, 10);
-    } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-      rounds = std::max(1, std::atoi(argv[i] + 9));
-    } else if (std::strncmp(argv[i], "--only=", 7) == 0) {
+    if (bench::ReadProjectOption(argv[i], options, rounds)) continue;
+    if (std::strncmp(argv[i], "--only=", 7) == 0) {
       only = argv[i] + 7;
     } else if (std::strncmp(argv[i], "--soak=", 7) == 0) {
       soakFrames = std::max(2, std::atoi(argv[i] + 7));
@@ -260,8 +256,13 @@ int main(int argc, char** argv) {
   {
     bench::BenchApp app;
     if (!bench::StartOn(app, project.Path())) return 1;
-    std::printf("%s: %llu triangles, %d x %d pixels\n", bench::BuildName,
-                static_cast<unsigned long long>(written.triangles), app.Width(), app.Height());
+    // The frames are the program's only when the window has the size the settings ask for.
+    if (!bench::SameWork(app.HasTheSettingsSize(), "frame", "the window is not the %d x %d of the settings",
+                         app.SettingsWidth(), app.SettingsHeight()))
+      return 1;
+    std::printf("%s: %llu triangles, drawing area %d x %d pixels (the window %d x %d of the settings)\n",
+                bench::BuildName, static_cast<unsigned long long>(written.triangles), app.Width(), app.Height(),
+                app.SettingsWidth(), app.SettingsHeight());
 
     if (soakFrames > 0) {
       Memory first, settled, previous;

@@ -11,9 +11,10 @@
 //   IfstreamAtof std::ifstream >> token, split at commas, atof per field
 // and prints Load's speed relative to the two baselines, once the cases have
 // shown that they did the same work: both loads built the same records,
-// elements and corners (those the generator wrote), and the three readers read
-// the same tokens, the two that read numbers the same numbers. --project=FILE
-// measures an existing project file instead.
+// elements and corners (those the generator wrote), and each reader read the
+// tokens the file holds, the two that read numbers its numbers, with the same
+// sum of their values as the file's own reading before the rounds gives.
+// --project=FILE measures an existing project file instead.
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
@@ -46,12 +47,14 @@ std::unique_ptr<Model> gLoaded;
 double gSettleSeconds = 3;
 
 // What a reader read in its last run: tokens, and of each token's first
-// DataLine::kFields fields those that are numbers (not empty).
+// DataLine::kFields fields those that are numbers (not empty) and the sum of
+// their values, each rounded to float as the reader keeps it.
 struct ReadCounts {
   std::uint64_t tokens = 0;
   std::uint64_t numbers = 0;
+  double sum = 0;
 };
-ReadCounts gNumbersRead, gTokensSplit, gAtofRead;
+ReadCounts gFile, gNumbersRead, gTokensSplit, gAtofRead;
 bench::LoadCounts gLoadCounts, gReusingCounts;
 
 // Untimed before Load: the memory freed so far goes back to the system.
@@ -75,15 +78,14 @@ void LoadAndFree() {
 // without building objects.
 void ReadNumbers() {
   ProjectFileStream tokens(gProjectPath);
-  double sum = 0;
   ReadCounts read;
   while (const projectfile::DataLine* line = tokens.ReadLine()) {
-    sum += line->Float(1) + line->Float(9) + line->Int(10);
     ++read.tokens;
     read.numbers += line->FieldCount();
+    for (std::size_t field = 1; field <= line->FieldCount(); ++field) read.sum += line->Float(field);
   }
   gNumbersRead = read;
-  gSink = gSink + sum;
+  gSink = gSink + read.sum;
 }
 
 void SplitTokens() {
@@ -106,10 +108,11 @@ void SplitTokens() {
   gSink = gSink + static_cast<double>(tokens);
 }
 
+// Every field is converted; the first DataLine::kFields of a token count.
 void IfstreamAtof() {
   std::ifstream in(gProjectPath);
   std::string token;
-  double sum = 0;
+  double rest = 0;
   ReadCounts read;
   while (in >> token) {
     ++read.tokens;
@@ -117,40 +120,73 @@ void IfstreamAtof() {
     while (start < token.size()) {
       const std::size_t comma = std::min(token.find(',', start), token.size());
       if (comma > start) {
-        sum += std::atof(token.substr(start, comma - start).c_str());
-        ++numbers;
+        const double value = std::atof(token.substr(start, comma - start).c_str());
+        (++numbers <= projectfile::DataLine::kFields ? read.sum : rest) += static_cast<float>(value);
       }
       start = comma + 1;
     }
     read.numbers += std::min(numbers, projectfile::DataLine::kFields);
   }
   gAtofRead = read;
-  gSink = gSink + sum;
+  gSink = gSink + read.sum + rest;
+}
+
+// The file's own reading, once before the rounds and in a way of its own: the
+// whole file, split at blanks and commas, strtod per field.
+ReadCounts ReadTheFile() {
+  std::ifstream in(gProjectPath, std::ios::binary);
+  std::string text(std::filesystem::file_size(gProjectPath), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  ReadCounts file;
+  std::size_t fields = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    if (blank(text[at])) {
+      ++at;
+      fields = 0;
+      continue;
+    }
+    if (at == 0 || blank(text[at - 1])) ++file.tokens;
+    const std::size_t end = std::min(text.find_first_of(", \t\n\v\f\r", at), text.size());
+    if (end > at && fields++ < projectfile::DataLine::kFields) {
+      ++file.numbers;
+      file.sum += static_cast<float>(std::strtod(std::string(text, at, end - at).c_str(), nullptr));
+    }
+    at = end < text.size() && text[end] == ',' ? end + 1 : end;
+  }
+  return file;
 }
 
 // The last runs of the cases did the same work: the loads built the same
 // records, elements and corners (the elements the generator wrote, if it
-// wrote the file), the readers read the same tokens and numbers.
+// wrote the file), each reader read the file's tokens and, where it reads
+// numbers, its numbers with their sum. The case that falls short is named.
 bool SameWork(const samples::GeneratedProject* written) {
   const std::string load = gLoadCounts.Text();
-  std::printf("loads: %s; readers: %llu tokens, %llu numbers in their first %zu fields\n", load.c_str(),
-              static_cast<unsigned long long>(gAtofRead.tokens), static_cast<unsigned long long>(gAtofRead.numbers),
-              projectfile::DataLine::kFields);
+  std::printf("loads: %s; the file: %llu tokens, %llu numbers in their first %zu fields, their sum %.17g\n",
+              load.c_str(), static_cast<unsigned long long>(gFile.tokens), static_cast<unsigned long long>(gFile.numbers),
+              projectfile::DataLine::kFields, gFile.sum);
   const std::uint64_t elements = written != nullptr
                                      ? written->triangles + written->segments + written->blocks + written->points
                                      : gLoadCounts.elements;
-  const auto sameTokens = [](const char* name, std::uint64_t tokens) {
-    return bench::SameWork(tokens == gAtofRead.tokens && tokens > 0, name, "%llu tokens, IfstreamAtof %llu",
-                           static_cast<unsigned long long>(tokens), static_cast<unsigned long long>(gAtofRead.tokens));
+  const auto sameTokens = [](const char* name, const ReadCounts& read) {
+    return bench::SameWork(read.tokens == gFile.tokens && read.tokens > 0, name, "%llu tokens, the file %llu",
+                           static_cast<unsigned long long>(read.tokens), static_cast<unsigned long long>(gFile.tokens));
+  };
+  const auto sameNumbers = [&](const char* name, const ReadCounts& read) {
+    return sameTokens(name, read) &&
+           bench::SameWork(read.numbers == gFile.numbers && read.sum == gFile.sum, name,
+                           "%llu numbers of sum %.17g, the file %llu of sum %.17g",
+                           static_cast<unsigned long long>(read.numbers), read.sum,
+                           static_cast<unsigned long long>(gFile.numbers), gFile.sum);
   };
   return bench::SameWork(gLoadCounts.elements == elements && elements > 0, "Load",
                          "%s, the file %llu elements", load.c_str(), static_cast<unsigned long long>(elements)) &&
          bench::SameWork(gReusingCounts == gLoadCounts, "LoadReusing", "%s, Load %s", gReusingCounts.Text().c_str(),
                          load.c_str()) &&
-         sameTokens("ReadNumbers", gNumbersRead.tokens) && sameTokens("SplitTokens", gTokensSplit.tokens) &&
-         bench::SameWork(gNumbersRead.numbers == gAtofRead.numbers, "ReadNumbers",
-                         "%llu numbers, IfstreamAtof %llu", static_cast<unsigned long long>(gNumbersRead.numbers),
-                         static_cast<unsigned long long>(gAtofRead.numbers));
+         sameNumbers("ReadNumbers", gNumbersRead) && sameTokens("SplitTokens", gTokensSplit) &&
+         sameNumbers("IfstreamAtof", gAtofRead);
 }
 
 }  // namespace
@@ -196,6 +232,7 @@ int main(int argc, char** argv) {
               static_cast<double>(bytes) / 1e6, rounds);
   std::printf("Load starts on fresh memory, %.1f s after the case before it; LoadReusing right after a load\n",
               gSettleSeconds);
+  gFile = ReadTheFile();
 
   std::vector<bench::Case> cases = {
       {"Load", Load, [] { gLoadCounts = bench::CountsOf(*gLoaded); gLoaded.reset(); }, Settle},

@@ -7,6 +7,7 @@
 #include <assimp/scene.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "tests/support/files/HangGuard.h"
 #include "tests/support/files/NotRegularFiles.h"
 #include "tests/support/gpu/HeadlessFixture.h"
+#include "tests/support/import/GeneratedModels.h"
 
 namespace import_test {
 namespace {
@@ -172,6 +174,85 @@ TEST_F(ImportFileTest, SampleModelsOfTheImportLibraryImportWithSaneBounds) {
     bool found = false;
     for (const auto& object : fresh.objects) found = found || object->mKind == c.kind;
     EXPECT_TRUE(found) << c.file;
+  }
+}
+
+template <class Vertex>
+bool SameVertices(const std::vector<Vertex>& expected, const std::vector<Vertex>& actual) {
+  return expected.size() == actual.size() &&
+         (expected.empty() || std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(Vertex)) == 0);
+}
+
+// The same objects with the same items, vertices bit for bit, indices and bounds.
+void ExpectSameModel(const Model& expected, const Model& actual) {
+  ASSERT_EQ(expected.objectCount, actual.objectCount);
+  EXPECT_EQ(expected.boundsMax, actual.boundsMax);
+  EXPECT_EQ(expected.boundsMin, actual.boundsMin);
+  for (std::size_t o = 0; o < expected.objects.size(); ++o) {
+    const ZuGeometryObject& e = *expected.objects[o];
+    const ZuGeometryObject& a = *actual.objects[o];
+    SCOPED_TRACE("object " + std::to_string(o));
+    ASSERT_EQ(e.mKind, a.mKind);
+    if (e.mKind == KindTriangles) {
+      EXPECT_TRUE(SameVertices(e.VerticesPNCT(), a.VerticesPNCT()));
+    } else {
+      EXPECT_TRUE(SameVertices(e.VerticesPC(), a.VerticesPC()));
+    }
+    EXPECT_EQ(e.mIndices, a.mIndices);
+    EXPECT_EQ(e.mChunks.size(), a.mChunks.size());
+    ASSERT_EQ(e.mItems.size(), a.mItems.size());
+    for (std::size_t i = 0; i < e.mItems.size(); ++i) {
+      const GeometryItem& ei = *e.mItems[i];
+      const GeometryItem& ai = *a.mItems[i];
+      EXPECT_EQ(ei.name, ai.name);
+      EXPECT_EQ(ei.firstIndex, ai.firstIndex);
+      EXPECT_EQ(ei.elementStarts, ai.elementStarts);
+      EXPECT_EQ(ei.elementCount, ai.elementCount);
+      EXPECT_EQ(ei.colourMode, ai.colourMode);
+      EXPECT_EQ(ei.colour1, ai.colour1);
+      EXPECT_EQ(ei.colour2, ai.colour2);
+      EXPECT_EQ(ei.textured, ai.textured);
+      EXPECT_EQ(ei.texture == nullptr, ai.texture == nullptr);
+    }
+  }
+}
+
+// ImportModelFile builds the model that Assimp's own steps give: the file read
+// by Assimp with every step of ModelImportFlags, the join among them, and
+// handed to Model::ImportScene.
+TEST_F(ImportFileTest, ImportBuildsTheModelOfAssimpsOwnSteps) {
+  FanShape rough, textured;
+  textured.triangles = 3000;
+  textured.normals = textured.textureCoords = true;
+  WriteFile(folder.Path() / "rough.obj", FanObj(rough));
+  WriteFile(folder.Path() / "textured.obj", FanObj(textured));
+  WriteSeveralMeshes(folder.Path() / "several.obj");
+  WriteNearCorners(folder.Path() / "near.obj");
+  const struct {
+    std::filesystem::path file;
+    const char* extension;
+  } cases[] = {
+      {folder.Path() / "rough.obj", "obj"},
+      {folder.Path() / "textured.obj", "obj"},
+      {folder.Path() / "several.obj", "obj"},
+      {folder.Path() / "near.obj", "obj"},
+      {TestModels / "OBJ/spider.obj", "obj"},
+      {TestModels / "OBJ/testmixed.obj", "obj"},
+      {TestModels / "3DS/fels.3ds", "3ds"},
+      {TestModels / "3DS/cube_with_diffuse_texture.3DS", "3DS"},
+      {TestModels / "DXF/wuson.dxf", "dxf"},
+      {TestModels / "DXF/lineTest.dxf", "dxf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    Assimp::Importer reference;
+    const aiScene* scene = reference.ReadFile(c.file.string(), ModelImportFlags);
+    ASSERT_NE(scene, nullptr);
+    Model expected, actual;
+    float3 max = EmptyMax, min = EmptyMin;
+    expected.ImportScene(*scene, c.extension, max, min, GetDevice());
+    ASSERT_TRUE(ImportModelFile(actual, c.file.string(), c.extension, sceneMax, sceneMin, GetDevice()));
+    ExpectSameModel(expected, actual);
   }
 }
 

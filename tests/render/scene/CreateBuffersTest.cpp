@@ -197,19 +197,11 @@ std::vector<T> ReadBack(const gpu::Buffer& buffer) {
   return contents;
 }
 
-TEST_F(CreateBuffersTest, EveryIndexPositionOfASplitSharedVertexMeshReachesItsVertex) {
-  // Each vertex carries its own number in x; most vertices are used by both runs.
-  const std::size_t vertexCount = 2'600'000;
-  std::vector<VertexPNCT> vertices(vertexCount);
-  for (std::size_t v = 0; v < vertexCount; ++v) vertices[v].position.x = static_cast<float>(v);
-  ZuTriangles mesh;
-  mesh.SetVerticesPNCT(vertices);
-  mesh.mIndices.resize(5'000'000);
-  for (std::size_t p = 0; p < mesh.mIndices.size(); ++p) {
-    mesh.mIndices[p] = static_cast<std::uint32_t>(p * 7919 % vertexCount);
-  }
-  mesh.CreateBuffers(GetDevice());
-  ASSERT_EQ(mesh.mChunks.size(), 3u);
+// Every index position of the chunks reaches, through the chunk's own indices
+// and vertex buffer, the vertex the object's index names (each vertex carries
+// its own number in x), or a zero vertex for an index past the vertices.
+void ExpectEveryIndexReachesItsVertex(const ZuTriangles& mesh) {
+  const std::size_t vertexCount = mesh.VerticesPNCT().size();
   std::size_t wrong = 0;
   for (const VertexChunk& chunk : mesh.mChunks) {
     ASSERT_TRUE(chunk.ownIndices);
@@ -220,12 +212,52 @@ TEST_F(CreateBuffersTest, EveryIndexPositionOfASplitSharedVertexMeshReachesItsVe
     ASSERT_EQ(localIndices.size(), static_cast<std::size_t>(chunk.endVertex - chunk.firstVertex));
     for (std::size_t k = 0; k < localIndices.size(); ++k) {
       const std::uint32_t vertex = mesh.mIndices[static_cast<std::size_t>(chunk.firstVertex) + k];
-      if (localIndices[k] >= local.size() || local[localIndices[k]].position.x != static_cast<float>(vertex)) {
-        ++wrong;
-      }
+      const float expected = vertex < vertexCount ? static_cast<float>(vertex) : 0.0f;
+      if (localIndices[k] >= local.size() || local[localIndices[k]].position.x != expected) ++wrong;
     }
   }
   EXPECT_EQ(wrong, 0u);
+}
+
+std::unique_ptr<ZuTriangles> NumberedVertices(std::size_t vertexCount) {
+  std::vector<VertexPNCT> vertices(vertexCount);
+  for (std::size_t v = 0; v < vertexCount; ++v) vertices[v].position.x = static_cast<float>(v);
+  auto mesh = std::make_unique<ZuTriangles>();
+  mesh->SetVerticesPNCT(vertices);
+  return mesh;
+}
+
+TEST_F(CreateBuffersTest, EveryIndexPositionOfASplitSharedVertexMeshReachesItsVertex) {
+  // Most vertices are used by both runs.
+  const auto mesh = NumberedVertices(2'600'000);
+  mesh->mIndices.resize(5'000'000);
+  for (std::size_t p = 0; p < mesh->mIndices.size(); ++p) {
+    mesh->mIndices[p] = static_cast<std::uint32_t>(p * 7919 % 2'600'000);
+  }
+  mesh->CreateBuffers(GetDevice());
+  ASSERT_EQ(mesh->mChunks.size(), 3u);
+  ExpectEveryIndexReachesItsVertex(*mesh);
+}
+
+TEST_F(CreateBuffersTest, RunsOfVerticesInTheirOrderOfUseReachTheirVertices) {
+  // As a joined import lays them out: each corner a new vertex or one used just
+  // before. The first and the third run refer to consecutive vertices and their
+  // buffers are taken from them as they lie; the second begins with vertices of
+  // the first and holds an index past the vertices (a zero vertex), so it is
+  // gathered.
+  const std::size_t vertexCount = 5'000'000;
+  const auto mesh = NumberedVertices(vertexCount);
+  std::uint32_t next = 0;
+  for (std::size_t p = 0; p < 6'000'000; ++p) {
+    const bool again = p % 6 == 5 && next > 0;
+    mesh->mIndices.push_back(again ? next - 1 : next++);
+  }
+  mesh->mIndices[2'499'999] = 7;
+  mesh->mIndices[2'500'000] = 8;
+  mesh->mIndices[2'500'001] = static_cast<std::uint32_t>(vertexCount);
+  mesh->CreateBuffers(GetDevice());
+  ASSERT_EQ(mesh->mChunks.size(), 3u);
+  ExpectEveryIndexReachesItsVertex(*mesh);
 }
 
 TEST_F(CreateBuffersTest, SharedVerticesSplitFromTwoAndAHalfMillionVertices) {

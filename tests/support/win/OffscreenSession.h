@@ -3,17 +3,13 @@
 // one per test program: ::testing::AddGlobalTestEnvironment(new OffscreenSession(...)).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/win/Application.h"
 #include "platform/win/MessageLoop.h"
+#include "tests/support/win/OffscreenScreen.h"
 
 namespace win::test {
 
@@ -28,12 +24,7 @@ class OffscreenSession final : public ::testing::Environment {
 
   void SetUp() override {
     // A screen larger than any window the tests open: windows are kept within the screen.
-    config_ = std::filesystem::temp_directory_path() / ("offscreen-screen-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(config_) << R"({"screens": [{"name": "OffscreenScreen", "x": 0, "y": 0, "width": )"
-                          << kScreenWidth << R"(, "height": )" << kScreenHeight
-                          << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-    const std::string platform = "offscreen:configfile=" + config_.string();
-    ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    screen_ = std::make_unique<OffscreenScreen>(programName_, kScreenWidth, kScreenHeight);
     argv_[0] = programName_.data();
     session_ = std::make_unique<Application>(1, argv_);
   }
@@ -41,16 +32,15 @@ class OffscreenSession final : public ::testing::Environment {
     if (beforeEnd_) beforeEnd_();
     ProcessPendingEvents();
     session_.reset();
-    std::error_code ignored;
-    std::filesystem::remove(config_, ignored);
+    screen_.reset();
   }
 
  private:
   std::string programName_;
   std::function<void()> beforeEnd_;
   char* argv_[2] = {nullptr, nullptr};
+  std::unique_ptr<OffscreenScreen> screen_;
   std::unique_ptr<Application> session_;
-  std::filesystem::path config_;
 };
 
 }  // namespace win::test
