@@ -38,7 +38,6 @@ function(add_script_test name)
   project_test_schedule(schedule ${ARG_PROCESSORS} ${ARG_TIMEOUT})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ${schedule}
                                           ${ARG_PROPERTIES})
-  if(ARG_ENVIRONMENT)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${ARG_ENVIRONMENT})
-  endif()
+  # The script's own limits (the programs and the display it starts) follow the test's.
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT E2E_TIME_LIMIT=${ARG_TIMEOUT} ${ARG_ENVIRONMENT})
 endfunction()

@@ -23,7 +23,6 @@ else
   write_appconfig "$work/run/appconfig.xml" 640 480
   title="^${name^} 2014"
 fi
-program_limit=50
 source "$here/../support/xvfb.sh"
 source "$here/../support/window_live.sh"
 source "$here/../support/layout.sh"

@@ -11,8 +11,6 @@ run_dir=$2
 sample=$3
 work=$4
 fresh_run_folder "$work" "$run_dir" Pentaro.fx Pentaro107.xpm
-display_limit=110
-program_limit=60
 source "$(dirname "$0")/../support/tour.sh"
 write_config_cfg "$work/run/config.cfg" 640 480
 make_unreadable_projects

@@ -18,8 +18,6 @@ title=$4
 name=$(basename "$program")
 regions="python3 $here/../support/shot_regions.py"
 fresh_run_folder "$work" "$run_dir" FX
-# The display lasts as long as the test may (two starts; slow on a loaded machine).
-display_limit=150
 # The window at (50, 50), 900 x 600, black background (white names), perspective.
 write_appconfig "$work/run/appconfig.xml" 900 600
 # Client pixels below the menu bar (which ends 20 pixels below the window's top),
