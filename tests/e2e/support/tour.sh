@@ -201,21 +201,6 @@ sanitizer_clean() {
   fi
 }
 
-# client_place: the client area's place in client_x, client_y, client_w, client_h.
-client_place() {
-  ui_find client area || fail_with_log "$log" "no client area on the screen (step $steps)"
-  client_x=$ui_x client_y=$ui_y client_w=$ui_w client_h=$ui_h
-}
-# client_box: "WxH+X+Y" of the client area.
-client_box() { client_place; echo "${client_w}x${client_h}+${client_x}+${client_y}"; }
-# client_at <fx> <fy>: the screen point at those fractions (in percent) of the client area,
-# in point_x and point_y; client_point prints it.
-client_at() {
-  client_place
-  point_x=$((client_x + client_w * $1 / 100)) point_y=$((client_y + client_h * $2 / 100))
-}
-client_point() { client_at "$@"; echo "$point_x $point_y"; }
-
 # settle: every popup and dialog closed, the scripted answers used, then a click into
 # the window; the program must be alive and its client area not all background.
 settle() {
@@ -230,26 +215,6 @@ settle() {
   client_at 95 95
   click_xy "$point_x" "$point_y"
   expect_draws
-}
-
-# wait_frames <n>: waits until the program has drawn n frames into its view (the helper
-# counts them); the first may be one it was drawing already. A program that has used 10
-# seconds of processor time, or waited 10 seconds (wait_for), without drawing them does not
-# draw.
-wait_frames() {
-  client_place
-  frames_left=$1 frames_reply=
-  wait_for 10 frames_drawn || fail_with_log "$log" "the view drew no $1 frames (step $steps): $frames_reply"
-}
-# frames_drawn: the frames left come within half a second.
-frames_drawn() {
-  ask frames "$client_x" "$client_y" "$client_w" "$client_h" "$frames_left" 0.5
-  frames_reply=$reply
-  case $reply in
-    ok) return 0 ;;
-    "seen "*) frames_left=$((frames_left - ${reply#seen })) ;;
-  esac
-  return 1
 }
 
 # background_share: the share of the client area that differs from the background (by
@@ -289,20 +254,6 @@ expect_percents() {
   for value in "$@"; do
     [[ $value =~ ^[0-9]+$ ]] && [ "$value" -le 100 ] || fail "'$value' is not a whole percent (step $steps)"
   done
-}
-
-# client_shot <name>: the helper keeps the client area's picture under that name.
-client_shot() { client_place; ask shot "$1" "$client_x" "$client_y" "$client_w" "$client_h"; }
-# client_differs_from <name>: the client area now differs from that picture in more
-# than 0.2% of its pixels (by more than 3%).
-client_differs_from() {
-  ask differs "$1" 3
-  [ $(( ${reply%% *} * 1000 )) -gt $(( ${reply#* } * 2 )) ]
-}
-client_still() {
-  client_shot still
-  wait_frames 2
-  ! client_differs_from still
 }
 
 # expect_view_moves <command...>: once the picture stands still, the command changes it

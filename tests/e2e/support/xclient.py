@@ -18,9 +18,11 @@ Reads requests from standard input, one a line, and answers each with one line:
       the summed squares of the channels' differences).
   shot <name> <x> <y> <width> <height>
       Keeps that part of the screen under the name; "ok".
-  differs <name> <fuzz %>
-      "<n> <all>": how many of all the pixels of the part kept as name now lie farther
-      than fuzz percent from what was kept (ImageMagick's compare -metric AE -fuzz).
+  differs <name> <fuzz %> [<x> <y> <width> <height>]
+      "<n> <all>": how many of all the pixels of the part kept as name (or of the part of
+      it given) now lie farther than fuzz percent from what was kept (ImageMagick's compare
+      -metric AE -fuzz).
+  colours <x> <y> <width> <height>   how many colours that part of the screen shows
   click <x> <y> [button]       the pointer there, a press and a release (button 1 unless given)
   move <x> <y>                 the pointer there
   down <button> | up <button>  a press or a release at the pointer
@@ -294,11 +296,23 @@ class Client:
                        for channel, level in zip(channels, colour)]
         return far_pixels(differences, fuzz) / max(1, len(channels[0]))
 
-    def differs(self, name, fuzz):
+    def differs(self, name, fuzz, part=None):
         box, kept = self.shots[name]
+        if part:
+            x, y, width, height = part
+            if x < box[0] or y < box[1] or x + width > box[0] + box[2] or y + height > box[1] + box[3]:
+                raise ValueError(f"{part} is not inside the picture {name} of {box}")
+            left = x - box[0]
+            kept = [b"".join(channel[(row - box[1]) * box[2] + left:(row - box[1]) * box[2] + left + width]
+                             for row in range(y, y + height)) for channel in kept]
+            box = part
         now = self.pixels(box)
         differences = [absolute_differences(a, b) for a, b in zip(kept, now)]
         return far_pixels(differences, fuzz), len(now[0])
+
+    def colours(self, box):
+        red, green, blue = self.pixels(box)
+        return len(set(zip(red, green, blue)))
 
     # Frames
 
@@ -402,7 +416,10 @@ class Client:
             self.shots[arguments[0]] = (box, self.pixels(box))
             return "ok"
         if verb == "differs":
-            return "%d %d" % self.differs(arguments[0], float(arguments[1]))
+            part = tuple(int(value) for value in arguments[2:6]) or None
+            return "%d %d" % self.differs(arguments[0], float(arguments[1]), part)
+        if verb == "colours":
+            return str(self.colours(tuple(int(value) for value in arguments[:4])))
         if verb == "window":
             return str(self.first_titled(" ".join(arguments)) or "none")
         if verb == "title":

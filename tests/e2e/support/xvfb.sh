@@ -188,6 +188,17 @@ shot() { import -window root "$work/$1.png"; }
 # pixel <shot> <x> <y>: "r,g,b" in 0..255
 pixel() { convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
 
+# expect_geometry_shows <shot> <crop WxH+X+Y>: expect_geometry on a screenshot taken once the
+# program has drawn there (the helper sees more than 2% of it away from black).
+expect_geometry_shows() {
+  local width height x y
+  IFS='x+' read -r width height x y <<<"$2"
+  wait_for 30 drawn_in "$x" "$y" "$width" "$height" || true
+  shot "$1"
+  expect_geometry "$1" "$2"
+}
+drawn_in() { ask share "$@" 0 0 0 8; [ $(( 10#${reply/./} )) -gt 20000 ]; }
+
 # expect_geometry <shot> <crop WxH+X+Y>: more than 2% of the cropped client area
 # is lit on the black background.
 expect_geometry() {
