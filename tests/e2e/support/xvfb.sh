@@ -198,6 +198,8 @@ expect_geometry_shows() {
   expect_geometry "$1" "$2"
 }
 drawn_in() { ask share "$@" 0 0 0 8; [ $(( 10#${reply/./} )) -gt 20000 ]; }
+# shows_colour <x> <y> <r> <g> <b>: the screen shows about that colour there (within 5%).
+shows_colour() { ask share "$1" "$2" 1 1 "$3" "$4" "$5" 5; [ "$reply" = 0.000000 ]; }
 
 # expect_geometry <shot> <crop WxH+X+Y>: more than 2% of the cropped client area
 # is lit on the black background.
