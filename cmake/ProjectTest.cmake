@@ -1,11 +1,12 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TestCode.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TestSchedule.cmake)
 
-# _project_test_executable(name sources libs): a GoogleTest executable of test code in build/tests.
+# _project_test_executable(name sources libs): a GoogleTest executable of test code in
+# build/tests, whose main (tests/support/main) moves into the run folder.
 function(_project_test_executable name sources libs)
   add_executable(${name} ${sources})
   project_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gmock project_test_main)
   project_test_code(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
@@ -14,7 +15,7 @@ endfunction()
 # add_project_test(name SOURCES ... LIBS ... [LABELS ...])
 # A GoogleTest executable registered with CTest; it runs in the run folder so that
 # relative data files ("FX/Effects.fxo" and the like) resolve as they do for the programs.
-project_test_schedule(PROJECT_GTEST_SCHEDULE 1)
+project_test_schedule(PROJECT_GTEST_SCHEDULE 1 1)
 function(add_project_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   _project_test_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}")
@@ -22,6 +23,11 @@ function(add_project_test name)
     WORKING_DIRECTORY ${RUN_DIR}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" ${PROJECT_GTEST_SCHEDULE})
+  project_label_targets("${ARG_LABELS}" ${name})
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(stem ${source} NAME_WE)
+    set_property(GLOBAL APPEND PROPERTY PROJECT_TEST_SOURCES "${stem} ${name}")
+  endforeach()
 endfunction()
 include(GoogleTest)
 

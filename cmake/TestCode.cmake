@@ -70,7 +70,10 @@ function(project_test_code target)
   endif()
   _project_links_qt(uses_qt ${target})
   if(uses_qt)
-    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    # Qt's targets for the shared header's own target, made once (a search costs seconds).
+    if(NOT TARGET project_test_qt_pch)
+      find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    endif()
     _project_test_pch_donor(project_test_qt_pch "${PROJECT_TEST_PCH_HEADERS};${PROJECT_TEST_QT_PCH_HEADERS}"
                             GTest::gtest GTest::gmock Qt6::Widgets)
     target_precompile_headers(${target} REUSE_FROM project_test_qt_pch)

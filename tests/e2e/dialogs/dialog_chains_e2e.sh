@@ -23,7 +23,6 @@ else
   write_appconfig "$work/run/appconfig.xml" 640 480
   title="^${name^} 2014"
 fi
-program_limit=50
 source "$here/../support/xvfb.sh"
 source "$here/../support/window_live.sh"
 source "$here/../support/layout.sh"
@@ -32,29 +31,31 @@ layout=$work/layout.txt
 export WIN_UI_LAYOUT=$layout
 unset WIN_DIALOG_ANSWERS
 
-choose() { click_ui bar "$1"; click_ui item "$2"; }
+# choose <menu> <item>: the screen's picture before the command is kept (dialog_shot), then
+# the clicks.
+choose() { ask shot before-choose 0 0 1024 768; click_ui bar "$1"; click_ui item "$2"; }
 # press <dialog> <button>: a click on the dialog's button, which closes the dialog.
 press() {
   wait_for 10 ui_has dialog "$1" || fail_with_log "$log" "no dialog '$1': $(on_screen)"
   click_ui button "$2"
   wait_for 10 ui_lacks button "$2" || fail_with_log "$log" "'$2' did not close dialog '$1'"
 }
-# dialog_shot <dialog>: once the dialog shows and has the keys, the screen's picture where
-# it is, and that place, for expect_live.
+# dialog_shot <dialog>: once the dialog shows, has the keys and is drawn (more than half of
+# its place differs from the picture before the command), the screen's picture where it
+# is, kept as "dialog" for expect_live.
 dialog_shot() {
   wait_for 10 ui_has dialog "$1" || fail_with_log "$log" "no dialog '$1': $(on_screen)"
   wait_for 10 ui_has focus other || fail_with_log "$log" "dialog '$1' did not get the keys"
-  sleep 0.3
-  awk -v n="$1" '$1 == "dialog" && $2 == n { print $5 "x" $6 "+" $3 "+" $4; exit }' "$layout" >"$work/dialog.box"
-  import -window root -crop "$(cat "$work/dialog.box")" +repage "$work/dialog.png"
+  ui_find dialog "$1" || fail_with_log "$log" "dialog '$1' went: $(on_screen)"
+  dialog_box=("$ui_x" "$ui_y" "$ui_w" "$ui_h")
+  wait_for 10 half_differs before-choose 5 "${dialog_box[@]}" || fail_with_log "$log" "dialog '$1' is not drawn"
+  ask shot dialog "${dialog_box[@]}"
 }
-# redrawn_since <file>: more than half of the place of dialog_shot differs from that picture.
-redrawn_since() {
-  local changed
-  changed=$(import -window root -crop "$(cat "$work/dialog.box")" +repage png:- |
-              compare -metric AE -fuzz 5% "$1" png:- null: 2>&1) || true
-  awk -v n="${changed%% *}" -v all=$(( $(identify -format '%w*%h' "$1") )) 'BEGIN { exit !(n + 0 > all / 2) }'
-}
+# half_differs <picture> <fuzz %> [x y w h]: more than half of the picture (or of that part
+# of it) differs from the screen now.
+half_differs() { ask differs "$@"; [ $(( ${reply%% *} * 2 )) -gt "${reply#* }" ]; }
+# redrawn_since <picture>: more than half of the place of dialog_shot differs from that picture.
+redrawn_since() { half_differs "$1" 5; }
 # expect_live <chain> [picture]: no dialog is left, the main window is live (window_live.sh)
 # and, given the picture that dialog_shot took, the dialogs are gone from the window's
 # picture. Pentaro's title stays as it is, so only its activation is checked there.
@@ -88,12 +89,12 @@ if [ "$name" = pentaro ]; then
   xdotool type --delay 5 "$unreadable"
   xdotool key Return
   press Error OK
-  expect_live "Open (Add) > a file it cannot read > OK" "$work/dialog.png"
+  expect_live "Open (Add) > a file it cannot read > OK" dialog
 
   choose '?' About...
   dialog_shot About
   press About OK
-  expect_live "About > OK" "$work/dialog.png"
+  expect_live "About > OK" dialog
 
   # The keys go to the window: Escape ends the program.
   xdotool key Escape
@@ -120,7 +121,7 @@ if [ "$name" = velmora ]; then
   xdotool key Return
   press Save_As Yes
   press Error OK
-  expect_live "Save onto a read-only file > Yes > OK" "$work/dialog.png"
+  expect_live "Save onto a read-only file > Yes > OK" dialog
   [ "$(cat "$read_only")" = kept ] || fail "the read-only file was changed"
 fi
 
@@ -129,7 +130,7 @@ press Warning OK
 dialog_shot Open
 press Open Cancel
 press Error OK
-expect_live "New > OK > Cancel > OK" "$work/dialog.png"
+expect_live "New > OK > Cancel > OK" dialog
 
 # About shows nothing here: the window is live after its menu all the same.
 choose Help About...

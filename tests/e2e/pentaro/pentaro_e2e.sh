@@ -19,9 +19,8 @@ cd "$work/run"
 log="$work/pentaro.log"
 start_program "$log" "$program" "$sample"
 expect_main_window "^Pentaro$" pentaro "$log"
-shot sample
 # The client area lies below the menu bar.
-expect_geometry sample 800x450+100+150
+expect_geometry_shows sample 800x450+100+150
 
 # Alt+Enter goes full screen (without a window manager the frame keeps its size);
 # the first Escape then only returns to the window.

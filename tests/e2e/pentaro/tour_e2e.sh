@@ -10,8 +10,6 @@ run_dir=$2
 sample=$3
 work=$4
 fresh_run_folder "$work" "$run_dir" Pentaro.fx Pentaro107.xpm
-display_limit=1700
-program_limit=1500
 end_limit=60
 main_title=Pentaro
 # its title shows no figures

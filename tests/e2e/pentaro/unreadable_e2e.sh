@@ -11,30 +11,37 @@ run_dir=$2
 sample=$3
 work=$4
 fresh_run_folder "$work" "$run_dir" Pentaro.fx Pentaro107.xpm
-display_limit=110
-program_limit=60
 source "$(dirname "$0")/../support/tour.sh"
 write_config_cfg "$work/run/config.cfg" 640 480
 make_unreadable_projects
 
-# The program itself, below the time limit's process.
-viewer_pid() { pgrep -P "$demo_pid" || true; }
-resident_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+# resident_kb <pid>: its resident size in kB, in $resident.
+resident_kb() {
+  local key value rest
+  resident=0
+  while read -r key value rest; do
+    [ "$key" != VmRSS: ] || resident=$value
+  done <"/proc/$1/status" 2>/dev/null || true
+}
+# the program itself, below the time limit's process, and its growth since $start
+read_error_or_growth() {
+  ui_has dialog Error && return 0
+  process_of "$demo_pid"
+  resident_kb "$process"
+  [ $((resident - start)) -lt 400000 ] || { grown=1; return 0; }
+  return 1
+}
 
-# expect_read_error <what>: the box "Error" comes within 20 seconds while the program
-# grows by less than 400 MB.
+# expect_read_error <what>: the box "Error" comes (within 20 seconds of the program's
+# processor time or of its waiting, wait_for) while the program grows by less than 400 MB.
 expect_read_error() {
-  local pid rss start
-  start=$(resident_kb "$(viewer_pid)")
-  for _ in $(seq 200); do
-    ui_has dialog Error && break
-    pid=$(viewer_pid)
-    rss=$(resident_kb "${pid:-0}")
-    [ $(( ${rss:-0} - ${start:-0} )) -lt 400000 ] ||
-      fail_with_log "$log" "$1: the program grew from $start to $rss kB instead of showing the read error"
-    sleep 0.1
-  done
-  ui_has dialog Error || fail_with_log "$log" "$1: no read-error box (the program waits: $(cat "/proc/$(viewer_pid)/wchan" 2>/dev/null))"
+  local start grown=0
+  process_of "$demo_pid"
+  resident_kb "$process"
+  start=$resident
+  wait_for 20 read_error_or_growth ||
+    fail_with_log "$log" "$1: no read-error box (the program waits: $(cat "/proc/$process/wchan" 2>/dev/null))"
+  [ "$grown" = 0 ] || fail_with_log "$log" "$1: the program grew from $start to $resident kB instead of showing the read error"
 }
 
 cd "$work/run"

@@ -9,8 +9,6 @@ run_dir=$2
 sample=$3
 work=$4
 fresh_run_folder "$work" "$run_dir" FX
-display_limit=1700
-program_limit=1500
 end_limit=60
 source "$(dirname "${BASH_SOURCE[0]}")/tour.sh"
 

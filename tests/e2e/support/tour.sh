@@ -46,7 +46,9 @@ tour_launch() {
 watch_memory() {
   local parent=$1 pid key value rest
   while kill -0 "$parent" 2>/dev/null; do
-    for pid in $(cat "/proc/$parent/task/$parent/children" 2>/dev/null); do
+    pid=
+    read -r pid rest <"/proc/$parent/task/$parent/children" 2>/dev/null || true
+    if [ -n "$pid" ]; then
       while read -r key value rest; do
         [ "$key" = VmRSS: ] || continue
         if [ "$value" -gt $(( ${memory_limit_mb:-2048} * 1024 )) ]; then
@@ -54,7 +56,7 @@ watch_memory() {
           kill -9 "$pid"
         fi
       done <"/proc/$pid/status" 2>/dev/null || true
-    done
+    fi
     nap 0.5
   done
 }
@@ -101,13 +103,12 @@ choose_path() {
 
 # expect_state_of <name> <menu> <checked|unchecked|gray|enabled>: an open popup's item shows that.
 expect_state_of() {
-  local tag name x y w h check enabled menu
-  read -r tag name x y w h check enabled menu <<<"$(ui_line item "$1" "$2")"
+  ui_find item "$1" "$2" || fail "'$1' in '$2' is not on the screen (step $steps)"
   case $3 in
-    checked) [ "$check" = checked ] ;;
-    unchecked) [ "$check" = unchecked ] || [ "$check" = plain ] ;;
-    gray | enabled) [ "$enabled" = "$3" ] ;;
-  esac || fail "'$1' in '$2' shows '$check $enabled', not '$3' (step $steps)"
+    checked) [ "$ui_check" = checked ] ;;
+    unchecked) [ "$ui_check" = unchecked ] || [ "$ui_check" = plain ] ;;
+    gray | enabled) [ "$ui_enabled" = "$3" ] ;;
+  esac || fail "'$1' in '$2' shows '$ui_check $ui_enabled', not '$3' (step $steps)"
 }
 
 # expect_item <state> <bar> <popup path...> <item>: opens the menus, checks the item, closes them.
@@ -125,28 +126,28 @@ expect_item() {
   close_popups
 }
 
-# open_menus: how many popup menus the layout shows.
-open_menus() {
-  local tag name x y w h check enabled menu seen=" "
+# count_open_menus: how many popup menus the layout shows, in open_menus.
+count_open_menus() {
+  local tag name x y w h check enabled menu seen=" " titles
   while read -r tag name x y w h check enabled menu; do
     [ "$tag" = item ] && [[ $seen != *" $menu "* ]] && seen+="$menu "
   done <"$layout"
-  local titles
   read -ra titles <<<"$seen"
-  echo "${#titles[@]}"
+  open_menus=${#titles[@]}
 }
-fewer_menus_than() { [ "$(open_menus)" -lt "$1" ]; }
+fewer_menus_than() { count_open_menus; [ "$open_menus" -lt "$1" ]; }
 
 # close_popups: Escape closes one level of open menus at a time. The next Escape waits
 # until the last one has closed its level: one sent ahead of a slow program would reach
 # the window instead (ending the program).
 close_popups() {
   local open
-  open=$(open_menus)
-  while [ "$open" -gt 0 ]; do
-    xdotool key Escape
+  count_open_menus
+  while [ "$open_menus" -gt 0 ]; do
+    open=$open_menus
+    ask key Escape
     wait_for 30 fewer_menus_than "$open" || fail "the menus did not close on Escape (step $steps)"
-    open=$(open_menus)
+    count_open_menus
   done
 }
 
@@ -181,13 +182,11 @@ press() {
 # expect_window_live: after a chain of dialogs, with no click, the main window is live
 # (window_live.sh): active, and where its title counts frames, that count changes.
 expect_window_live() {
-  local problem
+  local check=window_live
   : "${main_title:?the tour names the title of its main window in main_title}"
-  if [ "${title_frames:-1}" = 1 ]; then
-    problem=$(window_live "^$main_title" 2>&1 >/dev/null)
-  else
-    problem=$(window_active "^$main_title" 2>&1 >/dev/null)
-  fi || fail_with_log "$log" "after the dialogs (step $steps): $problem"
+  [ "${title_frames:-1}" = 1 ] || check=window_active
+  "$check" "^$main_title" 2>"$work/live.txt" >/dev/null ||
+    fail_with_log "$log" "after the dialogs (step $steps): $(<"$work/live.txt")"
 }
 
 expect_alive() {
@@ -197,22 +196,9 @@ expect_alive() {
 }
 
 sanitizer_clean() {
-  if grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|SUMMARY: UndefinedBehaviorSanitizer' "$log"; then
+  if [[ $(<"$log") =~ ERROR:\ AddressSanitizer|runtime\ error:|ERROR:\ LeakSanitizer|SUMMARY:\ UndefinedBehaviorSanitizer ]]; then
     fail_with_log "$log" "sanitizer report (step $steps)"
   fi
-}
-
-# client_box: "WxH+X+Y" of the client area.
-client_box() {
-  local tag name x y w h rest
-  read -r tag name x y w h rest <<<"$(ui_line client area)"
-  echo "${w}x${h}+${x}+${y}"
-}
-# client_point <fx> <fy>: the screen point at those fractions (in percent) of the client area.
-client_point() {
-  local tag name x y w h rest
-  read -r tag name x y w h rest <<<"$(ui_line client area)"
-  echo $((x + w * $1 / 100)) $((y + h * $2 / 100))
 }
 
 # settle: every popup and dialog closed, the scripted answers used, then a click into
@@ -226,49 +212,38 @@ settle() {
   # back later; a menu opened before that would close with it
   wait_for 10 ui_lacks focus other || true
   expect_alive
-  read -r x y <<<"$(client_point 95 95)"
-  click_xy "$x" "$y"
+  client_at 95 95
+  click_xy "$point_x" "$point_y"
   expect_draws
 }
 
-# wait_frames <n>: waits until the program has drawn n frames into its view (frames.py,
-# one for the tour); the first may be one it was drawing already. A program that draws
-# nothing for 10 seconds does not draw.
-coproc FRAME_COUNTER { exec python3 "$(dirname "${BASH_SOURCE[0]}")/frames.py"; }
-helper_pid=$FRAME_COUNTER_PID
-wait_frames() {
-  local tag name x y w h rest reply
-  read -r tag name x y w h rest <<<"$(ui_line client area)"
-  echo "$x $y $w $h $1 10" >&"${FRAME_COUNTER[1]}"
-  read -rt 20 -u "${FRAME_COUNTER[0]}" reply || fail "the frame counter does not answer (step $steps)"
-  [ "$reply" = ok ] || fail_with_log "$log" "the view drew no $1 frames in 10 s (step $steps): $reply"
-}
-
-# background_share: the share of the client area that differs from the background.
+# background_share: the share of the client area that differs from the background (by
+# more than 6%), in millionths.
 background_share() {
-  convert "x:root[$(client_box)]" -fuzz 6% -fill black -opaque "rgb($background)" -fill white +opaque black \
-    -colorspace gray -format "%[fx:mean]" info:
+  local red green blue
+  client_place
+  IFS=, read -r red green blue <<<"$background"
+  ask share "$client_x" "$client_y" "$client_w" "$client_h" "$red" "$green" "$blue" 6
+  share=$(( 10#${reply/./} ))
 }
 
 # expect_draws: more than 0.5% of the client area differs from the background.
 expect_draws() {
-  local share
   wait_frames 2
   expect_alive
-  share=$(background_share)
-  awk -v v="$share" 'BEGIN { exit !(v > 0.005) }' || {
+  background_share
+  [ "$share" -gt 5000 ] || {
     import -window root "$work/blank-step-$steps.png"
-    fail_with_log "$log" "the client area shows only background after step $steps (share $share)"
+    fail_with_log "$log" "the client area shows only background after step $steps (share $share millionths)"
   }
 }
 
 # expect_background_shows: at least 5% of the client area is the background colour.
 expect_background_shows() {
-  local share
-  share=$(background_share)
-  awk -v v="$share" 'BEGIN { exit !(v < 0.95) }' || {
+  background_share
+  [ "$share" -lt 950000 ] || {
     import -window root "$work/no-background-step-$steps.png"
-    fail_with_log "$log" "the background rgb($background) does not show after step $steps (share $share)"
+    fail_with_log "$log" "the background rgb($background) does not show after step $steps (share $share millionths)"
   }
 }
 
@@ -281,29 +256,13 @@ expect_percents() {
   done
 }
 
-# client_shot [file]: the client area's picture, to standard output without a file.
-client_shot() { convert "x:root[$(client_box)]" +repage "${1:-png:-}"; }
-# client_differs_from <file>: the client area now differs from that picture in more
-# than 0.2% of its pixels.
-client_differs_from() {
-  local box changed
-  box=$(client_box)
-  changed=$(client_shot | compare -metric AE -fuzz 3% "$1" png:- null: 2>&1) || true
-  awk -v n="${changed%% *}" -v area="${box%%+*}" 'BEGIN { split(area, wh, "x"); exit !(n + 0 > 0.002 * wh[1] * wh[2]) }'
-}
-client_still() {
-  client_shot "$work/still.png"
-  wait_frames 2
-  ! client_differs_from "$work/still.png"
-}
-
 # expect_view_moves <command...>: once the picture stands still, the command changes it
 # within 10 seconds. A view that keeps moving by itself (a turning mode) is not checked.
 # Each look for a still picture takes two screenshots, so they are counted, not timed:
 # 8 looks, or one where an earlier call of the same step found the view moving by itself.
 turning_step=
 expect_view_moves() {
-  local before=$work/before-move.png looks=0 most=8
+  local looks=0 most=8
   [ "$turning_step" != "$steps" ] || most=1
   until client_still; do
     looks=$((looks + 1))
@@ -314,9 +273,9 @@ expect_view_moves() {
       return 0
     fi
   done
-  client_shot "$before"
+  client_shot before-move
   "$@"
-  wait_for 10 client_differs_from "$before" || {
+  wait_for 10 client_differs_from before-move || {
     import -window root "$work/still-step-$steps.png"
     fail_with_log "$log" "the view did not move on '$*' (step $steps)"
   }
@@ -326,33 +285,33 @@ expect_view_moves() {
 drag() {
   [ $# -eq 4 ] || [ $# -eq 5 ] || fail "drag takes from x% y%, to x% y% and a button: '$*' (step $steps)"
   expect_percents "$1" "$2" "$3" "$4"
-  local button=${5:-1} x0 y0 x1 y1 moves=()
+  local button=${5:-1} x0 y0
   [[ $button =~ ^[1-3]$ ]] || fail "drag: '$button' is not a mouse button (step $steps)"
-  read -r x0 y0 <<<"$(client_point "$1" "$2")"
-  read -r x1 y1 <<<"$(client_point "$3" "$4")"
-  for i in 1 2 3 4 5; do
-    moves+=(mousemove $((x0 + (x1 - x0) * i / 5)) $((y0 + (y1 - y0) * i / 5)) sleep 0.02)
-  done
-  xdotool mousemove "$x0" "$y0" mousedown "$button" "${moves[@]}" mouseup "$button"
+  client_at "$1" "$2"
+  x0=$point_x y0=$point_y
+  client_at "$3" "$4"
+  # five moves, each followed by a pause of 20 ms
+  ask drag "$button" "$x0" "$y0" "$point_x" "$point_y" 5 20
 }
 
 # wheel <clicks> <up|down> at the centre of the client area.
 wheel() {
   [ $# -eq 2 ] && [[ $1 =~ ^[1-9][0-9]*$ ]] && { [ "$2" = up ] || [ "$2" = down ]; } ||
     fail "wheel takes a count of clicks and up or down: '$*' (step $steps)"
-  local x y button=4
+  local button=4
   [ "$2" = down ] && button=5
-  read -r x y <<<"$(client_point 50 50)"
-  xdotool mousemove "$x" "$y" click --repeat "$1" --delay 30 "$button"
+  client_at 50 50
+  ask move "$point_x" "$point_y"
+  ask buttons "$button" "$1" 30
 }
 
 # finish_with_escape: Escape in the window ends the program with exit code 0.
 finish_with_escape() {
-  read -r x y <<<"$(client_point 50 50)"
+  client_at 50 50
   # a click first, so that the window has the keyboard focus
-  click_xy "$x" "$y"
+  click_xy "$point_x" "$point_y"
   wait_for 10 ui_has focus client || fail_with_log "$log" "the view did not take the keys: $(grep '^focus' "$layout")"
-  xdotool key Escape
+  ask key Escape
   finish "Escape"
 }
 
@@ -366,16 +325,16 @@ finish_with_escape_after_menus() {
 }
 
 finish() {
-  expect_clean_end "$(basename "$program")" "$1" "$log"
+  expect_clean_end "${program##*/}" "$1" "$log"
   sanitizer_clean
 }
 
 # The clicks and drags of a mouse tool: a click at a few places, a left and a right drag.
 tool_gestures() {
-  local x y
+  local spot
   for spot in "50 50" "40 45" "60 55" "50 50"; do
-    read -r x y <<<"$(client_point $spot)"
-    click_xy "$x" "$y"
+    client_at $spot
+    click_xy "$point_x" "$point_y"
   done
   # each drag is undone by its reverse, so that the camera ends where it began
   drag 30 30 60 60
@@ -399,9 +358,10 @@ run_row() {
   local en es actions path empty=0 shown=0 recoloured=0
   IFS='|' read -r en es actions <<<"$2"
   if [ "$1" = 1 ]; then path=$en; else path=$es; fi
-  path=$(echo $path)
-  [ -n "$path" ] || return 0
   local parts
+  # the path without its blanks
+  read -r path <<<"$path"
+  [ -n "$path" ] || return 0
   IFS='>' read -ra parts <<<"$path"
   local expect_state=
   for action in $actions; do
@@ -445,7 +405,7 @@ run_row() {
 run_rows() {
   local row
   while IFS= read -r row; do
-    if [ -n "$(echo $row)" ]; then run_row "$1" "$row"; fi
+    if [[ $row =~ [^[:space:]] ]]; then run_row "$1" "$row"; fi
   done <<<"$2"
 }
 

@@ -18,8 +18,6 @@ title=$4
 name=$(basename "$program")
 regions="python3 $here/../support/shot_regions.py"
 fresh_run_folder "$work" "$run_dir" FX
-# The display lasts as long as the test may (two starts; slow on a loaded machine).
-display_limit=150
 # The window at (50, 50), 900 x 600, black background (white names), perspective.
 write_appconfig "$work/run/appconfig.xml" 900 600
 # Client pixels below the menu bar (which ends 20 pixels below the window's top),
@@ -60,23 +58,28 @@ KVX
   t3_record North 16711680 0,100,0,100,100,0,0,100,100 100,100,0,100,100,100,0,100,100
 } >"$work/box faces.KVX"
 
+layout=$work/layout.txt
+export WIN_UI_LAYOUT=$layout
 source "$here/../support/xvfb.sh"
+source "$here/../support/layout.sh"
 cd "$work/run"
 log="$work/$name.log"
 
 click_at() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; }
-# View > Camera View To > the view at that place below 3D, by keys once View is open.
+# View > Camera View To > the view at that place below 3D, by keys once View is open;
+# then two frames drawn once the menus have closed and the view has the keys.
 choose_view() {
   click_at 147 58
-  sleep 0.5
+  wait_for 10 ui_has item Camera_View_To View || fail_with_log "$log" "the View menu did not open: $(on_screen)"
   xdotool key Down Down Down Right
-  sleep 0.3
+  wait_for 10 ui_has item 3D Camera_View_To || fail_with_log "$log" "the Camera View To menu did not open: $(on_screen)"
   for _ in $(seq "$1"); do xdotool key Down; done
   xdotool key Return
-  sleep 0.3
+  wait_for 10 popups_closed || fail_with_log "$log" "the menus stayed open: $(on_screen)"
   # A click into the window gives it back the keyboard and the frames.
   click_at 500 620
-  sleep 1.5
+  wait_for 10 ui_has focus client || fail_with_log "$log" "the view did not take the keys: $(grep '^focus' "$layout")"
+  wait_frames 2
 }
 near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(d <= t && d >= -t) }'; }
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
@@ -135,6 +138,9 @@ end_on_escape
 # (ambient 3 x 0.4 x 0.3 + diffuse 0.8 x 0.3 x the sum of the lights' cosines on
 # that face), the lights' directions as the camera gives them.
 start_on "$work/box faces.KVX"
+client_place
+wait_for 30 drawn_in "$client_x" "$client_y" "$client_w" "$client_h" || fail_with_log "$log" "the box does not show"
+client_shot before-orbit
 xdotool mousemove 350 380
 sleep 0.2
 xdotool mousedown 1
@@ -142,7 +148,9 @@ sleep 0.2
 xdotool mousemove 530 380
 sleep 0.2
 xdotool mouseup 1
-sleep 1.5
+# the view turns, then stands still
+wait_for 10 client_differs_from before-orbit || fail_with_log "$log" "the drag did not turn the view"
+wait_for 10 client_still || fail_with_log "$log" "the view did not stand still after the drag"
 shot faces
 values=$($regions faces "$work/faces.png" "$client")
 echo "faces top, west, north: $values"

@@ -22,9 +22,8 @@ cd "$work/run"
 log="$work/$name.log"
 start_program "$log" "$program" "$sample"
 expect_main_window "$title" "$name" "$log"
-shot sample
 # The client area lies below the menu bar.
-expect_geometry sample 800x480+100+130
+expect_geometry_shows sample 800x480+100+130
 
 # Escape closes the program like Exit.
 xdotool mousemove 450 350

@@ -5,6 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/menu_demo.sh" "$@" --device
 
+wait_for 10 shows_colour "$(centre_x client area)" "$(centre_y client area)" 255 128 0 || true
 shot frame
 for point in "$(centre_x client area) $(centre_y client area)" \
              "$(( $(field client area 3) + 2 )) $(( $(field client area 4) + 2 ))"; do

@@ -12,6 +12,7 @@ crop() { convert "$work/$1.png" -crop "$4x$5+$2+$3" +repage "$work/$6.png"; }
 
 # The GL client area shows the clear colour (0, 128, 255), give or take rounding.
 cx=$(centre_x client area); cy=$(centre_y client area)
+wait_for 10 shows_colour "$cx" "$cy" 0 128 255 || true
 shot start
 rgb=$(pixel start "$cx" "$cy")
 IFS=, read -r r g b <<<"$rgb"
@@ -20,9 +21,12 @@ IFS=, read -r r g b <<<"$rgb"
 # Open File and take the "Check me" row unchecked.
 click_at "$(centre_x bar File)" "$(centre_y bar File)"
 wait_for 10 layout_has "^item Check_me" || fail "File menu did not open"
-sleep 0.5
-shot unchecked
 read -r ix iy iw ih <<<"$(field item Check_me 3) $(field item Check_me 4) $(field item Check_me 5) $(field item Check_me 6)"
+# the row is drawn once it shows the colours of a text
+row_drawn() { ask colours "$ix" "$iy" "$iw" "$ih"; [ "$reply" -ge 3 ]; }
+wait_for 10 row_drawn || true
+ask shot row "$ix" "$iy" "$iw" "$ih"
+shot unchecked
 crop unchecked "$ix" "$iy" "$iw" "$ih" row_unchecked
 crop start "$ix" "$iy" "$iw" "$ih" row_closed
 colours=$(convert "$work/row_unchecked.png" -format %k info:)
@@ -37,7 +41,9 @@ wait_for 10 commands_have 40001 || fail "command 40001 did not arrive"
 sleep 0.3
 click_at "$(centre_x bar File)" "$(centre_y bar File)"
 wait_for 10 layout_has "^item Check_me" || fail "File menu did not open again"
-sleep 0.5
+# the row is drawn again once it differs from the unchecked one
+row_changed() { ask differs row 0; [ "${reply%% *}" -gt 10 ]; }
+wait_for 10 row_changed || true
 shot checked
 crop checked "$ix" "$iy" "$iw" "$ih" row_checked
 diff=$(compare -metric AE "$work/row_unchecked.png" "$work/row_checked.png" null: 2>&1 || true)
