@@ -49,6 +49,13 @@ gpu::Device& SharedDevice() {
 
 }  // namespace
 
+// The device is made before the first input, so that its start (long on a busy
+// machine) does not count against an input's time limit.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  SharedDevice();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static const char* const extensions[] = {"obj", "dxf", "3ds"};
