@@ -172,7 +172,7 @@ TEST_F(FrameMessages, DeactivationAndDraggingStopTheTimer) {
   }
 }
 
-TEST(FrameQuit, EscapeAndExitDestroyTheWindowAndQuitWithCodeZero) {
+TEST(FrameMessagesQuit, EscapeAndExitDestroyTheWindowAndQuitWithCodeZero) {
   for (const bool escape : {true, false}) {
     SCOPED_TRACE(escape ? "Escape" : "Exit");
     TempRunFolder folder(SettingsFile{}.Xml());

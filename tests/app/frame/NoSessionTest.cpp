@@ -8,7 +8,7 @@
 namespace frame_test {
 namespace {
 
-TEST(StartUpWithoutSession, ClassAndProgressWindowFailuresAreReported) {
+TEST(NoSession, ClassAndProgressWindowFailuresAreReported) {
   ASSERT_FALSE(win::UiAvailable());
   TempRunFolder folder(SettingsFile{}.Xml());
   win::DialogScript script;

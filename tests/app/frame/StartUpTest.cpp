@@ -328,7 +328,7 @@ TEST(StartUp, ProgressWindowIsCentredOnTheClientAreaWithTheSavingRange) {
   EXPECT_EQ(app.mProgressWindow, nullptr);
 }
 
-TEST(FrameTimer, StoppedTimeDoesNotCount) {
+TEST(StartUpFrameTimer, StoppedTimeDoesNotCount) {
   FrameTimer timer;
   EXPECT_EQ(timer.DeltaTime(), -1.0);
   timer.Reset();
@@ -349,7 +349,7 @@ TEST(FrameTimer, StoppedTimeDoesNotCount) {
 // The loop resets the timer as it starts. A dialog before it (the Open dialog of an
 // empty command line) stopped and started the timer: that time lies before the reset
 // and is not taken off the time after it.
-TEST(FrameTimer, ResetCountsFromItselfWhateverWasStoppedBefore) {
+TEST(StartUpFrameTimer, ResetCountsFromItselfWhateverWasStoppedBefore) {
   FrameTimer timer;
   timer.Reset();
   timer.Stop();
@@ -360,7 +360,7 @@ TEST(FrameTimer, ResetCountsFromItselfWhateverWasStoppedBefore) {
   EXPECT_GE(timer.TotalTime(), 0.0);
 }
 
-TEST(FrameStats, TitleShowsTheFramesOfTheLastSecondAndTheirReciprocal) {
+TEST(StartUpFrameStats, TitleShowsTheFramesOfTheLastSecondAndTheirReciprocal) {
   TempRunFolder folder(SettingsFile{}.Xml());
   win::DialogScript script;
   RecordingApp app;

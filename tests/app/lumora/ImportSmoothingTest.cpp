@@ -35,9 +35,9 @@ struct TextureCase {
   bool loads;
 };
 
-class LumoraTextures : public LumoraApp, public ::testing::WithParamInterface<TextureCase> {};
+class LumoraImportSmoothingTextures : public LumoraApp, public ::testing::WithParamInterface<TextureCase> {};
 
-TEST_P(LumoraTextures, AreLookedForInTheModelFilesFolder) {
+TEST_P(LumoraImportSmoothingTextures, AreLookedForInTheModelFilesFolder) {
   const TextureCase& c = GetParam();
   StartUpWith("");
   WriteFile("model/m.mtl", Material(c.textureName));
@@ -53,7 +53,7 @@ TEST_P(LumoraTextures, AreLookedForInTheModelFilesFolder) {
   EXPECT_EQ(item.texture != nullptr, c.loads) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LumoraTextures,
+INSTANTIATE_TEST_SUITE_P(Cases, LumoraImportSmoothingTextures,
                          ::testing::Values(TextureCase{"a bare name beside the model", "t.ppm", "t.ppm", true},
                                            TextureCase{"a name with its own folder", "tex/t.ppm", "tex/t.ppm", true},
                                            TextureCase{"a missing file", "none.ppm", "", false},
@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LumoraTextures,
                            return "Case" + std::to_string(param.index);
                          });
 
-TEST_F(LumoraApp, ModelOpenedByABareNameFindsItsTextureInTheCurrentDirectory) {
+using LumoraImportSmoothing = LumoraApp;
+
+TEST_F(LumoraImportSmoothing, ModelOpenedByABareNameFindsItsTextureInTheCurrentDirectory) {
   StartUpWith("");
   WriteFile("model/m.mtl", Material("t.ppm"));
   WriteFile("model/t.ppm", TinyTexture());
@@ -86,7 +88,7 @@ std::string TwoItems(const std::string& first, const std::string& second) {
   return TrianglesRecord(first, {"0,0,0,10,0,0,0,10,0"}, 255) + TrianglesRecord(second, {"0,0,0,0,10,0,0,0,10"}, 255);
 }
 
-class LumoraSmoothing : public LumoraApp {
+class LumoraImportSmoothingNormals : public LumoraApp {
  protected:
   ZuGeometryObject* Open(const std::string& content) {
     StartUpWith(WriteFile("pit.KVX", content));
@@ -113,7 +115,7 @@ class LumoraSmoothing : public LumoraApp {
   }
 };
 
-TEST_F(LumoraSmoothing, SharedPositionsOfTwoItemsGetOneMeanAndSwitchingOffRestoresThem) {
+TEST_F(LumoraImportSmoothingNormals, SharedPositionsOfTwoItemsGetOneMeanAndSwitchingOffRestoresThem) {
   ZuGeometryObject* object = Open(TwoItems("North", "South"));
   ASSERT_NE(object, nullptr);
   const std::vector<math::float3> flat = NormalsAt(*object, {0.0f, 0.0f, 0.0f});
@@ -131,7 +133,7 @@ TEST_F(LumoraSmoothing, SharedPositionsOfTwoItemsGetOneMeanAndSwitchingOffRestor
   }
 }
 
-TEST_F(LumoraSmoothing, HiddenAndBarrasItemsAreSmoothedWithTheObject) {
+TEST_F(LumoraImportSmoothingNormals, HiddenAndBarrasItemsAreSmoothedWithTheObject) {
   ZuGeometryObject* object = Open(TwoItems("Barras", "Hidden"));
   ASSERT_NE(object, nullptr);
   // Only "Barras" is visible: nothing qualifies.
@@ -146,7 +148,7 @@ TEST_F(LumoraSmoothing, HiddenAndBarrasItemsAreSmoothedWithTheObject) {
   ExpectOneMean(NormalsAt(*object, {0.0f, 0.0f, 0.0f}));
 }
 
-TEST_F(LumoraSmoothing, PitsSmoothingLeavesUpFacingVerticesOutOfTheMean) {
+TEST_F(LumoraImportSmoothingNormals, PitsSmoothingLeavesUpFacingVerticesOutOfTheMean) {
   // A floor facing up and a wall meeting it along an edge.
   ZuGeometryObject* object = Open(TrianglesRecord("Floor", {"0,0,0,0,10,0,10,0,0"}, 255) +
                                   TrianglesRecord("Wall", {"0,0,0,0,0,10,0,10,0"}, 255) +
@@ -167,7 +169,7 @@ TEST_F(LumoraSmoothing, PitsSmoothingLeavesUpFacingVerticesOutOfTheMean) {
   EXPECT_NE(pits[1], flat[1]);
 }
 
-TEST_F(LumoraSmoothing, NewTurnsSmoothingOffForTheFilesItOpens) {
+TEST_F(LumoraImportSmoothingNormals, NewTurnsSmoothingOffForTheFilesItOpens) {
   ZuGeometryObject* object = Open(TwoItems("North", "South"));
   ASSERT_NE(object, nullptr);
   SendCommand(*app, cmd::Smoothing);

@@ -67,9 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    L"DHole Names",
                                    L"Axis"}));
 
-using LumoraCommands = LumoraApp;
+using LumoraMenusActions = LumoraApp;
 
-TEST_F(LumoraCommands, AxisTogglesTheFlagAndTheTickAndSurvivesALanguageSwitch) {
+TEST_F(LumoraMenusActions, AxisTogglesTheFlagAndTheTickAndSurvivesALanguageSwitch) {
   StartUpWith("");
   ASSERT_NE(app->GetMenu(), nullptr);
   EXPECT_TRUE(app->mAxisVisible);
@@ -89,7 +89,7 @@ TEST_F(LumoraCommands, AxisTogglesTheFlagAndTheTickAndSurvivesALanguageSwitch) {
   EXPECT_TRUE(app->GetMenu()->IsChecked(cmd::Axis));
 }
 
-TEST_F(LumoraCommands, NewAsksWithTheViewersTextAndCancelKeepsTheModels) {
+TEST_F(LumoraMenusActions, NewAsksWithTheViewersTextAndCancelKeepsTheModels) {
   const std::string path = WriteFile("one.KVX", TrianglesRecord("Pit", {"0,0,0,10,0,0,10,10,0"}, 255));
   StartUpWith(path);
   ASSERT_EQ(app->Models().size(), 2u);
@@ -111,7 +111,7 @@ TEST_F(LumoraCommands, NewAsksWithTheViewersTextAndCancelKeepsTheModels) {
   EXPECT_EQ(app->NamedItemCount(), 0);
 }
 
-TEST_F(LumoraCommands, NewEmptiesTheObjectMenusAndTheTransparentPassAndNumbersFromTheStartAgain) {
+TEST_F(LumoraMenusActions, NewEmptiesTheObjectMenusAndTheTransparentPassAndNumbersFromTheStartAgain) {
   StartUpWith(WriteFile("two.KVX", TrianglesRecord("North", {"0,0,0,10,0,0,10,10,0"}, 255) +
                                        TrianglesRecord("South", {"0,0,0,0,10,0,0,0,10"}, 255)));
   SendCommand(*app, 61002);  // South transparent
@@ -136,7 +136,7 @@ TEST_F(LumoraCommands, NewEmptiesTheObjectMenusAndTheTransparentPassAndNumbersFr
   }
 }
 
-TEST_F(LumoraCommands, ToolAndSaveNumbersReachNoToolAndWriteNothing) {
+TEST_F(LumoraMenusActions, ToolAndSaveNumbersReachNoToolAndWriteNothing) {
   const std::string path = WriteFile("one.KVX", TrianglesRecord("Pit", {"0,0,0,10,0,0,10,10,0"}, 255));
   StartUpWith(path);
   for (const std::uint32_t command : {cmd::Save, cmd::PickTriangles, cmd::DrawLines, cmd::DeleteTriangles}) {
@@ -147,7 +147,7 @@ TEST_F(LumoraCommands, ToolAndSaveNumbersReachNoToolAndWriteNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
-TEST_F(LumoraCommands, ItemEntriesFollowTheItemsThroughTheCopiedLists) {
+TEST_F(LumoraMenusActions, ItemEntriesFollowTheItemsThroughTheCopiedLists) {
   const std::string path = WriteFile("two.KVX", TrianglesRecord("North", {"0,0,0,10,0,0,10,10,0"}, 255) +
                                                     TrianglesRecord("South", {"0,0,0,0,10,0,0,0,10"}, 255));
   StartUpWith(path);
@@ -184,7 +184,7 @@ TEST_F(LumoraCommands, ItemEntriesFollowTheItemsThroughTheCopiedLists) {
 
 // The viewer's Qt menu bar follows its menu in place: chosen entries, the language switch
 // replacing the whole menu, and New cutting the entries back.
-TEST_F(LumoraCommands, TheQtMenuBarFollowsEveryChangeOfTheMenuInPlace) {
+TEST_F(LumoraMenusActions, TheQtMenuBarFollowsEveryChangeOfTheMenuInPlace) {
   StartUpWith(WriteFile("two.KVX", TrianglesRecord("North", {"0,0,0,10,0,0,10,10,0"}, 255) +
                                        TrianglesRecord("South", {"0,0,0,0,10,0,0,0,10"}, 255)));
   win::Window& window = *app->GetMainWindow();
@@ -208,7 +208,7 @@ TEST_F(LumoraCommands, TheQtMenuBarFollowsEveryChangeOfTheMenuInPlace) {
 // As in the editor: a kind whose 1000 numbers are taken gives its further items no
 // number and no entry (the next kind's popup stays its own), and they still follow
 // All and None.
-TEST_F(LumoraCommands, AFullKindSpillsIntoNoOtherKind) {
+TEST_F(LumoraMenusActions, AFullKindSpillsIntoNoOtherKind) {
   std::string project;
   for (int i = 1; i <= 1001; ++i) project += TrianglesRecord("T" + std::to_string(i), {"0,0,0,10,0,0,10,10,0"}, 255);
   project += LinesRecord("Contour", {"0,0,0,10,10,0"}, 65280);

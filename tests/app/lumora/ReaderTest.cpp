@@ -18,7 +18,7 @@ struct NamesCase {
   std::vector<std::string> names;
 };
 
-class LumoraNames : public LumoraApp, public ::testing::WithParamInterface<NamesCase> {};
+class LumoraReaderNames : public LumoraApp, public ::testing::WithParamInterface<NamesCase> {};
 
 const ZuGeometryObject* ObjectOfKind(const Model& model, std::uint32_t kind) {
   for (const ZuGeometryObject* object : model.Objects()) {
@@ -27,7 +27,7 @@ const ZuGeometryObject* ObjectOfKind(const Model& model, std::uint32_t kind) {
   return nullptr;
 }
 
-TEST_P(LumoraNames, ReadsTheNamesAndLeavesTheNextRecordWhole) {
+TEST_P(LumoraReaderNames, ReadsTheNamesAndLeavesTheNextRecordWhole) {
   const NamesCase& c = GetParam();
   StartUpWith("");
   const std::string path =
@@ -47,7 +47,7 @@ TEST_P(LumoraNames, ReadsTheNamesAndLeavesTheNextRecordWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LumoraNames,
+    Cases, LumoraReaderNames,
     ::testing::Values(
         NamesCase{"one blank: two tokens", {"1,2,3,\"Dh one\""}, 1, {"Dh one"}},
         NamesCase{"two blanks: three tokens", {"1,2,3,\"a b c\"", "4,5,6,\"d\""}, 2, {"a b c", "d"}},
@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"a count of 0 reads no label", {}, 0, {}}),
     [](const ::testing::TestParamInfo<NamesCase>& param) { return "Case" + std::to_string(param.index); });
 
-using LumoraNamesAtEnd = LumoraApp;
+using LumoraReaderNamesAtEnd = LumoraApp;
 
-TEST_F(LumoraNamesAtEnd, ANameCutOffByTheEndOfTheFileKeepsWhatWasRead) {
+TEST_F(LumoraReaderNamesAtEnd, ANameCutOffByTheEndOfTheFileKeepsWhatWasRead) {
   StartUpWith("");
   const std::string path = WriteFile("holes.KVX", DrillHoleRecords("H1", {"0,0,0,0,0,-50"},
                                                                    {"1,2,3,\"first\"", "4,5,6,\"Dh two"}, 3));
@@ -78,7 +78,9 @@ TEST_F(LumoraNamesAtEnd, ANameCutOffByTheEndOfTheFileKeepsWhatWasRead) {
 
 // A project name that is no regular file is a file not found; a model name of that
 // kind is not imported, with no word; nothing waits, and the scene stays.
-TEST_F(LumoraApp, ANameThatIsNoRegularFileChangesNothing) {
+using LumoraReader = LumoraApp;
+
+TEST_F(LumoraReader, ANameThatIsNoRegularFileChangesNothing) {
   StartUpWith(WriteFile("a.kvx", LinesRecord("L", {"0,0,0,10,10,10"}, 255)));
   ASSERT_EQ(app->mModels.size(), 2u);
   const std::size_t entries = app->mMenuIdRegistry.size();

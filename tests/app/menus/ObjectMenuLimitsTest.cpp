@@ -21,7 +21,9 @@ QAction* FindAction(const QList<QAction*>& actions, std::uint32_t command) {
   return nullptr;
 }
 
-TEST_F(ObjectMenus, AFullKindGivesNoFurtherEntriesAndLeavesTheNextKindAlone) {
+using ObjectMenuLimits = ObjectMenus;
+
+TEST_F(ObjectMenuLimits, AFullKindGivesNoFurtherEntriesAndLeavesTheNextKindAlone) {
   std::string project;
   for (int i = 0; i < 1001; ++i) {
     const std::string x = std::to_string(i);
@@ -63,7 +65,7 @@ TEST_F(ObjectMenus, AFullKindGivesNoFurtherEntriesAndLeavesTheNextKindAlone) {
   EXPECT_EQ(lines->mItems[1000]->menuId, 0u);
 }
 
-TEST_F(ObjectMenus, TransparencyNumbersAbove65535ReachTheirItemFromTheMenuBar) {
+TEST_F(ObjectMenuLimits, TransparencyNumbersAbove65535ReachTheirItemFromTheMenuBar) {
   ASSERT_TRUE(app->New(WriteFile(
       "holes.kvx", DrillHoleRecords("DH-1", {"0,0,0,0,0,-100"}, "0,0,0") +
                        DrillHoleRecords("DH-2", {"10,0,0,10,0,-100"}, "10,0,0"))));
@@ -91,7 +93,7 @@ TEST_F(ObjectMenus, TransparencyNumbersAbove65535ReachTheirItemFromTheMenuBar) {
   EXPECT_FALSE(Checked(56002));
 }
 
-TEST_F(ObjectMenus, NamesAreShownAsLatin1) {
+TEST_F(ObjectMenuLimits, NamesAreShownAsLatin1) {
   ASSERT_TRUE(app->New(WriteFile("names.kvx", TrianglesRecord("Rampa \xD1" "a\xF1o", {Triangle(0, 0, 5)}, 255))));
   EXPECT_EQ(KindPopup(0, KindTriangles)->ItemAt(2)->text, L"Rampa \u00D1a\u00F1o");
   EXPECT_EQ(KindPopup(1, KindTriangles)->ItemAt(2)->text, L"Rampa \u00D1a\u00F1o");

@@ -15,7 +15,9 @@ std::string TwoPitsAndARoad() {
          TrianglesRecord("South pit", {Triangle(20, 0, 10)}, 255) + LinesRecord("Road", {"0,0,5,50,0,5"}, 65280);
 }
 
-TEST_F(ObjectMenus, TheQtMenuBarFollowsEveryChangeOfTheMenuInPlace) {
+using QtMenuBar = ObjectMenus;
+
+TEST_F(QtMenuBar, TheQtMenuBarFollowsEveryChangeOfTheMenuInPlace) {
   ASSERT_TRUE(app->New(WriteFile("pits.kvx", TwoPitsAndARoad())));
   win::Window& window = *app->GetMainWindow();
   const win::test::QtMenuBarWatch bar(window);

@@ -251,7 +251,7 @@ TEST_F(MenusTest, HelpAndAboutFollowTheLanguageAtOnce) {
   EXPECT_EQ(shown[4].texts[0], L"Pentaro Version 1.0");
 }
 
-TEST(AboutBox, ResourcesAndDialogProcedure) {
+TEST(MenusAboutBox, ResourcesAndDialogProcedure) {
   const AboutDialogResource spanish = LoadAboutDialog(104);
   const AboutDialogResource english = LoadAboutDialog(105);
   EXPECT_EQ(spanish.title, L"Acerca de");

@@ -162,7 +162,9 @@ ScreenOffset OffsetOfChannel(const gpu::Image& image, int channel) {
 // Markers east (red), north (green) and above (blue) of the target, which the
 // grey one opposite puts at the origin. Each view shows them on its own sides:
 // -1 left or below the centre, 0 on the centre line, 1 right or above.
-TEST_F(VelmoraApp, EachViewShowsTheSceneFromItsSide) {
+using VelmoraCameraScenes = VelmoraApp;
+
+TEST_F(VelmoraCameraScenes, EachViewShowsTheSceneFromItsSide) {
   std::string project;
   for (const auto& [name, colour, at] : {std::tuple{"East", 0x0000FF, std::array{80, 0, 0}},
                                          std::tuple{"North", 0x00FF00, std::array{0, 80, 0}},
@@ -213,7 +215,7 @@ TEST_F(VelmoraApp, EachViewShowsTheSceneFromItsSide) {
   }
 }
 
-TEST_F(VelmoraApp, AResizeBeforeTheFirstFitLeavesTheProjection) {
+TEST_F(VelmoraCameraScenes, AResizeBeforeTheFirstFitLeavesTheProjection) {
   const math::float4x4 before = app->mProj;
   app->OnResize();
   EXPECT_EQ(app->mProj, before);
@@ -226,7 +228,7 @@ TEST_F(VelmoraApp, AResizeBeforeTheFirstFitLeavesTheProjection) {
   EXPECT_NEAR(app->mProj.m[0][0], fitted.m[0][0] / 2.0f, 1e-5f);
 }
 
-TEST_F(VelmoraApp, APointSizedSceneKeepsTheCameraFinite) {
+TEST_F(VelmoraCameraScenes, APointSizedSceneKeepsTheCameraFinite) {
   ASSERT_TRUE(app->New(WriteFile("point.kvx", LinesRecord("P", {"3,4,5,3,4,5"}, 255))));
   app->UpdateScene(0.0f);
   for (const auto& row : app->mProj.m) {

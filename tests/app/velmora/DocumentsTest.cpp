@@ -50,7 +50,7 @@ std::vector<win::ShownDialog> ShownOf(const win::DialogScript& script, DialogKin
   return result;
 }
 
-TEST(ModelFileNames, ExtensionAfterTheFirstDot) {
+TEST(DocumentsFileNames, ExtensionAfterTheFirstDot) {
   struct Case {
     const char* path;
     const char* name;
@@ -76,7 +76,9 @@ TEST(ModelFileNames, ExtensionAfterTheFirstDot) {
   for (const char* known : {"KVX", "tot", "T3", "lin", "Sup", "PTS"}) EXPECT_TRUE(projectfile::IsProjectExtension(known));
 }
 
-TEST_F(VelmoraApp, ConstructionValues) {
+using VelmoraDocuments = VelmoraApp;
+
+TEST_F(VelmoraDocuments, ConstructionValues) {
   EXPECT_EQ(app->GetMainWindow()->Title().substr(0, 12), L"Velmora 2014");
   EXPECT_EQ(app->mDirLights[2].direction, (math::float3{0.0f, -0.707f, -0.707f}));
   EXPECT_EQ(app->mSelectedMaterial.diffuse, (math::float4{5, 5, 0, 0.5f}));
@@ -88,7 +90,7 @@ TEST_F(VelmoraApp, ConstructionValues) {
   EXPECT_EQ(app->SceneBoundsMin().x, FLT_MAX);
 }
 
-TEST_F(VelmoraApp, NewWithAProjectFileAddsItAfterTheEmptyModelZero) {
+TEST_F(VelmoraDocuments, NewWithAProjectFileAddsItAfterTheEmptyModelZero) {
   const std::string path = WriteFile("square.KVX", SquareProject());
   ASSERT_TRUE(app->New(path));
   ASSERT_EQ(app->Models().size(), 2u);
@@ -111,7 +113,7 @@ TEST_F(VelmoraApp, NewWithAProjectFileAddsItAfterTheEmptyModelZero) {
   EXPECT_EQ(VisibleWindowsTitled(L"Loading model... Please wait."), 0);
 }
 
-TEST_F(VelmoraApp, CancelInTheOpenDialogLeavesAnEmptyScene) {
+TEST_F(VelmoraDocuments, CancelInTheOpenDialogLeavesAnEmptyScene) {
   script->Push(DialogAnswer::Cancel());
   EXPECT_FALSE(app->New(""));
   const auto& shown = script->Shown();
@@ -132,7 +134,7 @@ TEST_F(VelmoraApp, CancelInTheOpenDialogLeavesAnEmptyScene) {
   EXPECT_EQ(app->mRadius, 0.0f);
 }
 
-TEST_F(VelmoraApp, TheDialogKeepsTheCurrentDirectoryAndItsFileIsOpened) {
+TEST_F(VelmoraDocuments, TheDialogKeepsTheCurrentDirectoryAndItsFileIsOpened) {
   const auto before = std::filesystem::current_path();
   script->Push(DialogAnswer::Path(WriteFile("chosen.kvx", SquareProject())));
   EXPECT_TRUE(app->New(""));
@@ -140,7 +142,7 @@ TEST_F(VelmoraApp, TheDialogKeepsTheCurrentDirectoryAndItsFileIsOpened) {
   EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
-TEST_F(VelmoraApp, OpenWhileModelsAreLoadedAddsAModel) {
+TEST_F(VelmoraDocuments, OpenWhileModelsAreLoadedAddsAModel) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   ASSERT_TRUE(app->Open(WriteFile("b.lin", LinesRecord("Far", {"200,0,0,300,100,0"}, 255))));
   ASSERT_EQ(app->Models().size(), 3u);
@@ -152,7 +154,7 @@ TEST_F(VelmoraApp, OpenWhileModelsAreLoadedAddsAModel) {
   EXPECT_EQ(app->mTarget.x, 150.0f);
 }
 
-TEST_F(VelmoraApp, ImportsAModelFile) {
+TEST_F(VelmoraDocuments, ImportsAModelFile) {
   ASSERT_TRUE(app->New(WriteFile("quad.obj", kQuadObj)));
   ASSERT_EQ(app->Models().size(), 2u);
   const Model& model = *app->Models()[1];
@@ -177,7 +179,7 @@ std::wstring MenuTree(const win::Menu& menu) {
 // A load whose large arrays find no memory (as under an address-space limit) is
 // undone: one box says so, and the models, the drawn line, the menus with their
 // numbers, the scene box, the count and the camera are as before. With memory it loads.
-TEST_F(VelmoraApp, ALoadThatRunsOutOfMemoryLeavesTheSceneAsItWas) {
+TEST_F(VelmoraDocuments, ALoadThatRunsOutOfMemoryLeavesTheSceneAsItWas) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   app->CreateDrawnLine({PickRecord{1, 0, 0, 0, KindTriangles, PickVertex},
                         PickRecord{1, 0, 0, 4, KindTriangles, PickVertex}});
@@ -228,7 +230,7 @@ TEST_F(VelmoraApp, ALoadThatRunsOutOfMemoryLeavesTheSceneAsItWas) {
 
 // The smoothing of the mode that runs out of memory after a load (the model is
 // in, its menu entries too) undoes the load with it.
-TEST_F(VelmoraApp, ALoadWhoseSmoothingRunsOutOfMemoryIsUndone) {
+TEST_F(VelmoraDocuments, ALoadWhoseSmoothingRunsOutOfMemoryIsUndone) {
   std::vector<std::string> triangles;
   for (int i = 0; i < 8000; ++i) triangles.push_back(std::to_string(i % 90) + ",0,0,0,1,0,0,0,1");
   const std::string other = WriteFile("other.kvx", TrianglesRecord("Other", triangles, 255));
@@ -273,7 +275,7 @@ TEST_F(VelmoraApp, ALoadWhoseSmoothingRunsOutOfMemoryIsUndone) {
 
 // An import whose arrays find no memory, in Assimp or after it, is a load that
 // runs out of memory: its box, and the scene as before.
-TEST_F(VelmoraApp, AnImportThatRunsOutOfMemorySaysSoAndChangesNothing) {
+TEST_F(VelmoraDocuments, AnImportThatRunsOutOfMemorySaysSoAndChangesNothing) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   std::string obj;
   for (int i = 0; i < 30000; ++i) obj += "v " + std::to_string(i) + " 0 " + std::to_string(i % 7) + "\n";
@@ -302,7 +304,7 @@ TEST_F(VelmoraApp, AnImportThatRunsOutOfMemorySaysSoAndChangesNothing) {
   EXPECT_EQ(app->Models().size(), 3u);
 }
 
-TEST_F(VelmoraApp, AFailedImportChangesNothingAndSaysNothing) {
+TEST_F(VelmoraDocuments, AFailedImportChangesNothingAndSaysNothing) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   const float radius = app->mRadius;
   const math::float3 target = app->mTarget;
@@ -317,7 +319,7 @@ TEST_F(VelmoraApp, AFailedImportChangesNothingAndSaysNothing) {
   EXPECT_TRUE(script->Shown().empty());
 }
 
-TEST_F(VelmoraApp, AProjectPathThatIsNoRegularFileSaysSoAndChangesNothing) {
+TEST_F(VelmoraDocuments, AProjectPathThatIsNoRegularFileSaysSoAndChangesNothing) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   const float radius = app->mRadius;
   const math::float3 target = app->mTarget;
@@ -347,7 +349,7 @@ TEST_F(VelmoraApp, AProjectPathThatIsNoRegularFileSaysSoAndChangesNothing) {
   EXPECT_TRUE(ShownOf(*script, DialogKind::MessageBox).empty());
 }
 
-TEST_F(VelmoraApp, AModelPathThatIsNoRegularFileIsNotImported) {
+TEST_F(VelmoraDocuments, AModelPathThatIsNoRegularFileIsNotImported) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   const float radius = app->mRadius;
   NotRegularFiles models(folder, ".obj");  // a folder, devices, a pipe with and without a writer
@@ -362,14 +364,14 @@ TEST_F(VelmoraApp, AModelPathThatIsNoRegularFileIsNotImported) {
   EXPECT_TRUE(script->Shown().empty());
 }
 
-TEST_F(VelmoraApp, AFileNamedWithoutADotIsReadAsAProjectFileWhenItsNameIsAKind) {
+TEST_F(VelmoraDocuments, AFileNamedWithoutADotIsReadAsAProjectFileWhenItsNameIsAKind) {
   ASSERT_TRUE(app->New(WriteFile("LIN", LinesRecord("L", {"0,0,0,10,10,10"}, 255))));
   ASSERT_EQ(app->Models().size(), 2u);
   ASSERT_EQ(app->Models()[1]->objectCount, 1u);
   EXPECT_EQ(app->Models()[1]->objects[0]->mKind, KindLines);
 }
 
-TEST_F(VelmoraApp, AProjectFileWithoutRecordsStillBecomesAModelAndKeepsTheCameraFinite) {
+TEST_F(VelmoraDocuments, AProjectFileWithoutRecordsStillBecomesAModelAndKeepsTheCameraFinite) {
   ASSERT_TRUE(app->New(WriteFile("empty.kvx", "nothing here\n")));
   EXPECT_EQ(app->Models().size(), 2u);
   EXPECT_EQ(app->Models()[1]->objectCount, 0u);
@@ -384,14 +386,14 @@ TEST_F(VelmoraApp, AProjectFileWithoutRecordsStillBecomesAModelAndKeepsTheCamera
   EXPECT_TRUE(std::isfinite(app->mPickTolerance));
 }
 
-TEST_F(VelmoraApp, SaveOfAnEmptyModelZeroDoesNothing) {
+TEST_F(VelmoraDocuments, SaveOfAnEmptyModelZeroDoesNothing) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   script->ClearShown();
   EXPECT_TRUE(app->Save());
   EXPECT_TRUE(script->Shown().empty());
 }
 
-TEST_F(VelmoraApp, SaveWritesModelZeroOrReportsTheCancelledDialog) {
+TEST_F(VelmoraDocuments, SaveWritesModelZeroOrReportsTheCancelledDialog) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   int count = 0;
   math::float3 max = app->SceneBoundsMax(), min = app->SceneBoundsMin();
@@ -415,7 +417,7 @@ TEST_F(VelmoraApp, SaveWritesModelZeroOrReportsTheCancelledDialog) {
   EXPECT_NE(FileBytes(target).find("\"Torvek\",\"LIN\""), std::string::npos);
 }
 
-TEST_F(VelmoraApp, DropEmptyModelsRemovesEmptiedModelsAfterModelZero) {
+TEST_F(VelmoraDocuments, DropEmptyModelsRemovesEmptiedModelsAfterModelZero) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   ASSERT_TRUE(app->Open(WriteFile("b.lin", LinesRecord("B", {"0,0,0,1,1,1"}, 255))));
   ASSERT_TRUE(app->Open(WriteFile("c.lin", LinesRecord("C", {"0,0,0,500,500,500"}, 255))));
@@ -441,7 +443,7 @@ TEST_F(VelmoraApp, DropEmptyModelsRemovesEmptiedModelsAfterModelZero) {
   EXPECT_EQ(app->mTarget, (math::float3{250, 250, 250}));
 }
 
-TEST_F(VelmoraApp, DropEmptyModelsShrinksTheSceneBoxToTheModelsLeft) {
+TEST_F(VelmoraDocuments, DropEmptyModelsShrinksTheSceneBoxToTheModelsLeft) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   ASSERT_TRUE(app->Open(WriteFile("far.lin", LinesRecord("Far", {"-900,-900,-900,900,900,900"}, 255))));
   ASSERT_EQ(app->SceneBoundsMax(), (math::float3{900, 900, 900}));
@@ -457,7 +459,7 @@ TEST_F(VelmoraApp, DropEmptyModelsShrinksTheSceneBoxToTheModelsLeft) {
   EXPECT_EQ(app->mGizmoVertices[1].position, (math::float3{100, 20, 25}));
 }
 
-TEST_F(VelmoraApp, NewEmptiesTheObjectMenusAndResetsSmoothing) {
+TEST_F(VelmoraDocuments, NewEmptiesTheObjectMenusAndResetsSmoothing) {
   win::Menu* menu = app->GetMenu();
   ASSERT_NE(menu, nullptr);
   win::Menu* view = menu->SubMenu(2);
@@ -490,7 +492,7 @@ TEST_F(VelmoraApp, NewEmptiesTheObjectMenusAndResetsSmoothing) {
   EXPECT_EQ(menu->IsChecked(50000), allChecked);
 }
 
-TEST_F(VelmoraApp, DestructionReleasesTheSharedEffectAndStates) {
+TEST_F(VelmoraDocuments, DestructionReleasesTheSharedEffectAndStates) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   ASSERT_TRUE(MainEffect && InputLayoutPNC && InputLayoutPNCT && InputLayoutPC);
   ASSERT_TRUE(SceneRasterizerState && AlphaToCoverageBlendState && TransparentBlendState && LessEqualDepthState);
@@ -502,7 +504,7 @@ TEST_F(VelmoraApp, DestructionReleasesTheSharedEffectAndStates) {
 // File > New after a textured item: the closed model's texture view was the last one
 // the effect and the context had bound. Neither keeps it: the next frames draw
 // without it, and opening the project again shows the texture again.
-TEST_F(VelmoraApp, NewAfterATexturedItemLeavesNoBindingToItsFreedTexture) {
+TEST_F(VelmoraDocuments, NewAfterATexturedItemLeavesNoBindingToItsFreedTexture) {
   std::filesystem::copy_file(std::filesystem::path(TEST_SOURCE_DIR) / ".." / "samples" / "data" / "Sample_photo.bmp",
                              folder / "photo.bmp", std::filesystem::copy_options::overwrite_existing);
   const std::string path = WriteFile(

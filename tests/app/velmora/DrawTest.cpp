@@ -45,7 +45,7 @@ int CountDifferent(const gpu::Image& a, const gpu::Image& b) {
 
 // The projected point is divided by w, not multiplied by its reciprocal, which
 // rounds differently: 100 / 3 against 100 x (1 / 3).
-TEST(CollarLabelPosition, TheProjectedPointIsDividedByW) {
+TEST(DrawCollarLabelPosition, TheProjectedPointIsDividedByW) {
   math::float4x4 wFromZ = math::MatrixIdentity();
   wFromZ.m[2][3] = 1.0f;
   wFromZ.m[3][3] = 0.0f;

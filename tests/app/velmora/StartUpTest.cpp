@@ -46,7 +46,7 @@ class RunFolderCopy {
   std::filesystem::path path_;
 };
 
-TEST(CommandLine, ArgumentsJoinedWithSingleBlanks) {
+TEST(StartUpCommandLine, ArgumentsJoinedWithSingleBlanks) {
   char program[] = "velmora";
   char first[] = "\"C:\\my";
   char second[] = "files\\pit.kvx\"";

@@ -281,21 +281,21 @@ void main() { fragColour = gColour; }
   }
 };
 
-class gpuClipDepthNative : public ClipDepth {
+class gpuDrawClipDepthNative : public ClipDepth {
  protected:
-  gpuClipDepthNative() : ClipDepth(false) {}
+  gpuDrawClipDepthNative() : ClipDepth(false) {}
 };
-class gpuClipDepthInShaders : public ClipDepth {
+class gpuDrawClipDepthEmulated : public ClipDepth {
  protected:
-  gpuClipDepthInShaders() : ClipDepth(true) {}
+  gpuDrawClipDepthEmulated() : ClipDepth(true) {}
 };
 
-TEST_F(gpuClipDepthNative, ZeroToOneRangeIsKept) {
+TEST_F(gpuDrawClipDepthNative, ZeroToOneRangeIsKept) {
   EXPECT_TRUE(GetDevice().NativeZeroToOneDepth());
   CheckClipping();
 }
 
-TEST_F(gpuClipDepthInShaders, ZeroToOneRangeIsKept) {
+TEST_F(gpuDrawClipDepthEmulated, ZeroToOneRangeIsKept) {
   EXPECT_FALSE(GetDevice().NativeZeroToOneDepth());
   CheckClipping();
 }

@@ -345,7 +345,7 @@ TEST_F(gpuResources, MultisampledSwapChainIsDrawnResolvedAndResized) {
   EXPECT_EQ(chain->SetFullscreenState(true), E_Fail);  // headless: no full screen
 }
 
-TEST(gpuDevice, SoftwareRendererIsMesa) {
+TEST(gpuResourceDevice, SoftwareRendererIsMesa) {
   HeadlessOptions options;
   options.softwareRenderer = true;
   DeviceCreation creation = CreateHeadlessDevice(options);
@@ -400,7 +400,7 @@ class DisplaySurface final : public Surface {
   GLuint colour_ = 0, framebuffer_ = 0;
 };
 
-TEST(gpuDevice, PresentShowsTheBackBufferOnADisplaySurface) {
+TEST(gpuResourceDevice, PresentShowsTheBackBufferOnADisplaySurface) {
   std::string error;
   std::unique_ptr<HeadlessSurface> context = HeadlessSurface::Create(false, error);
   ASSERT_NE(context, nullptr) << error;

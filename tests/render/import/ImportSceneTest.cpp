@@ -208,7 +208,7 @@ TEST_F(ImportSceneTest, ColoursComeFromTheVerticesElseTheMaterialsAmbientElseZer
   EXPECT_EQ(model.objects[1]->VerticesPNCT()[0].colour, (float4{}));
 }
 
-class ImportTextureTest : public ImportSceneTest {
+class ImportSceneTextureTest : public ImportSceneTest {
  protected:
   std::unique_ptr<aiScene> TexturedScene(const std::string& textureName) {
     aiMesh* mesh = MakeMesh("wall", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, Faces{{0, 1, 2}});
@@ -220,7 +220,7 @@ class ImportTextureTest : public ImportSceneTest {
   TempFolder folder;
 };
 
-TEST_F(ImportTextureTest, TextureIsLookedForInTheModelsFolderOfTheExtension) {
+TEST_F(ImportSceneTextureTest, TextureIsLookedForInTheModelsFolderOfTheExtension) {
   WriteTga(folder.Path() / "Models" / "3ds" / "wall.tga", 4, 2);
   const CurrentDirectory current(folder.Path());
   const auto scene = TexturedScene("wall.tga");
@@ -231,7 +231,7 @@ TEST_F(ImportTextureTest, TextureIsLookedForInTheModelsFolderOfTheExtension) {
   EXPECT_EQ(Item().texture->Texture().Desc().height, 2u);
 }
 
-TEST_F(ImportTextureTest, OtherExtensionsLookDirectlyInTheModelsFolder) {
+TEST_F(ImportSceneTextureTest, OtherExtensionsLookDirectlyInTheModelsFolder) {
   WriteTga(folder.Path() / "Models" / "textures" / "wall.tga", 2, 2);
   const CurrentDirectory current(folder.Path());
   const auto scene = TexturedScene("textures\\wall.tga");
@@ -239,7 +239,7 @@ TEST_F(ImportTextureTest, OtherExtensionsLookDirectlyInTheModelsFolder) {
   ASSERT_NE(Item().texture, nullptr);
 }
 
-TEST_F(ImportTextureTest, NameInOtherLetterCaseFindsTheFileAndTheExactNameWins) {
+TEST_F(ImportSceneTextureTest, NameInOtherLetterCaseFindsTheFileAndTheExactNameWins) {
   WriteTga(folder.Path() / "Models" / "3ds" / "maps" / "wall.tga", 4, 2);
   WriteTga(folder.Path() / "Models" / "3ds" / "maps" / "WALL2.TGA", 2, 2);
   WriteTga(folder.Path() / "Models" / "3ds" / "maps" / "wall2.tga", 8, 1);
@@ -257,7 +257,7 @@ TEST_F(ImportTextureTest, NameInOtherLetterCaseFindsTheFileAndTheExactNameWins) 
   }
 }
 
-TEST_F(ImportTextureTest, TextureThatCannotBeLoadedLeavesTheItemTexturedWithoutAView) {
+TEST_F(ImportSceneTextureTest, TextureThatCannotBeLoadedLeavesTheItemTexturedWithoutAView) {
   WriteTga(folder.Path() / "Models" / "wall.tga", 2, 2);  // not in the "obj" folder
   const CurrentDirectory current(folder.Path());
   const auto scene = TexturedScene("wall.tga");

@@ -231,7 +231,7 @@ TEST_F(RenderFrameTest, ObjectsBeyondTheBoundVertexBufferDrawOnlyWhatItHolds) {
   context.SetDrawObserver({});
 }
 
-TEST(InitRenderer, MissingEffectFileShowsBothBoxes) {
+TEST(RenderFrameInitRenderer, MissingEffectFileShowsBothBoxes) {
   const auto previous = std::filesystem::current_path();
   const auto folder = std::filesystem::temp_directory_path() / ("pentaro-no-fx-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

@@ -43,7 +43,7 @@ std::string TexturedRecord(const std::string& textureName, const std::string& na
          "\",0\n0,0,0,1,0,0,0,1,0,255\n0,0,0,1,0,0,1,1,0\n";
 }
 
-class ReaderWithDevice : public gpu::test::HeadlessFixture {
+class TexturedLoad : public gpu::test::HeadlessFixture {
  protected:
   void SetUp() override {
     HeadlessFixture::SetUp();
@@ -66,7 +66,7 @@ class ReaderWithDevice : public gpu::test::HeadlessFixture {
   std::unique_ptr<Model> model_;
 };
 
-TEST_F(ReaderWithDevice, TexturesRelativeAbsoluteAndMissing) {
+TEST_F(TexturedLoad, TexturesRelativeAbsoluteAndMissing) {
   WriteBmp(folder_ / "near.bmp", 8, 4);
   WriteBmp(folder_ / "tex" / "sub.bmp", 16, 2);
   WriteBmp(folder_ / "absolute.bmp", 4, 4);
@@ -90,7 +90,7 @@ TEST_F(ReaderWithDevice, TexturesRelativeAbsoluteAndMissing) {
   EXPECT_EQ(triangles.mVertices[1].texCoord, (math::float2{1, 0}));
 }
 
-TEST_F(ReaderWithDevice, BundledSampleGetsItsTextureAndBuffers) {
+TEST_F(TexturedLoad, BundledSampleGetsItsTextureAndBuffers) {
   Model model;
   math::float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
   math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};

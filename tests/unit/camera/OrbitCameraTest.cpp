@@ -22,7 +22,7 @@ struct ViewCase {
   float3 eyeOffset;
 };
 
-TEST(CameraViews, EachViewLooksTowardsItsName) {
+TEST(OrbitCameraViews, EachViewLooksTowardsItsName) {
   const ViewCase cases[] = {
       {camera::View3D, 1.5707964f, 0.7853982f, {-0.7071068f, 0.7071068f, 0.0f}},
       {camera::ViewNorth, 0.0f, 1.5707964f, {0, 0, -1}},
@@ -52,7 +52,7 @@ TEST(CameraViews, EachViewLooksTowardsItsName) {
   }
 }
 
-TEST(CameraViews, UnknownViewChangesNothing) {
+TEST(OrbitCameraViews, UnknownViewChangesNothing) {
   OrbitCamera cam;
   cam.mTheta = 0.3f;
   cam.mPhi = 0.2f;
@@ -62,7 +62,7 @@ TEST(CameraViews, UnknownViewChangesNothing) {
   EXPECT_EQ(cam.mPhi, 0.2f);
 }
 
-TEST(CameraOrbit, QuarterDegreePerPixelAndStopsShortOfThePoles) {
+TEST(OrbitCameraOrbit, QuarterDegreePerPixelAndStopsShortOfThePoles) {
   OrbitCamera cam;
   cam.mLastMouseX = 100;
   cam.mLastMouseY = 100;
@@ -77,7 +77,7 @@ TEST(CameraOrbit, QuarterDegreePerPixelAndStopsShortOfThePoles) {
   EXPECT_EQ(cam.mPhi, 0.001f);
 }
 
-TEST(CameraPan, TargetMovesAlongScreenUpAndRight) {
+TEST(OrbitCameraPan, TargetMovesAlongScreenUpAndRight) {
   OrbitCamera cam;
   cam.SetCameraView(camera::ViewNorth);  // looking north: right is east (+x), up is +y
   cam.mPanStep = 100;
@@ -92,7 +92,7 @@ TEST(CameraPan, TargetMovesAlongScreenUpAndRight) {
   ExpectNear(cam.mTarget, {-10 * k * 100, 0, 0});
 }
 
-TEST(CameraWheel, FieldOfViewSteppedWithinLimits) {
+TEST(OrbitCameraWheel, FieldOfViewSteppedWithinLimits) {
   OrbitCamera cam;
   for (int i = 0; i < 10; ++i) cam.ZoomWheel(-120, true);
   EXPECT_EQ(cam.mFieldOfView, 55.0f);
@@ -104,7 +104,7 @@ TEST(CameraWheel, FieldOfViewSteppedWithinLimits) {
   EXPECT_EQ(cam.mFieldOfView, 1.0f);
 }
 
-TEST(CameraWheel, OrthographicHeightHasNoLimit) {
+TEST(OrbitCameraWheel, OrthographicHeightHasNoLimit) {
   OrbitCamera cam;
   cam.mOrthoHeight = 100;
   cam.ZoomWheel(120, false);
@@ -117,7 +117,7 @@ TEST(CameraWheel, OrthographicHeightHasNoLimit) {
   EXPECT_EQ(cam.mFieldOfView, 45.0f);
 }
 
-TEST(CameraFit, ScaleFromTheExtents) {
+TEST(OrbitCameraFit, ScaleFromTheExtents) {
   OrbitCamera cam;
   ASSERT_TRUE(cam.FitToBox({0, 0, 0}, {30, 6, 12}));
   EXPECT_FLOAT_EQ(cam.mOrthoHeight, 30);
@@ -129,7 +129,7 @@ TEST(CameraFit, ScaleFromTheExtents) {
   EXPECT_EQ(cam.mPhi, camera::QuarterPi);
 }
 
-TEST(CameraFit, OrthoHeightIsTheLargestExtent) {
+TEST(OrbitCameraFit, OrthoHeightIsTheLargestExtent) {
   OrbitCamera cam;
   ASSERT_TRUE(cam.FitToBox({0, 0, 0}, {1, 50, 2}));
   EXPECT_FLOAT_EQ(cam.mOrthoHeight, 50);
@@ -137,7 +137,7 @@ TEST(CameraFit, OrthoHeightIsTheLargestExtent) {
   EXPECT_FLOAT_EQ(cam.mOrthoHeight, 70);
 }
 
-TEST(CameraFit, FlatSceneStillGetsARadius) {
+TEST(OrbitCameraFit, FlatSceneStillGetsARadius) {
   OrbitCamera cam;
   ASSERT_TRUE(cam.FitToBox({-10, 5, -20}, {10, 5, 20}));
   EXPECT_GT(cam.mRadius, 0.0f);
@@ -145,7 +145,7 @@ TEST(CameraFit, FlatSceneStillGetsARadius) {
   ExpectNear(cam.mTarget, {0, 5, 0});
 }
 
-TEST(CameraFit, EmptyPointOrOverflowingBoxKeepsThePreviousCamera) {
+TEST(OrbitCameraFit, EmptyPointOrOverflowingBoxKeepsThePreviousCamera) {
   const float3 boxes[][2] = {
       {{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}},  // empty
       {{4, 5, 6}, {4, 5, 6}},                                          // one point
@@ -165,7 +165,7 @@ TEST(CameraFit, EmptyPointOrOverflowingBoxKeepsThePreviousCamera) {
   }
 }
 
-TEST(CameraLights, FollowTheViewAndStayUnitLength) {
+TEST(OrbitCameraLights, FollowTheViewAndStayUnitLength) {
   OrbitCamera cam;
   cam.mTarget = {0, 0, 0};
   cam.mRadius = 10;
@@ -186,7 +186,7 @@ TEST(CameraLights, FollowTheViewAndStayUnitLength) {
   EXPECT_EQ(unchanged[0].direction, (float3{0.57735f, -0.57735f, 0.57735f}));
 }
 
-TEST(CameraLights, ZeroVectorStaysZero) {
+TEST(OrbitCameraLights, ZeroVectorStaysZero) {
   OrbitCamera cam;
   cam.mTheta = 0.0f;
   cam.mPhi = camera::HalfPi;
@@ -199,7 +199,7 @@ TEST(CameraLights, ZeroVectorStaysZero) {
   EXPECT_EQ(lights[0].direction, (float3{0, 0, 0}));
 }
 
-TEST(CameraPickTolerance, SixPixelsAtTheTarget) {
+TEST(OrbitCameraPickTolerance, SixPixelsAtTheTarget) {
   OrbitCamera cam;
   cam.mOrthoHeight = 600;
   EXPECT_FLOAT_EQ(cam.PickToleranceFor(600, false), 6.0f);
@@ -213,7 +213,7 @@ TEST(CameraPickTolerance, SixPixelsAtTheTarget) {
   EXPECT_EQ(cam.PickToleranceFor(0, true), 3.0f);
 }
 
-TEST(CameraGizmo, ArmsFromTheExtents) {
+TEST(OrbitCameraGizmo, ArmsFromTheExtents) {
   const auto v = camera::GizmoVertices({1, 2, 3}, {0, 0, 0}, {10, 20, 30});
   ExpectNear(v[0].position, {1, 2, 3});
   ExpectNear(v[1].position, {6, 2, 3});
@@ -224,7 +224,7 @@ TEST(CameraGizmo, ArmsFromTheExtents) {
   for (const VertexPC& vertex : empty) ExpectNear(vertex.position, {1, 2, 3});
 }
 
-TEST(CameraEye, BeforeAnyFitTheViewIsFinite) {
+TEST(OrbitCameraEye, BeforeAnyFitTheViewIsFinite) {
   OrbitCamera cam;
   cam.UpdateEyeAndView();
   for (const auto& row : cam.mView.m) {

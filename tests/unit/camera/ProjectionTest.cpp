@@ -12,7 +12,7 @@ void ExpectMatrixNear(const math::float4x4& a, const math::float4x4& b, float to
   }
 }
 
-TEST(CameraProjection, PerspectiveIsTheLeftHandedFovProjection) {
+TEST(Projection, PerspectiveIsTheLeftHandedFovProjection) {
   OrbitCamera cam;
   cam.mFieldOfView = 45;
   cam.mFarPlane = 5000;
@@ -27,7 +27,7 @@ TEST(CameraProjection, PerspectiveIsTheLeftHandedFovProjection) {
   EXPECT_NEAR(farPoint.z / farPoint.w, 1.0f, 1e-5f);
 }
 
-TEST(CameraProjection, OrthographicCoversAspectTimesHeight) {
+TEST(Projection, OrthographicCoversAspectTimesHeight) {
   OrbitCamera cam;
   cam.mOrthoHeight = 200;
   cam.mFarPlane = 1001;
@@ -39,7 +39,7 @@ TEST(CameraProjection, OrthographicCoversAspectTimesHeight) {
   EXPECT_NEAR(corner.z, 1.0f, 1e-6f);
 }
 
-TEST(CameraProjection, EmptyClientAreaOrZeroHeightKeepsTheProjection) {
+TEST(Projection, EmptyClientAreaOrZeroHeightKeepsTheProjection) {
   OrbitCamera cam;
   cam.mFarPlane = 100;
   cam.mOrthoHeight = 10;
@@ -52,7 +52,7 @@ TEST(CameraProjection, EmptyClientAreaOrZeroHeightKeepsTheProjection) {
   EXPECT_EQ(cam.mProj, before);
 }
 
-TEST(CameraProjection, WiderFieldOfViewShrinksTheScene) {
+TEST(Projection, WiderFieldOfViewShrinksTheScene) {
   OrbitCamera cam;
   cam.mFarPlane = 1000;
   cam.UpdateProjectionFor(100, 100, true);

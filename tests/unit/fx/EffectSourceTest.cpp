@@ -13,7 +13,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class EffectsFxTest : public ::testing::Test {
+class EffectSourceOfEffectsFxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string errors;
@@ -34,7 +34,7 @@ class EffectsFxTest : public ::testing::Test {
   CompiledEffect effect_;
 };
 
-TEST_F(EffectsFxTest, DeclaresTheTwelveVariablesWithTheirTypesAndSizes) {
+TEST_F(EffectSourceOfEffectsFxTest, DeclaresTheTwelveVariablesWithTheirTypesAndSizes) {
   const struct {
     const char* name;
     VariableType type;
@@ -56,7 +56,7 @@ TEST_F(EffectsFxTest, DeclaresTheTwelveVariablesWithTheirTypesAndSizes) {
   }
 }
 
-TEST_F(EffectsFxTest, NineTechniquesTakeTheInputsOfTheirSuffix) {
+TEST_F(EffectSourceOfEffectsFxTest, NineTechniquesTakeTheInputsOfTheirSuffix) {
   using Inputs = std::vector<std::pair<std::string, unsigned>>;
   const Inputs pnc = {{"POSITION", 0}, {"NORMAL", 0}, {"COLOR", 0}};
   const Inputs pnct = {{"POSITION", 0}, {"NORMAL", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
@@ -79,7 +79,7 @@ TEST_F(EffectsFxTest, NineTechniquesTakeTheInputsOfTheirSuffix) {
   }
 }
 
-TEST_F(EffectsFxTest, PassesOfIdenticalCodeShareOneProgram) {
+TEST_F(EffectSourceOfEffectsFxTest, PassesOfIdenticalCodeShareOneProgram) {
   const auto program = [&](const char* name) {
     const TechniqueDecl* t = Technique(name);
     return t != nullptr && !t->passes.empty() ? t->passes.front().program : ~0u;
@@ -89,7 +89,7 @@ TEST_F(EffectsFxTest, PassesOfIdenticalCodeShareOneProgram) {
   EXPECT_EQ(effect_.programs.size(), 10u);  // the textured passes have one program for each gUseTextures
 }
 
-TEST_F(EffectsFxTest, TexturedPassesBranchOnUseTexturesAndReadTheUvOnlyWhenItIsOn) {
+TEST_F(EffectSourceOfEffectsFxTest, TexturedPassesBranchOnUseTexturesAndReadTheUvOnlyWhenItIsOn) {
   for (const char* name : {"Light1PNCT", "Light2PNCT", "Light3PNCT"}) {
     const TechniqueDecl* t = Technique(name);
     ASSERT_NE(t, nullptr);

@@ -45,7 +45,7 @@ class NamedFiles : public TemporaryFolder {
   }
 };
 
-TEST(FindIgnoringCaseTest, EachPartThatDoesNotExistAsWrittenTakesTheNameOnDisk) {
+TEST(TexturePathFindIgnoringCaseTest, EachPartThatDoesNotExistAsWrittenTakesTheNameOnDisk) {
   const NamedFiles files{"test.png", "Tex/Wall.jpg", "both/WALL.TGA", "both/wall.tga", "both/Wall.Tga"};
   const struct {
     const char* name;
@@ -68,7 +68,7 @@ TEST(FindIgnoringCaseTest, EachPartThatDoesNotExistAsWrittenTakesTheNameOnDisk) 
   }
 }
 
-TEST(FindIgnoringCaseTest, ModelsFolderOfTheExtensionIsSearchedThatWay) {
+TEST(TexturePathFindIgnoringCaseTest, ModelsFolderOfTheExtensionIsSearchedThatWay) {
   const NamedFiles files{"Models/3ds/test.png"};
   EXPECT_EQ(ImportedTexturePath(files.Path(), "3DS", "TEST.PNG"), files.Path() / "Models/3ds/test.png");
 }

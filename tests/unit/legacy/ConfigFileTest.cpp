@@ -103,7 +103,7 @@ TEST_F(ConfigFileTest, NameOfADeviceAFolderOrAPipeReadsAsAMissingFile) {
   EXPECT_EQ(piped.language, 1u);
 }
 
-class ConfigRewriteTest : public ConfigFileTest {
+class ConfigFileRewriteTest : public ConfigFileTest {
  protected:
   std::string RewriteWith(const std::optional<std::string>& content, WindowRect rect) {
     ViewerState state = StartWith(content);
@@ -113,7 +113,7 @@ class ConfigRewriteTest : public ConfigFileTest {
   }
 };
 
-TEST_F(ConfigRewriteTest, EveryKeyLineTakesTheCurrentValue) {
+TEST_F(ConfigFileRewriteTest, EveryKeyLineTakesTheCurrentValue) {
   const std::string written = RewriteWith(
       "# Pentaro\r\nwidth : 150\r\nheight : 900\r\n\r\nother : 7\r\nwidth : 1200\r\n idioma : 2\r\nidioma : 1\r\n"
       " width : 5\r\n",
@@ -123,12 +123,12 @@ TEST_F(ConfigRewriteTest, EveryKeyLineTakesTheCurrentValue) {
             "idioma : 2\r\n width : 5\r\n");
 }
 
-TEST_F(ConfigRewriteTest, FinalLineEndIsKeptAsRead) {
+TEST_F(ConfigFileRewriteTest, FinalLineEndIsKeptAsRead) {
   EXPECT_EQ(RewriteWith("posx : 1\r\nposy : 2", {30, 40, 530, 440}), "posx : 30\r\nposy : 40");
   EXPECT_EQ(RewriteWith("posx : 1\r\nposy : 2\r\n", {30, 40, 530, 440}), "posx : 30\r\nposy : 40\r\n");
 }
 
-TEST_F(ConfigRewriteTest, NegativeEdgesAreWrittenUnsignedAndReadBackAtTheOrigin) {
+TEST_F(ConfigFileRewriteTest, NegativeEdgesAreWrittenUnsignedAndReadBackAtTheOrigin) {
   const std::string written =
       RewriteWith("width : 800\r\nheight : 600\r\nposx : 0\r\nposy : 0\r\n", {-8, -8, 1288, 1008});
   EXPECT_EQ(written, "width : 1296\r\nheight : 1016\r\nposx : 4294967288\r\nposy : 4294967288\r\n");
@@ -139,7 +139,7 @@ TEST_F(ConfigRewriteTest, NegativeEdgesAreWrittenUnsignedAndReadBackAtTheOrigin)
   EXPECT_EQ(next.windowPosY, 0u);
 }
 
-TEST_F(ConfigRewriteTest, ColoursAndLanguageAreFormatted) {
+TEST_F(ConfigFileRewriteTest, ColoursAndLanguageAreFormatted) {
   ViewerState state = StartWith("color_r : 0\r\ncolor_g : 0\r\ncolor_b : 0\r\nidioma : 1\r\n");
   state.backgroundColour = {1.0f * 0.003921569f, 0.5f, 123456789.0f};
   state.language = 2;
@@ -148,20 +148,20 @@ TEST_F(ConfigRewriteTest, ColoursAndLanguageAreFormatted) {
             "color_r : 0.00392157\r\ncolor_g : 0.5\r\ncolor_b : 1.23457e+08\r\nidioma : 2\r\n");
 }
 
-TEST_F(ConfigRewriteTest, LinesOutsideTheLayoutGetOnlyTheirOwnCharactersAndTheValue) {
+TEST_F(ConfigFileRewriteTest, LinesOutsideTheLayoutGetOnlyTheirOwnCharactersAndTheValue) {
   const std::string written =
       RewriteWith("width:1\r\nheight  :\t2\r\nposxy : 3\r\nposy\r\nwidth : \r\n", {0, 0, 640, 480});
   EXPECT_EQ(written, "width:640\r\nheight  :\t480\r\nposxy : 3\r\nposy\r\nwidth : 640\r\n");
 }
 
-TEST_F(ConfigRewriteTest, MissingFileIsCreatedEmpty) {
+TEST_F(ConfigFileRewriteTest, MissingFileIsCreatedEmpty) {
   EXPECT_EQ(RewriteWith(std::nullopt, {0, 0, 640, 480}), "");
   EXPECT_TRUE(std::filesystem::exists(Folder() / "config.cfg"));
 }
 
 // The file holds its old lines until the new ones are all written: a write that fails,
 // here at the process's file-size limit, leaves the settings as they were.
-TEST_F(ConfigRewriteTest, FailedWriteLeavesTheOldFileWhole) {
+TEST_F(ConfigFileRewriteTest, FailedWriteLeavesTheOldFileWhole) {
   const std::string content = "# " + std::string(4000, 'x') + "\r\nwidth : 800\r\nheight : 600\r\n";
   ViewerState state = StartWith(content);
   state.windowRect = {0, 0, 640, 480};
@@ -183,7 +183,7 @@ TEST_F(ConfigRewriteTest, FailedWriteLeavesTheOldFileWhole) {
 
 // A settings name that became a pipe is not written: the program does not wait for a
 // reader at exit, and a reader gets nothing.
-TEST_F(ConfigRewriteTest, PipeIsNotWritten) {
+TEST_F(ConfigFileRewriteTest, PipeIsNotWritten) {
   ViewerState state = StartWith("width : 800\r\n");
   state.windowRect = {0, 0, 640, 480};
   const std::filesystem::path name = Folder() / "config.cfg";
@@ -198,7 +198,7 @@ TEST_F(ConfigRewriteTest, PipeIsNotWritten) {
   EXPECT_TRUE(std::filesystem::is_fifo(name));
 }
 
-TEST_F(ConfigRewriteTest, FileGoesToTheStartDirectory) {
+TEST_F(ConfigFileRewriteTest, FileGoesToTheStartDirectory) {
   ViewerState state = StartWith("width : 1\r\n");
   std::filesystem::create_directory(Folder() / "elsewhere");
   std::filesystem::current_path(Folder() / "elsewhere");
@@ -208,7 +208,7 @@ TEST_F(ConfigRewriteTest, FileGoesToTheStartDirectory) {
   EXPECT_FALSE(std::filesystem::exists(Folder() / "elsewhere" / "config.cfg"));
 }
 
-TEST(TrimBlanks, RemovesOnlyBlanksAndTabsAtBothEnds) {
+TEST(ConfigFileTrimBlanks, RemovesOnlyBlanksAndTabsAtBothEnds) {
   const std::pair<std::string, std::string> cases[] = {
       {"  a b\t", "a b"},
       {"\t\t", ""},

@@ -8,7 +8,7 @@
 namespace pentaro {
 namespace {
 
-TEST(ParseDouble, TakesTheLongestNumericBeginningAsAtofDoes) {
+TEST(NumbersParseDouble, TakesTheLongestNumericBeginningAsAtofDoes) {
   const std::pair<const char*, double> cases[] = {
       {"12abc", 12},
       {"abc", 0},
@@ -30,7 +30,7 @@ TEST(ParseDouble, TakesTheLongestNumericBeginningAsAtofDoes) {
   EXPECT_TRUE(std::isnan(ParseDouble("nan")));
 }
 
-TEST(ParseInt, SaturatesInsteadOfOverflowing) {
+TEST(NumbersParseInt, SaturatesInsteadOfOverflowing) {
   const std::pair<const char*, std::int32_t> cases[] = {
       {"42", 42},
       {" -7x", -7},
@@ -44,7 +44,7 @@ TEST(ParseInt, SaturatesInsteadOfOverflowing) {
   for (const auto& [text, value] : cases) EXPECT_EQ(ParseInt(text), value) << text;
 }
 
-TEST(ToFloat, BeyondTheFloatRangeIsInfinite) {
+TEST(NumbersToFloat, BeyondTheFloatRangeIsInfinite) {
   EXPECT_EQ(ToFloat(1e300), std::numeric_limits<float>::infinity());
   EXPECT_EQ(ToFloat(-1e300), -std::numeric_limits<float>::infinity());
   EXPECT_EQ(ToFloat(0.5), 0.5f);

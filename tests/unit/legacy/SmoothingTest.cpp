@@ -47,7 +47,7 @@ void AddCornerPair(SceneBuilder& scene, const std::string& name, bool visible = 
       {NX, NY}, visible);
 }
 
-TEST(SmoothTriangleNormals, TakesTheUnnormalisedMeanOfCoincidentVertices) {
+TEST(SmoothingTriangleNormals, TakesTheUnnormalisedMeanOfCoincidentVertices) {
   ViewerState state;
   SceneBuilder scene(state);
   AddCornerPair(scene, "\"pit\"");
@@ -61,7 +61,7 @@ TEST(SmoothTriangleNormals, TakesTheUnnormalisedMeanOfCoincidentVertices) {
 }
 
 // Three vertices with one x: the two at one position are found whatever order the sort left them in.
-TEST(SmoothTriangleNormals, RunOfThreeEqualXIsOrderedByPosition) {
+TEST(SmoothingTriangleNormals, RunOfThreeEqualXIsOrderedByPosition) {
   const math::float3 shared{0, 0, 0}, apart{0, 1, 0};
   const std::vector<std::array<math::float3, 3>> layouts[] = {
       {{{shared, apart, {1, 0, 1}}}, {{shared, {1, 0, 5}, {2, 0, 6}}}},
@@ -85,7 +85,7 @@ TEST(SmoothTriangleNormals, RunOfThreeEqualXIsOrderedByPosition) {
   }
 }
 
-TEST(SmoothTriangleNormals, PassesOverBarrasHiddenAndOtherKinds) {
+TEST(SmoothingTriangleNormals, PassesOverBarrasHiddenAndOtherKinds) {
   const struct {
     const char* name;
     bool visible;
@@ -108,7 +108,7 @@ TEST(SmoothTriangleNormals, PassesOverBarrasHiddenAndOtherKinds) {
   }
 }
 
-TEST(SmoothTriangleNormals, TransparentObjectsAreSmoothed) {
+TEST(SmoothingTriangleNormals, TransparentObjectsAreSmoothed) {
   ViewerState state;
   SceneBuilder scene(state);
   AddCornerPair(scene, "t");
@@ -117,7 +117,7 @@ TEST(SmoothTriangleNormals, TransparentObjectsAreSmoothed) {
   EXPECT_EQ(state.sceneVertices[0].normal, (math::float3{0.5f, 0.5f, 0}));
 }
 
-TEST(SmoothTriangleNormals, GroupsOnlyExactPositionsWithinOneObject) {
+TEST(SmoothingTriangleNormals, GroupsOnlyExactPositionsWithinOneObject) {
   ViewerState state;
   SceneBuilder scene(state);
   // Same x, different y or z: no group. Three at one position: one group.
@@ -136,7 +136,7 @@ TEST(SmoothTriangleNormals, GroupsOnlyExactPositionsWithinOneObject) {
   EXPECT_EQ(state.sceneVertices[7].normal, NZ);
 }
 
-TEST(SmoothTriangleNormals, SmoothingTwiceKeepsTheGroups) {
+TEST(SmoothingTriangleNormals, SmoothingTwiceKeepsTheGroups) {
   ViewerState state;
   SceneBuilder scene(state);
   AddCornerPair(scene, "a");
@@ -146,7 +146,7 @@ TEST(SmoothTriangleNormals, SmoothingTwiceKeepsTheGroups) {
   for (std::size_t i = 0; i < once.size(); ++i) EXPECT_EQ(state.sceneVertices[i].normal, once[i].normal);
 }
 
-TEST(SmoothTriangleNormals, PositiveAndNegativeZeroAreOnePosition) {
+TEST(SmoothingTriangleNormals, PositiveAndNegativeZeroAreOnePosition) {
   ViewerState state;
   SceneBuilder scene(state);
   scene.AddTriangles("z", {{{{0.0f, 0, 0}, {1, 1, 1}, {2, 2, 2}}}, {{{-0.0f, -0.0f, 0}, {3, 1, 1}, {4, 2, 2}}}},
@@ -174,7 +174,7 @@ void AddGrid(ViewerState& state, int n) {
   SceneBuilder(state).AddTriangles("grid", triangles, normals);
 }
 
-TEST(SmoothTriangleNormals, LargeGridMeshFinishesWithOneNormalPerPosition) {
+TEST(SmoothingTriangleNormals, LargeGridMeshFinishesWithOneNormalPerPosition) {
   ViewerState state;
   constexpr int n = 400;  // 960,000 vertices, 801 distinct x values
   AddGrid(state, n);
@@ -252,7 +252,7 @@ std::vector<math::float3> QuicksortOrderSmoothing(const std::vector<VertexPNC>& 
 
 // Groups of three and more sum in the order the quicksort leaves them, so every
 // normal comes out bit for bit as that order gives it.
-TEST(SmoothTriangleNormals, SumsRunInTheOrderOfTheQuicksort) {
+TEST(SmoothingTriangleNormals, SumsRunInTheOrderOfTheQuicksort) {
   std::mt19937 random(11);
   std::uniform_int_distribution<int> lattice(0, 59);
   std::uniform_real_distribution<float> component(-1.0f, 1.0f);
@@ -301,7 +301,7 @@ VertexSortArrays Entries(const std::vector<float>& keys) {
   return a;
 }
 
-TEST(SortVertexKeys, SortsEveryShapeOfInputAndMovesTheNumbersWithTheKeys) {
+TEST(SmoothingSortVertexKeys, SortsEveryShapeOfInputAndMovesTheNumbersWithTheKeys) {
   std::mt19937 random(7);
   std::vector<std::pair<const char*, std::vector<float>>> inputs;
   std::vector<float> keys(200000);
@@ -331,7 +331,7 @@ TEST(SortVertexKeys, SortsEveryShapeOfInputAndMovesTheNumbersWithTheKeys) {
   }
 }
 
-TEST(PartitionVertexKeys, LeavesKeysNotAboveThePivotOnItsLeft) {
+TEST(SmoothingPartitionVertexKeys, LeavesKeysNotAboveThePivotOnItsLeft) {
   const std::vector<float> input{5, 9, 5, 1, 7, 5, 2, 8};
   VertexSortArrays a = Entries(input);
   const std::int32_t p = PartitionVertexKeys(a, 0, 7);
@@ -344,7 +344,7 @@ TEST(PartitionVertexKeys, LeavesKeysNotAboveThePivotOnItsLeft) {
   }
 }
 
-TEST(SortVertexKeys, NotANumberStaysWithinTheRange) {
+TEST(SmoothingSortVertexKeys, NotANumberStaysWithinTheRange) {
   const float nan = std::nanf("");
   const std::vector<float> input{nan, 3, nan, 1, 2, nan};
   VertexSortArrays a = Entries(input);

@@ -274,7 +274,7 @@ TEST(ScenePicks, PicksOnASharedVertexMeshReadThroughTheIndicesAndStayInsideTheAr
   EXPECT_EQ(object.mIndices.size(), 9u);
 }
 
-TEST(ScenePickWorkers, EveryTaskRunsOnceInEveryRunAndShortWalksStayWhole) {
+TEST(ScenePicksWorkers, EveryTaskRunsOnceInEveryRunAndShortWalksStayWhole) {
   for (const unsigned threads : {1u, 2u, 5u}) {
     ScenePickWorkers workers(threads, 10);
     EXPECT_EQ(workers.Threads(), threads);

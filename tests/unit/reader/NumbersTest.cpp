@@ -32,7 +32,7 @@ void ExpectSameDouble(double actual, double expected, const std::string& text) {
       << text << " read " << actual << " expected " << expected;
 }
 
-TEST(ReadDouble, LenientPrefixLikeAtof) {
+TEST(NumbersReadDouble, LenientPrefixLikeAtof) {
   struct Case {
     const char* text;
     double value;
@@ -50,7 +50,7 @@ TEST(ReadDouble, LenientPrefixLikeAtof) {
   EXPECT_NE(projectfile::ReadDouble("nan"), projectfile::ReadDouble("nan"));
 }
 
-TEST(ReadDouble, AgreesWithStrtodOnRandomText) {
+TEST(NumbersReadDouble, AgreesWithStrtodOnRandomText) {
   std::mt19937 random(12345);
   const std::string alphabet = "0123456789012345678901234567890123456789..eE+-xXpPaAfFinINty ";
   std::uniform_int_distribution<std::size_t> length(0, 30);
@@ -63,7 +63,7 @@ TEST(ReadDouble, AgreesWithStrtodOnRandomText) {
   }
 }
 
-TEST(ReadDouble, AgreesWithStrtodOnLongAndExtremeDecimals) {
+TEST(NumbersReadDouble, AgreesWithStrtodOnLongAndExtremeDecimals) {
   const std::string cases[] = {
       "3.14159265358979323846264338327950288419716939937510",
       "0.000000000000000000000000000000000000000000001",
@@ -87,14 +87,14 @@ TEST(ReadDouble, AgreesWithStrtodOnLongAndExtremeDecimals) {
   }
 }
 
-TEST(ReadDouble, IgnoresTheGlobalLocale) {
+TEST(NumbersReadDouble, IgnoresTheGlobalLocale) {
   const char* german = setlocale(LC_NUMERIC, "de_DE.UTF-8");
   EXPECT_EQ(projectfile::ReadDouble("1.5"), 1.5);
   EXPECT_EQ(projectfile::ReadDouble("0x1.8p0"), 1.5);
   if (german) setlocale(LC_NUMERIC, "C");
 }
 
-TEST(DataLine, FieldsReadAsReadFloatReadsThem) {
+TEST(NumbersDataLine, FieldsReadAsReadFloatReadsThem) {
   std::mt19937 random(4321);
   const std::string alphabet = std::string("0123456789012345678901234567890123456789,,,,..--+eExXin") + '\0';
   std::uniform_int_distribution<std::size_t> length(0, 60);
@@ -126,7 +126,7 @@ TEST(DataLine, FieldsReadAsReadFloatReadsThem) {
   EXPECT_EQ(exact.Float(6), 2500.0f);
 }
 
-TEST(DataLine, TriangleNormalOfLinesOfEveryLength) {
+TEST(NumbersDataLine, TriangleNormalOfLinesOfEveryLength) {
   // Short lines work the normal out when asked, longer ones where they are
   // split: the same bits either way, missing corners read as 0.
   const char* const fields[] = {"0.5", "2", "-1", "3.25", "0.125", "4", "-2", "6", "1.5", "255", "7"};
@@ -144,7 +144,7 @@ TEST(DataLine, TriangleNormalOfLinesOfEveryLength) {
   }
 }
 
-TEST(ReadInt, LenientPrefixLikeAtoiWithSaturation) {
+TEST(NumbersReadInt, LenientPrefixLikeAtoiWithSaturation) {
   struct Case {
     const char* text;
     std::int32_t value;
@@ -162,7 +162,7 @@ TEST(ReadInt, LenientPrefixLikeAtoiWithSaturation) {
   for (const auto& c : cases) EXPECT_EQ(projectfile::ReadInt(c.text), c.value) << c.text;
 }
 
-TEST(ColourFromPacked, ChannelsOfThePackedInteger) {
+TEST(NumbersColourFromPacked, ChannelsOfThePackedInteger) {
   using math::float4;
   EXPECT_EQ(projectfile::ColourFromPacked(255), (float4{1, 0, 0, 1}));
   EXPECT_EQ(projectfile::ColourFromPacked(65280), (float4{0, 1, 0, 1}));

@@ -80,7 +80,7 @@ std::string T3Record(int count, const std::string& line1, const std::string& nam
 const std::vector<std::string> kTwoSegments = {"1,2,3,4,5,6", "-1,-2,-3,7,8,9"};
 const std::string kTriangle = "0,0,0,1,0,0,0,1,0,65280,0,\"D1\"";
 
-TEST(LinRecord, OneRecordOfTwoSegments) {
+TEST(RecordsLin, OneRecordOfTwoSegments) {
   const Loaded loaded = Load(LinRecord(2, "crest 1", kTwoSegments));
   ASSERT_EQ(loaded.Kinds(), std::vector<std::uint32_t>{KindLines});
   const auto& lines = loaded.Object<ZuLines>();
@@ -103,7 +103,7 @@ TEST(LinRecord, OneRecordOfTwoSegments) {
   EXPECT_EQ(loaded.sceneMin, (float3{-1, -3, -2}));
 }
 
-TEST(LinRecord, SecondRecordAddsAnItemToTheSameObject) {
+TEST(RecordsLin, SecondRecordAddsAnItemToTheSameObject) {
   const Loaded loaded = Load(LinRecord(2, "a", kTwoSegments) + LinRecord(1, "b", {"0,0,0,1,1,1"}, 65280));
   ASSERT_EQ(loaded.Kinds(), std::vector<std::uint32_t>{KindLines});
   const auto& lines = loaded.Object<ZuLines>();
@@ -113,7 +113,7 @@ TEST(LinRecord, SecondRecordAddsAnItemToTheSameObject) {
   EXPECT_EQ(lines.mVertices[5].colour, (float4{0, 1, 0, 1}));
 }
 
-TEST(LinRecord, LenientNumbersAndShortLines) {
+TEST(RecordsLin, LenientNumbersAndShortLines) {
   const Loaded loaded = Load(LinRecord(2, "n", {"12abc,abc,-1", ",,5,,"}, -1));
   const auto& lines = loaded.Object<ZuLines>();
   ASSERT_EQ(lines.mVertices.size(), 4u);
@@ -124,7 +124,7 @@ TEST(LinRecord, LenientNumbersAndShortLines) {
   EXPECT_EQ(lines.mVertices[0].colour, (float4{1, 0, 0, 1}));
 }
 
-TEST(LinRecord, CountBeyondTheFileAndNegativeCount) {
+TEST(RecordsLin, CountBeyondTheFileAndNegativeCount) {
   const Loaded beyond = Load(LinRecord(2000000000, "x", kTwoSegments));
   EXPECT_EQ(beyond.Object<ZuLines>().mVertices.size(), 4u);
   const Loaded negative = Load(LinRecord(-1, "x", kTwoSegments));
@@ -132,7 +132,7 @@ TEST(LinRecord, CountBeyondTheFileAndNegativeCount) {
   EXPECT_EQ(negative.Object<ZuLines>().mItems.size(), 1u);
 }
 
-TEST(Names, BlanksEmptyNamesAndContinuation) {
+TEST(RecordsNames, BlanksEmptyNamesAndContinuation) {
   struct Case {
     std::string nameLines;
     std::string name;
@@ -158,7 +158,7 @@ TEST(Names, BlanksEmptyNamesAndContinuation) {
   }
 }
 
-TEST(Headers, TagAndKeywordAreExact) {
+TEST(RecordsHeaders, TagAndKeywordAreExact) {
   const std::string body = "1,2,0\n255\n\"n\",0\nskip\n1,2,3,4,5,6\n";
   for (const std::string header : {"Torvek,\"LIN\",3,4,", "\"torvek\",\"LIN\",3,4,", "\"Torvek\",LIN,3,4,",
                                    "\"Torvek\",\"lin\",3,4,", "\"Torvek\"", ",\"Torvek\"x,\"LIN\",3,4,"}) {
@@ -169,7 +169,7 @@ TEST(Headers, TagAndKeywordAreExact) {
   EXPECT_EQ(loaded.Kinds(), std::vector<std::uint32_t>{KindLines});
 }
 
-TEST(Headers, CommaTokensBetweenRecordsAndAHeaderAtTheVeryEnd) {
+TEST(RecordsHeaders, CommaTokensBetweenRecordsAndAHeaderAtTheVeryEnd) {
   const Loaded skipped = Load(",,,\n" + LinRecord(1, "a", {"1,1,1,2,2,2"}) + ",\n,,\n" + LinRecord(1, "b", {"0,0,0,1,1,1"}));
   EXPECT_EQ(skipped.Object<ZuLines>().mItems.size(), 2u);
   // A header that ends the file without white space after it is not read ...
@@ -180,7 +180,7 @@ TEST(Headers, CommaTokensBetweenRecordsAndAHeaderAtTheVeryEnd) {
   EXPECT_EQ(lastData.Object<ZuLines>().mVertices.size(), 4u);
 }
 
-TEST(ObjectOrder, KindsInTheOrderTheyFirstOccur) {
+TEST(RecordsObjectOrder, KindsInTheOrderTheyFirstOccur) {
   const std::string lin = LinRecord(1, "l", {"1,1,1,2,2,2"});
   const std::string t3 = T3Record(1, "0,255,0,\"D1\"", "t", {kTriangle});
   EXPECT_EQ(Load(lin).Kinds(), std::vector<std::uint32_t>{KindLines});
@@ -189,7 +189,7 @@ TEST(ObjectOrder, KindsInTheOrderTheyFirstOccur) {
   EXPECT_EQ(Load(t3 + lin + t3).Kinds(), (std::vector<std::uint32_t>{KindTriangles, KindLines}));
 }
 
-TEST(MaxRecord, FixesTheBoundsWhereverItStands) {
+TEST(RecordsMax, FixesTheBoundsWhereverItStands) {
   const std::string max = "\"Torvek\",\"MAX\"\n100,-100\n200,-200\n30,-30\n";
   const Loaded first = Load(max + LinRecord(1, "l", {"1000,1000,1000,-5000,2,3"}));
   EXPECT_TRUE(first.model->boundsFixed);
@@ -208,7 +208,7 @@ TEST(MaxRecord, FixesTheBoundsWhereverItStands) {
   EXPECT_EQ(only.sceneMax, (float3{100, 30, 200}));
 }
 
-TEST(MaxRecord, LeavesCentreAndExtentToTheOtherRecords) {
+TEST(RecordsMax, LeavesCentreAndExtentToTheOtherRecords) {
   // Bounds that are not symmetric about the origin, so that a recomputation shows.
   const std::string max = "\"Torvek\",\"MAX\"\n100,20\n200,40\n30,10\n";
   const Loaded only = Load(max + "end\n");
@@ -225,7 +225,7 @@ TEST(MaxRecord, LeavesCentreAndExtentToTheOtherRecords) {
   EXPECT_EQ(before.model->halfExtent, (float3{40, 10, 80}));
 }
 
-TEST(T3Record, ColoursAndTheMeanColourMode) {
+TEST(RecordsT3, ColoursAndTheMeanColourMode) {
   const Loaded perTriangle = Load(T3Record(1, "0,255,65280,\"D1\"", "t", {kTriangle}));
   const auto& triangles = perTriangle.Object<ZuTriangles>();
   ASSERT_EQ(triangles.mVertices.size(), 3u);
@@ -239,7 +239,7 @@ TEST(T3Record, ColoursAndTheMeanColourMode) {
   for (const auto& v : mean.Object<ZuTriangles>().mVertices) EXPECT_EQ(v.colour, (float4{0.5f, 0.5f, 0, 1}));
 }
 
-TEST(T3Record, EachTriangleTakesTheFlatNormalOfItsCorners) {
+TEST(RecordsT3, EachTriangleTakesTheFlatNormalOfItsCorners) {
   // Normals in stored axes (file x, z, y).
   struct Case {
     const char* line;
@@ -292,7 +292,7 @@ TEST(T3Record, EachTriangleTakesTheFlatNormalOfItsCorners) {
   EXPECT_NEAR(math::Dot(last, last), 1.0f, 1e-6f);
 }
 
-TEST(T3Record, ColourModesOtherThanOneTakeEachTrianglesOwnColour) {
+TEST(RecordsT3, ColourModesOtherThanOneTakeEachTrianglesOwnColour) {
   for (const char* mode : {"0", "2", "-1", "257", "x"}) {
     const Loaded loaded = Load(T3Record(1, std::string(mode) + ",255,65280,\"D1\"", "t", {kTriangle}));
     const auto& triangles = loaded.Object<ZuTriangles>();
@@ -301,7 +301,7 @@ TEST(T3Record, ColourModesOtherThanOneTakeEachTrianglesOwnColour) {
   }
 }
 
-TEST(T3Record, OnlyTheExactTextureFlagIsRefused) {
+TEST(RecordsT3, OnlyTheExactTextureFlagIsRefused) {
   // The flag is compared exactly: other letter cases or without quotes read as plain T3.
   for (const char* flag : {"\"TEXTURE_YES\"", "\"Texture_yes\"", "texture_yes"}) {
     const Loaded loaded = Load(T3Record(1, std::string("0,255,0,") + flag, "kept", {kTriangle}));
@@ -310,7 +310,7 @@ TEST(T3Record, OnlyTheExactTextureFlagIsRefused) {
   }
 }
 
-TEST(T3Record, TexturedFirstRecordIsRefused) {
+TEST(RecordsT3, TexturedFirstRecordIsRefused) {
   const std::string refused = T3Record(1, "0,255,0,\"texture_yes\"", "refused", {kTriangle});
   const Loaded alone = Load(refused + "end\n");
   EXPECT_TRUE(alone.model->objects.empty());
@@ -323,7 +323,7 @@ TEST(T3Record, TexturedFirstRecordIsRefused) {
   EXPECT_EQ(triangles.mVertices.size(), 3u);
 }
 
-TEST(T3Record, ARefusedRecordLeavesTheObjectAndTheBoundsAsTheyWere) {
+TEST(RecordsT3, ARefusedRecordLeavesTheObjectAndTheBoundsAsTheyWere) {
   const std::string kept = T3Record(1, "0,255,0,\"D1\"", "kept", {kTriangle});
   const std::string refused =
       T3Record(1, "0,255,0,\"texture_yes\"", "refused", {"500,500,500,600,600,600,700,700,700,255"});
@@ -350,7 +350,7 @@ std::string T3TextureRecord(int count, const std::string& textureField, int pair
   return text;
 }
 
-TEST(T3TextureRecord, PairsOfTriangleAndTextureLines) {
+TEST(RecordsT3Texture, PairsOfTriangleAndTextureLines) {
   const Loaded loaded = Load(T3TextureRecord(4, "\"missing.bmp\"", 2) + "end\n");
   ASSERT_EQ(loaded.Kinds(), std::vector<std::uint32_t>{KindTriangles});
   const auto& triangles = loaded.Object<ZuTriangles>();
@@ -369,7 +369,7 @@ TEST(T3TextureRecord, PairsOfTriangleAndTextureLines) {
   EXPECT_EQ(odd.Kinds(), (std::vector<std::uint32_t>{KindTriangles, KindLines}));
 }
 
-TEST(T3TextureRecord, TriangleColoursFollowTheT3Rule) {
+TEST(RecordsT3Texture, TriangleColoursFollowTheT3Rule) {
   const std::string pair = "0,0,0,1,0,0,0,1,0,16711680\n0,0,0,1,0,0,1,1,0\n";
   const std::string body = "\n\"photo\",0\n" + pair + pair;
   const Loaded loaded = Load("\"Torvek\",\"T3texture\",2,4,4,12\n1,255,65280,\"t.bmp\"" + body +
@@ -384,7 +384,7 @@ TEST(T3TextureRecord, TriangleColoursFollowTheT3Rule) {
   for (std::size_t v = 6; v < 12; ++v) EXPECT_EQ(triangles.mVertices[v].colour, (float4{0, 0, 1, 1})) << v;
 }
 
-TEST(BlockRecord, SizeAndColours) {
+TEST(RecordsBlock, SizeAndColours) {
   const Loaded loaded = Load("\"Torvek\",\"BLKKVX\",3,4,2,4\n10,20,30\n\"grades\",0\nskip\n"
                              "100,200,300,255\n110,200,300,65280\n");
   const auto& blocks = loaded.Object<ZuBlocks>();
@@ -398,7 +398,7 @@ TEST(BlockRecord, SizeAndColours) {
   EXPECT_EQ(blocks.mVertices[36].colour, (float4{0, 1, 0, 1}));
 }
 
-TEST(BlockRecord, SizeIsTheDoubleTimesTheSinglePrecisionFactorRoundedOnce) {
+TEST(RecordsBlock, SizeIsTheDoubleTimesTheSinglePrecisionFactorRoundedOnce) {
   // Sizes where 0.92 in double, or a product in single precision, gives another float.
   const Loaded loaded = Load("\"Torvek\",\"BLKKVX\",3,4,1,4\n25.3,26.3,26.9\n\"b\",0\nskip\n0,0,0,255\n");
   const auto& blocks = loaded.Object<ZuBlocks>();
@@ -426,7 +426,7 @@ TEST(PointAndSurfaceRecords, LinesBeforeTheData) {
 
 const std::string kHoles = "\"Torvek\",\"SONKVX\",2,4,2,7\n\"DH-1\",0\nskip\n0,0,0,0,0,-10,255\n0,0,-10,1,0,-20,65280\n";
 
-TEST(DrillHoles, SegmentsAndNames) {
+TEST(RecordsDrillHoles, SegmentsAndNames) {
   const Loaded loaded = Load(kHoles + "\"Torvek\",\"SONNAMES\",2,4,2,4\nskip1\nskip2\n"
                              "1,2,3,\"DH\n1\"\n4,5,6,\"DH-2\"\n" + LinRecord(1, "after", {"1,1,1,2,2,2"}));
   ASSERT_EQ(loaded.Kinds(), (std::vector<std::uint32_t>{KindDHoles, KindLines}));
@@ -440,7 +440,7 @@ TEST(DrillHoles, SegmentsAndNames) {
   EXPECT_EQ(loaded.Object<ZuLines>(1).mItems[0]->name, "after");
 }
 
-TEST(DrillHoles, NamesBeforeHolesAndCountZero) {
+TEST(RecordsDrillHoles, NamesBeforeHolesAndCountZero) {
   const std::string names = "\"Torvek\",\"SONNAMES\",1,4,1,4\nskip\n1,2,3,\"N\"\n";
   const Loaded before = Load(names + kHoles);
   ASSERT_EQ(before.Kinds(), std::vector<std::uint32_t>{KindDHoles});
@@ -456,7 +456,7 @@ TEST(DrillHoles, NamesBeforeHolesAndCountZero) {
   EXPECT_EQ(atEnd.Kinds(), std::vector<std::uint32_t>{KindDHoles});
 }
 
-TEST(DrillHoles, ATokenOfCommasOnlyEndsAName) {
+TEST(RecordsDrillHoles, ATokenOfCommasOnlyEndsAName) {
   // ",,," has no field: it is the next label's data line, not part of the name before it.
   const Loaded loaded = Load(kHoles + "\"Torvek\",\"SONNAMES\",0,4,2,4\n1,2,3,\"AB\n,,,\n" +
                              LinRecord(1, "after", {"1,1,1,2,2,2"}));
@@ -468,7 +468,7 @@ TEST(DrillHoles, ATokenOfCommasOnlyEndsAName) {
   EXPECT_EQ(loaded.Kinds(), (std::vector<std::uint32_t>{KindDHoles, KindLines}));
 }
 
-TEST(Progress, EveryHundredthLineAndAfterMax) {
+TEST(RecordsProgress, EveryHundredthLineAndAfterMax) {
   std::vector<std::string> lines(250, "1,2,3,4,5,6");
   const Loaded loaded = Load("\"Torvek\",\"MAX\"\n1,0\n1,0\n1,0\n" + LinRecord(250, "l", lines));
   ASSERT_EQ(loaded.progress.positions.size(), 4u);  // MAX, lines 0, 100, 200
@@ -492,7 +492,7 @@ std::vector<std::size_t> TokenEnds(const std::string& text) {
   return ends;
 }
 
-TEST(Progress, TheBarStandsAtTheOffsetJustAfterTheLineRead) {
+TEST(RecordsProgress, TheBarStandsAtTheOffsetJustAfterTheLineRead) {
   std::vector<std::string> segments;
   for (int i = 0; i < 250; ++i) segments.push_back(std::to_string(i) + ",2,3,4,5,6");
   std::string pairs = "\"Torvek\",\"T3texture\",2,4,202,12\n0,255,0,\"t.bmp\"\n\"photo\",0\n";
@@ -518,7 +518,7 @@ TEST(Progress, TheBarStandsAtTheOffsetJustAfterTheLineRead) {
 }
 
 // Runs of equal and changing packed colours, 0 first and last, and negative ones.
-TEST(RecordReaders, EachLineTakesItsOwnPackedColour) {
+TEST(RecordsInput, EachLineTakesItsOwnPackedColour) {
   const std::vector<std::pair<int, float4>> colours = {
       {0, {0, 0, 0, 1}},       {255, {1, 0, 0, 1}},    {255, {1, 0, 0, 1}},
       {65280, {0, 1, 0, 1}},   {255, {1, 0, 0, 1}},    {16711680, {0, 0, 1, 1}},
@@ -549,7 +549,7 @@ TEST(RecordReaders, EachLineTakesItsOwnPackedColour) {
   }
 }
 
-TEST(RecordReaders, AnyIstreamIsReadTokenByToken) {
+TEST(RecordsInput, AnyIstreamIsReadTokenByToken) {
   ZuLines lines;
   std::istringstream in("255\n\"my name\",0\nskip\n1,2,3,4,5,6\n7,8,9,1,2,3\nnext");
   float3 boundsMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
@@ -560,7 +560,7 @@ TEST(RecordReaders, AnyIstreamIsReadTokenByToken) {
   EXPECT_EQ(boundsMax, (float3{7, 9, 8}));
 }
 
-TEST(LoadProjectFile, MissingFileGivesAnEmptyModel) {
+TEST(RecordsLoadProjectFile, MissingFileGivesAnEmptyModel) {
   Model model;
   float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
   float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};

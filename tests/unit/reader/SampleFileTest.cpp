@@ -36,7 +36,7 @@ Summary Summarise(const Model& model) {
   return summary;
 }
 
-TEST(BundledSample, LoadsWithEveryKindNamesAndBounds) {
+TEST(SampleFileBundled, LoadsWithEveryKindNamesAndBounds) {
   Model model;
   math::float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
   math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
@@ -69,7 +69,7 @@ TEST(BundledSample, LoadsWithEveryKindNamesAndBounds) {
   EXPECT_EQ(sceneMin, model.boundsMin);
 }
 
-TEST(GeneratedProject, ReadsBackWhatTheGeneratorWrote) {
+TEST(SampleFileGeneratedProject, ReadsBackWhatTheGeneratorWrote) {
   ReaderTestFolder folder;
   const std::string path = (folder.Path() / "Gen.KVX").string();
   samples::ProjectOptions options;
@@ -142,7 +142,7 @@ std::string Contents(const Model& model, math::float3 sceneMax, math::float3 sce
 
 // The model is the same whether blocks are prepared ahead by workers or not,
 // and the same as reading the file with operator>> token by token.
-TEST(GeneratedProject, SameModelWhoeverReadsTheFile) {
+TEST(SampleFileGeneratedProject, SameModelWhoeverReadsTheFile) {
   ReaderTestFolder folder;
   const std::string path = (folder.Path() / "Gen.KVX").string();
   samples::ProjectOptions options;

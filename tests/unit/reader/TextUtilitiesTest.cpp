@@ -16,7 +16,7 @@ std::vector<std::string> SplitAtComma(std::string_view text) {
   return parts;
 }
 
-TEST(FieldSplitter, DropsEmptyFieldsAndStopsAtNul) {
+TEST(TextUtilitiesFieldSplitter, DropsEmptyFieldsAndStopsAtNul) {
   using Parts = std::vector<std::string>;
   EXPECT_EQ(SplitAtComma("a,,b"), (Parts{"a", "b"}));
   EXPECT_EQ(SplitAtComma(",,a,,b,"), (Parts{"a", "b"}));
@@ -26,7 +26,7 @@ TEST(FieldSplitter, DropsEmptyFieldsAndStopsAtNul) {
   EXPECT_EQ(SplitAtComma(std::string_view("a,b\0c,d", 7)), (Parts{"a", "b"}));
 }
 
-TEST(FieldSplitter, FieldsAreNumberedFromOneAndMissingOnesAreEmpty) {
+TEST(TextUtilitiesFieldSplitter, FieldsAreNumberedFromOneAndMissingOnesAreEmpty) {
   FieldSplitter splitter("1,2");
   splitter.Split(',');
   EXPECT_EQ(splitter.Field(1), "1");
@@ -37,7 +37,7 @@ TEST(FieldSplitter, FieldsAreNumberedFromOneAndMissingOnesAreEmpty) {
   EXPECT_EQ(splitter.Split('\\').size(), 3u);
 }
 
-TEST(DataLine, SplitsLikeTheFieldSplitter) {
+TEST(TextUtilitiesDataLine, SplitsLikeTheFieldSplitter) {
   for (const std::string_view text : {"a,,b", ",,,", "", "1,2,3,4,5,6,7,8,9,10,11,12", ",x,", "p,q\0r"}) {
     FieldSplitter splitter(text);
     splitter.Split(',');
@@ -52,7 +52,7 @@ TEST(DataLine, SplitsLikeTheFieldSplitter) {
   }
 }
 
-TEST(EqualsIgnoreCase, ComparesLengthAndAsciiLetters) {
+TEST(TextUtilitiesEqualsIgnoreCase, ComparesLengthAndAsciiLetters) {
   EXPECT_TRUE(EqualsIgnoreCase("kvx", "KVX"));
   EXPECT_FALSE(EqualsIgnoreCase("KVX", "KVX "));
   EXPECT_TRUE(EqualsIgnoreCase("", ""));
@@ -60,7 +60,7 @@ TEST(EqualsIgnoreCase, ComparesLengthAndAsciiLetters) {
   EXPECT_FALSE(EqualsIgnoreCase("[", "{"));
 }
 
-TEST(ProjectFileName, TextAfterTheFirstDotOfTheName) {
+TEST(TextUtilitiesProjectFileName, TextAfterTheFirstDotOfTheName) {
   struct Case {
     const char* path;
     bool project;
@@ -73,7 +73,7 @@ TEST(ProjectFileName, TextAfterTheFirstDotOfTheName) {
   for (const auto& c : cases) EXPECT_EQ(projectfile::IsProjectFileName(c.path), c.project) << c.path;
 }
 
-TEST(ProjectPaths, DirectoryAndTextureNames) {
+TEST(TextUtilitiesProjectPaths, DirectoryAndTextureNames) {
   using projectfile::ProjectDirectory;
   using projectfile::TexturePath;
   EXPECT_EQ(ProjectDirectory("C:\\p\\m.kvx"), "C:\\p\\");
@@ -87,7 +87,7 @@ TEST(ProjectPaths, DirectoryAndTextureNames) {
   EXPECT_EQ(TexturePath("/d/", "C:"), std::filesystem::path("/d/C:"));
 }
 
-TEST(WithoutEnds, DropsFirstAndLastCharacter) {
+TEST(TextUtilitiesWithoutEnds, DropsFirstAndLastCharacter) {
   EXPECT_EQ(projectfile::WithoutEnds("\"name\""), "name");
   EXPECT_EQ(projectfile::WithoutEnds("\"\""), "");
   EXPECT_EQ(projectfile::WithoutEnds("x"), "");

@@ -33,9 +33,9 @@ struct AddStartCase {
 
 void PrintTo(const AddStartCase& c, std::ostream* out) { *out << c.what; }
 
-class AddElementStartTest : public testing::TestWithParam<AddStartCase> {};
+class GeometryItemAddElementStartTest : public testing::TestWithParam<AddStartCase> {};
 
-TEST_P(AddElementStartTest, KeepsTheListAscendingAndCounts) {
+TEST_P(GeometryItemAddElementStartTest, KeepsTheListAscendingAndCounts) {
   const AddStartCase& c = GetParam();
   GeometryItem item;
   item.elementStarts = c.before;
@@ -46,7 +46,7 @@ TEST_P(AddElementStartTest, KeepsTheListAscendingAndCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, AddElementStartTest,
+    Cases, GeometryItemAddElementStartTest,
     testing::Values(AddStartCase{"empty list appends", {}, 7, {7}},
                     AddStartCase{"only smaller starts append", {0, 2, 4}, 6, {0, 2, 4, 6}},
                     AddStartCase{"an equal start goes before it", {0, 2, 4}, 2, {0, 2, 2, 4}},
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AddStartCase{"above 2^31 compares unsigned", {1, 0x80000000u}, 0x90000000u,
                                  {1, 0x80000000u, 0x90000000u}}));
 
-TEST(FindElementStartTest, FindsByBisection) {
+TEST(GeometryItemFindElementStartTest, FindsByBisection) {
   const Starts starts{0, 2, 4, 6, 8};
   for (std::uint32_t i = 0; i < starts.size(); ++i) EXPECT_EQ(FindElementStart(starts, starts[i]), i);
   EXPECT_EQ(FindElementStart(starts, 3), -1);

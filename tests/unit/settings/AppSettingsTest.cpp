@@ -23,7 +23,7 @@ constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 
 // Runs each test in a folder of its own, where "appconfig.xml" is written.
-class SettingsFile : public ::testing::Test {
+class AppSettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -69,7 +69,7 @@ void ExpectSettings(const AppSettings& s, const Expected& e) {
   EXPECT_EQ(s.BackGroundColour, e.background);
 }
 
-TEST_F(SettingsFile, LoadReadsElementsOfTheRoot) {
+TEST_F(AppSettingsFile, LoadReadsElementsOfTheRoot) {
   struct Case {
     const char* name;
     const char* xml;
@@ -121,7 +121,7 @@ TEST_F(SettingsFile, LoadReadsElementsOfTheRoot) {
   }
 }
 
-TEST_F(SettingsFile, LoadFailsOnUnreadableFiles) {
+TEST_F(AppSettingsFile, LoadFailsOnUnreadableFiles) {
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "<a>";
   for (int i = 0; i < 100000; ++i) deep += "</a>";
@@ -149,7 +149,7 @@ TEST_F(SettingsFile, LoadFailsOnUnreadableFiles) {
   EXPECT_FALSE(AppSettings().Load());
 }
 
-TEST_F(SettingsFile, MissingFileIsNotCreated) {
+TEST_F(AppSettingsFile, MissingFileIsNotCreated) {
   AppSettings settings;
   EXPECT_FALSE(settings.Load());
   ExpectSettings(settings, {});
@@ -157,7 +157,7 @@ TEST_F(SettingsFile, MissingFileIsNotCreated) {
   EXPECT_FALSE(fs::exists(AppSettings::FileName));
 }
 
-TEST_F(SettingsFile, SaveUpdatesExistingElementsOnly) {
+TEST_F(AppSettingsFile, SaveUpdatesExistingElementsOnly) {
   Write(
       "<?xml version=\"1.0\" ?>\n<!-- editor settings -->\n<AppConfig>\n"
       "  <AppLanguage value=\"SP\" />\n  <WindowWidth value=\"1280\" note=\"outer\" />\n"
@@ -198,7 +198,7 @@ TEST_F(SettingsFile, SaveUpdatesExistingElementsOnly) {
   ExpectSettings(reloaded, {"EN", "Orthogonal", 1024, 768, -8, 0, 0});
 }
 
-TEST_F(SettingsFile, SaveRoundTripsEveryField) {
+TEST_F(AppSettingsFile, SaveRoundTripsEveryField) {
   Write(
       "<c><AppLanguage value=\"SP\"/><WindowWidth value=\"1\"/><WindowHeight value=\"2\"/>"
       "<WindowPosX value=\"3\"/><WindowPosY value=\"4\"/><ProjectionType value=\"\"/>"
@@ -218,7 +218,7 @@ TEST_F(SettingsFile, SaveRoundTripsEveryField) {
   ExpectSettings(reloaded, {"A&B \"<'>", "Perspective", kIntMax, kIntMin, -32000, 0, 0xFFFFFF});
 }
 
-TEST_F(SettingsFile, SaveLeavesUnreadableFilesAlone) {
+TEST_F(AppSettingsFile, SaveLeavesUnreadableFilesAlone) {
   const std::string contents[] = {
       "<r><AppLanguage value=\"EN\"></r>",
       "<?xml version=\"1.0\"?><!-- no element -->",
@@ -235,7 +235,7 @@ TEST_F(SettingsFile, SaveLeavesUnreadableFilesAlone) {
 }
 
 // A settings name that is no regular file: nothing is read or written, and nothing waits.
-TEST_F(SettingsFile, APipeADeviceOrAFolderIsNeitherReadNorWritten) {
+TEST_F(AppSettingsFile, APipeADeviceOrAFolderIsNeitherReadNorWritten) {
   fs::create_directory("kinds");
   NotRegularFiles unreadable("kinds", ".xml");
   for (const fs::path& path : unreadable.Paths()) {
@@ -276,7 +276,7 @@ class FileSizeLimit {
   void (*mPreviousHandler)(int) = SIG_DFL;
 };
 
-TEST_F(SettingsFile, ASaveThatCannotBeWrittenWholeKeepsTheOldFile) {
+TEST_F(AppSettingsFile, ASaveThatCannotBeWrittenWholeKeepsTheOldFile) {
   const std::string old = "<r><AppLanguage value=\"SP\"/><WindowWidth value=\"800\"/></r>";
   Write(old);
   AppSettings settings;
@@ -291,7 +291,7 @@ TEST_F(SettingsFile, ASaveThatCannotBeWrittenWholeKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 1);  // nothing left beside it
 }
 
-TEST_F(SettingsFile, SaveLeavesAReadOnlyFileAlone) {
+TEST_F(AppSettingsFile, SaveLeavesAReadOnlyFileAlone) {
   // Read-only by its mode bits alone: a process running as root may write anything.
   const std::string text = "<r><AppLanguage value=\"SP\"/></r>";
   Write(text);
@@ -308,7 +308,7 @@ TEST_F(SettingsFile, SaveLeavesAReadOnlyFileAlone) {
   EXPECT_EQ(files, 1u);
 }
 
-TEST_F(SettingsFile, SaveKeepsSignatureModeAndLink) {
+TEST_F(AppSettingsFile, SaveKeepsSignatureModeAndLink) {
   // The real file lives elsewhere and "appconfig.xml" links to it.
   fs::create_directory("real");
   const fs::path real = fs::path("real") / "settings.xml";
@@ -331,7 +331,7 @@ TEST_F(SettingsFile, SaveKeepsSignatureModeAndLink) {
 
 // TinyXML prints the declaration's values as it decoded them: this file reads, but
 // printed back it would not, and the next start would find no settings.
-TEST_F(SettingsFile, SaveLeavesAFileItWouldPrintUnreadableAlone) {
+TEST_F(AppSettingsFile, SaveLeavesAFileItWouldPrintUnreadableAlone) {
   const fs::path fixture = fs::path(TEST_SOURCE_DIR) / "unit" / "settings" / "files" / "quoted-declaration.xml";
   fs::copy_file(fixture, AppSettings::FileName);
   const std::string text = Read();

@@ -67,7 +67,7 @@ TEST_F(ZuTrianglesSmoothingTest, ClearEndsTheSmoothing) {
   EXPECT_TRUE(object.mNormalBackup.empty());
 }
 
-TEST(ZuGeometryObjectSmoothingTest, OtherKindsIgnoreTheSmoothingOperations) {
+TEST(ZuTrianglesSmoothingOfTheBaseTest, OtherKindsIgnoreTheSmoothingOperations) {
   ZuLines lines;
   lines.BeginSmoothing();
   lines.SwapNormals();

@@ -42,7 +42,7 @@ TEST(FontLibrary, BoldAndItalicPickOtherFaces) {
   EXPECT_EQ(library->Find({L"Arial", 0}), regular);  // weight 0 is normal
 }
 
-TEST(FontFace, MetricsScaleWithTheSize) {
+TEST(FontLibraryFace, MetricsScaleWithTheSize) {
   const auto library = FontLibrary::Create();
   ASSERT_NE(library, nullptr);
   FontFace& face = *library->Find({L"Arial"});
@@ -61,7 +61,7 @@ TEST(FontFace, MetricsScaleWithTheSize) {
   EXPECT_NEAR(cell.ascent + cell.descent, 24.0f, 0.05f);
 }
 
-TEST(FontFace, RasterisesAntialiasedAndAliased) {
+TEST(FontLibraryFace, RasterisesAntialiasedAndAliased) {
   const auto library = FontLibrary::Create();
   ASSERT_NE(library, nullptr);
   FontFace& face = *library->Find({L"Arial"});
@@ -80,7 +80,7 @@ TEST(FontFace, RasterisesAntialiasedAndAliased) {
   EXPECT_EQ(space.width * space.height, 0u);
 }
 
-TEST(Latin1, WidensEachByteToTheSameCodePoint) {
+TEST(FontLibraryLatin1, WidensEachByteToTheSameCodePoint) {
   EXPECT_EQ(WidenLatin1("Le\xF3n 12"), L"Le\u00F3n 12");
   EXPECT_EQ(WidenLatin1("\x80\xFF"), std::wstring({wchar_t{0x80}, wchar_t{0xFF}}));
   EXPECT_EQ(WidenLatin1(""), L"");

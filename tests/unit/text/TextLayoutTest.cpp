@@ -102,7 +102,7 @@ TEST_F(TextLayoutTest, Latin1NameLaysOutItsAccentedLetter) {
 
 // Names widened one after another into one text: each comes out whole, however
 // long the one before it was.
-TEST(WidenLatin1Into, EachNameReplacesThePreviousOne) {
+TEST(TextLayoutWidenLatin1Into, EachNameReplacesThePreviousOne) {
   std::wstring wide = L"a longer name left from before";
   for (const std::string_view name : {std::string_view("Le\xF3n"), std::string_view("DH-\xFF\x80"),
                                       std::string_view(""), std::string_view("Z")}) {

@@ -27,7 +27,7 @@ namespace {
 
 bool SamePoint(math::float3 a, math::float3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-TEST(ViewerItemTest, HoldsExactlyTheTenFieldsInOrderWithTheirDefaults) {
+TEST(ViewerModelItemTest, HoldsExactlyTheTenFieldsInOrderWithTheirDefaults) {
   GeometryItem item;
   // Binding all members at once compiles only for exactly these ten, in this order.
   auto& [firstIndex, name, colourMode, colour1, colour2, menuId, visible, transparent, textured, texture] = item;
@@ -80,7 +80,7 @@ TEST(ViewerModelTest, HoldsItsFieldsInTheViewersOrderAndListsItsObjectsAsCopies)
   EXPECT_EQ(objectCount, 2u);
 }
 
-TEST(ViewerObjectsTest, VertexAccessorsGiveCopiesAndEmptyArraysForOtherFormats) {
+TEST(ViewerModelObjectTest, VertexAccessorsGiveCopiesAndEmptyArraysForOtherFormats) {
   ZuLines lines;
   ZuTriangles triangles;
   ZuBlocks blocks;
@@ -113,7 +113,7 @@ TEST(ViewerObjectsTest, VertexAccessorsGiveCopiesAndEmptyArraysForOtherFormats) 
   EXPECT_EQ(blocks.VerticesPNC().size(), 36u);
 }
 
-TEST(ViewerObjectsTest, ItemsListsThePointersAsACopy) {
+TEST(ViewerModelObjectTest, ItemsListsThePointersAsACopy) {
   ZuPoints points;
   EXPECT_TRUE(points.Items().empty());
   for (const char* name : {"first", "second"}) {
@@ -189,7 +189,7 @@ std::vector<AddingCase> AddingCases() {
   };
 }
 
-TEST(ViewerAddingTest, AppendsVerticesAndIndicesAndWidensTheBoundsWithoutTouchingAnItem) {
+TEST(ViewerModelAppendingTest, AppendsVerticesAndIndicesAndWidensTheBoundsWithoutTouchingAnItem) {
   for (const AddingCase& c : AddingCases()) {
     SCOPED_TRACE(c.name);
     for (const bool fixed : {false, true}) {
@@ -233,7 +233,7 @@ TEST(ViewerAddingTest, AppendsVerticesAndIndicesAndWidensTheBoundsWithoutTouchin
   }
 }
 
-TEST(ViewerAddingTest, AnObjectWithoutItemsTakesElementsToo) {
+TEST(ViewerModelAppendingTest, AnObjectWithoutItemsTakesElementsToo) {
   ZuLines lines;
   math::float3 max{}, min{};
   {

@@ -54,7 +54,7 @@ class Messages : public ::testing::Test {
   QWidget* client_ = nullptr;
 };
 
-TEST(WindowCreation, SendsMinMaxInfoThenCreateAndKeepsCaptionAndOuterSize) {
+TEST(MessagesWindowCreation, SendsMinMaxInfoThenCreateAndKeepsCaptionAndOuterSize) {
   RecordingWindow w;
   ASSERT_TRUE(w.window);
   ASSERT_GE(w.messages.size(), 2u);
@@ -75,13 +75,13 @@ TEST(WindowCreation, SendsMinMaxInfoThenCreateAndKeepsCaptionAndOuterSize) {
   EXPECT_EQ(sizes.back().height, w.window->ClientSize().height);
 }
 
-TEST(WindowCreation, FailsForAClassThatIsNotRegistered) {
+TEST(MessagesWindowCreation, FailsForAClassThatIsNotRegistered) {
   WindowDesc desc;
   desc.className = L"neverRegistered";
   EXPECT_EQ(Window::Create(std::move(desc)), nullptr);
 }
 
-TEST(WindowCreation, AppliesTheMinimumTrackingSizeOfTheHandler) {
+TEST(MessagesWindowCreation, AppliesTheMinimumTrackingSizeOfTheHandler) {
   WindowDesc desc;
   desc.className = L"testWindow";
   desc.handler = [](const Message& m) -> MessageResult {
@@ -277,7 +277,7 @@ TEST_F(Messages, LosingActivationReportsInactiveReleasesTheCaptureAndForgetsKeys
   EXPECT_EQ(other.Take(WM_ACTIVATE).back().activation, WA_ACTIVE);
 }
 
-TEST(WindowLifetime, AHandlerMayReleaseItsOwnWindow) {
+TEST(MessagesWindowLifetime, AHandlerMayReleaseItsOwnWindow) {
   std::unique_ptr<Window> window;
   WindowDesc desc;
   desc.className = L"testWindow";
@@ -310,7 +310,7 @@ TEST(WindowLifetime, AHandlerMayReleaseItsOwnWindow) {
   ProcessPendingEvents();
 }
 
-TEST(MessageLoop, PostedQuitIsTakenWithoutBlockingAndNothingElseWaits) {
+TEST(MessagesLoop, PostedQuitIsTakenWithoutBlockingAndNothingElseWaits) {
   Message message;
   while (PeekMessage(message)) {
   }
@@ -321,7 +321,7 @@ TEST(MessageLoop, PostedQuitIsTakenWithoutBlockingAndNothingElseWaits) {
   EXPECT_FALSE(PeekMessage(message));
 }
 
-TEST(Session, RunsOnTheOffscreenPlatform) {
+TEST(MessagesSession, RunsOnTheOffscreenPlatform) {
   EXPECT_TRUE(UiAvailable());
   EXPECT_TRUE(OffscreenPlatform());
 }
