@@ -13,6 +13,7 @@ the view each time the X DAMAGE extension reports it drawn, and once when it fir
 the view. Prints
   seconds <from the start to that report>
   peak_kb <the program's peak resident size until then (VmHWM)>
+  resident_kb <its resident size then (VmRSS)>
   drawn_percent <the share of the view's pixels that are not the background>
 then ends the program; FIRST_FRAME_IMAGE names a PPM file to keep that frame in. Exit
 status 1 when the program ends first or nothing shows within the limit
@@ -81,10 +82,10 @@ def write_ppm(path, pixels, width, height):
         ppm.write(rgb)
 
 
-def peak_kb(pid):
+def status_kb(pid, field):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith("VmHWM:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     return 0
 
@@ -124,7 +125,8 @@ def main():
                 select.select([connection], [], [], 0.5)
             seen = time.monotonic()
         print(f"seconds {seen - start:.3f}")
-        print(f"peak_kb {peak_kb(program.pid)}")
+        print(f"peak_kb {status_kb(program.pid, 'VmHWM')}")
+        print(f"resident_kb {status_kb(program.pid, 'VmRSS')}")
         print(f"drawn_percent {100 * share:.1f}", flush=True)
         if os.environ.get("FIRST_FRAME_IMAGE"):
             write_ppm(os.environ["FIRST_FRAME_IMAGE"], pixels, box[2], box[3])

@@ -11,7 +11,8 @@
 # figure beside the two. A run counts once its view shows the mesh: at least
 # DRAWN percent (5) of the view's pixels drawn, where each program's view of an
 # OBJ without faces, looked at first, must draw less. Prints each run with its
-# drawn share and the load average before it, then medians.
+# drawn share and the load average before it, then medians, and the resident
+# size at the first frame beyond that of the view without faces, a triangle.
 # Usage: bench/import/versus-f3d.sh [RUN_FOLDER [RUNS [FRAME_FOLDER]]] (default
 # build/run beside this folder; FRAME_FOLDER keeps each run's frame as a PPM)
 set -eu
@@ -31,7 +32,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$run/kvxgen" "$work/pit.KVX" --triangles 2000000 --seed 7 --obj "$work/pit.obj" | grep obj
+generated=$("$run/kvxgen" "$work/pit.KVX" --triangles 2000000 --seed 7 --obj "$work/pit.obj" | grep obj)
+echo "$generated"
+triangles=$(awk '{print $2}' <<<"$generated")
 printf '# no faces\n' >"$work/empty.obj"
 mkdir "$work/velmora"
 ln -s "$run/FX" "$work/velmora/FX"
@@ -54,16 +57,18 @@ velmora() { (cd "$work/velmora" && FIRST_FRAME_DRAWN=$2 python3 "$here/first_fra
 f3d_run() { FIRST_FRAME_DRAWN=$2 python3 "$here/first_frame.py" 0 0 1280 720 51,51,51 f3d --resolution 1280,720 "$1"; }
 field() { awk -v name="$1" '$1 == name {print $2}'; }
 
-# The first frame of a view with nothing in it: what a view draws that is not the mesh.
+# The first frame of a view with nothing in it: what a view draws that is not
+# the mesh, and the program's resident size without it.
+declare -A seconds peaks residents empty_kb
 for program in velmora f3d_run; do
   result=$($program "$work/empty.obj" 0) || { echo "$program: no view of an OBJ without faces" >&2; exit 1; }
   empty=$(field drawn_percent <<<"$result")
+  empty_kb[$program]=$(field resident_kb <<<"$result")
   echo "${program%_run}: the view of an OBJ without faces draws $empty percent"
   awk -v e="$empty" -v d="$drawn" 'BEGIN {exit !(e < d)}' ||
     { echo "${program%_run}'s view draws $empty percent without a mesh: $drawn percent does not show the mesh" >&2; exit 1; }
 done
 
-declare -A seconds peaks
 velmora_kvx() { velmora "$work/pit.KVX" "$1"; }
 velmora_obj() { velmora "$work/pit.obj" "$1"; }
 f3d_obj() { f3d_run "$work/pit.obj" "$1"; }
@@ -80,6 +85,7 @@ for round in $(seq "$runs"); do
       "$program" "$round" "$s" $((kb / 1024)) "$(field drawn_percent <<<"$result")" "$load"
     seconds[$program]+="$s "
     peaks[$program]+="$((kb / 1024)) "
+    residents[$program]+="$(field resident_kb <<<"$result") "
   done
 done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
@@ -89,3 +95,7 @@ echo "medians: Velmora the OBJ $vs s, $vp MB; f3d the OBJ $fs s, $fp MB;" \
   "Velmora the .KVX $(median <<<"${seconds[velmora_kvx]}") s, $(median <<<"${peaks[velmora_kvx]}") MB"
 awk -v vs="$vs" -v fs="$fs" -v vp="$vp" -v fp="$fp" \
   'BEGIN {printf "Velmora / f3d: time %.2f (aim at most 1.5), peak %.2f (aim at most 2.5)\n", vs / fs, vp / fp}'
+vr=$(median <<<"${residents[velmora_obj]}"); fr=$(median <<<"${residents[f3d_obj]}")
+awk -v vr="$vr" -v ve="${empty_kb[velmora]}" -v fr="$fr" -v fe="${empty_kb[f3d_run]}" -v t="$triangles" \
+  'BEGIN {printf "resident at the first frame beyond the view without faces, a triangle: Velmora %.0f bytes, f3d %.0f\n",
+          (vr - ve) * 1024 / t, (fr - fe) * 1024 / t}'
