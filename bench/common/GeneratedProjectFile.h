@@ -1,6 +1,8 @@
 // A generated project file for a benchmark, removed when it is done.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,11 +13,12 @@
 namespace bench {
 
 // A generated project in a folder of its own under the temporary directory,
-// removed with the object.
+// removed with the object. The folder's name ends in the process id, so that
+// two benchmarks run at once do not remove each other's file.
 class GeneratedProjectFile {
  public:
   GeneratedProjectFile(const std::string& folderName, const samples::ProjectOptions& options)
-      : folder_(std::filesystem::temp_directory_path() / folderName) {
+      : folder_(std::filesystem::temp_directory_path() / (folderName + "-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(folder_);
     path_ = (folder_ / "Bench.KVX").string();
     written_ = samples::WriteProject(path_, options, &project_);
