@@ -109,7 +109,7 @@ TEST_F(LumoraReader, ANameThatIsNoRegularFileChangesNothing) {
 
 // A load that runs out of memory half-way is undone as in the editor: the box,
 // and the models, menu numbers, scene box and count as before.
-TEST_F(LumoraApp, ALoadThatRunsOutOfMemoryLeavesTheSceneAsItWas) {
+TEST_F(LumoraReader, ALoadThatRunsOutOfMemoryLeavesTheSceneAsItWas) {
   StartUpWith(WriteFile("a.kvx", LinesRecord("L", {"0,0,0,10,10,10"}, 255)));
   ASSERT_EQ(app->mModels.size(), 2u);
   std::vector<std::string> triangles;

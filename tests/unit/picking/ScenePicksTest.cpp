@@ -293,7 +293,7 @@ TEST(ScenePicksWorkers, EveryTaskRunsOnceInEveryRunAndShortWalksStayWhole) {
 
 // A task that throws on a pool thread ends the run: Run throws it once every
 // thread is done, the tasks not yet begun are left out, and the next run works.
-TEST(ScenePickWorkers, ATaskThatThrowsOnAPoolThreadIsThrownByRun) {
+TEST(ScenePicksWorkers, ATaskThatThrowsOnAPoolThreadIsThrownByRun) {
   ScenePickWorkers workers(4, 1);
   ASSERT_EQ(workers.Threads(), 4u);
   const std::thread::id caller = std::this_thread::get_id();
@@ -334,7 +334,7 @@ TEST(ScenePickWorkers, ATaskThatThrowsOnAPoolThreadIsThrownByRun) {
 }
 
 // Without room for threads the pool is the caller alone, with the same calls.
-TEST(ScenePickWorkers, ThreadsThatCannotStartLeaveEveryTaskToTheCaller) {
+TEST(ScenePicksWorkers, ThreadsThatCannotStartLeaveEveryTaskToTheCaller) {
   const int exitCode = testmemory::RunWithoutRoomForThreads([] {
     ScenePickWorkers workers(5, 1);
     if (workers.Threads() != 1 || workers.RangeCount(1'000'000) != 1) return false;
