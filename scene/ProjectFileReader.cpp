@@ -19,6 +19,22 @@
 #include "scene/ZuSurfaces.h"
 #include "scene/ZuTriangles.h"
 
+ModelFileName SplitModelFileName(const std::string& path) {
+  ModelFileName result;
+  // Both separators: Windows paths and our own.
+  std::string unified = path;
+  for (char& c : unified) {
+    if (c == '/') c = '\\';
+  }
+  FieldSplitter splitter(unified);
+  const auto& parts = splitter.Split('\\');
+  if (parts.empty()) return result;
+  result.name = std::string(parts.back());
+  const std::size_t dot = result.name.find('.');
+  result.extension = dot == std::string::npos ? result.name : result.name.substr(dot + 1);
+  return result;
+}
+
 namespace projectfile {
 namespace {
 
@@ -186,10 +202,7 @@ bool IsProjectExtension(std::string_view extension) {
 }
 
 bool IsProjectFileName(std::string_view path) {
-  const auto separator = path.find_last_of("\\/");
-  const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
-  const auto dot = name.find('.');
-  return IsProjectExtension(dot == std::string_view::npos ? name : name.substr(dot + 1));
+  return IsProjectExtension(SplitModelFileName(std::string(path)).extension);
 }
 
 void ReadProjectRecords(Model& model, ProjectTokenSource& tokens, const std::string& directory,

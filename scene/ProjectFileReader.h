@@ -11,13 +11,20 @@
 
 class ZuTriangles;
 
+// The file name (after the last '\' or '/') and its extension: the text after the
+// first dot, or the whole name when it has no dot. Empty for a path of separators.
+struct ModelFileName {
+  std::string name;
+  std::string extension;
+};
+ModelFileName SplitModelFileName(const std::string& path);
+
 namespace projectfile {
 
 // True for the project-file extensions KVX, TOT, T3, LIN, SUP and PTS in any letter case.
 bool IsProjectExtension(std::string_view extension);
 
-// True when the text after the first dot of the file name (the path after its
-// last '\' or '/'; the whole name when it has no dot) is a project-file extension.
+// True when the extension of SplitModelFileName is a project-file extension.
 bool IsProjectFileName(std::string_view path);
 
 // The record loop of Model::LoadProjectFile over a token source. directory is

@@ -22,17 +22,17 @@ constexpr float NearPlane = 1.0f;
 
 }  // namespace
 
-std::optional<ViewAngles> AnglesOfView(int cameraView) {
-  switch (cameraView) {
-    case View3D: return ViewAngles{HalfPi, QuarterPi};
-    case ViewNorth: return ViewAngles{0.0f, HalfPi};
-    case ViewSouth: return ViewAngles{Pi, HalfPi};
-    case ViewEast: return ViewAngles{HalfPi, HalfPi};
-    case ViewWest: return ViewAngles{-HalfPi, HalfPi};
-    case ViewTop: return ViewAngles{Pi, PhiMax};
-    case ViewBottom: return ViewAngles{0.0f, PhiMin};
-    default: return std::nullopt;
+std::optional<ViewAngles> AnglesOfView(CameraView view) {
+  switch (view) {
+    case CameraView::View3D: return ViewAngles{HalfPi, QuarterPi};
+    case CameraView::North: return ViewAngles{0.0f, HalfPi};
+    case CameraView::South: return ViewAngles{Pi, HalfPi};
+    case CameraView::East: return ViewAngles{HalfPi, HalfPi};
+    case CameraView::West: return ViewAngles{-HalfPi, HalfPi};
+    case CameraView::Top: return ViewAngles{Pi, PhiMax};
+    case CameraView::Bottom: return ViewAngles{0.0f, PhiMin};
   }
+  return std::nullopt;
 }
 
 math::float3 EyePosition(math::float3 target, float radius, float phi, float theta) {
@@ -108,8 +108,8 @@ void OrbitCamera::ZoomWheel(int delta, bool perspective) {
   }
 }
 
-void OrbitCamera::SetCameraView(int cameraView) {
-  if (const auto angles = camera::AnglesOfView(cameraView)) {
+void OrbitCamera::SetCameraView(CameraView view) {
+  if (const auto angles = camera::AnglesOfView(view)) {
     mTheta = angles->theta;
     mPhi = angles->phi;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "Others/FrameTypes.h"
 #include "platform/math/Matrix.h"
 #include "platform/math/Vector.h"
 #include "scene/Effects.h"
@@ -24,15 +25,12 @@ inline constexpr float RadiansPerPixel = 0.25f * 0.017453292f;
 inline constexpr float FieldOfViewMin = 1.0f;
 inline constexpr float FieldOfViewMax = 80.0f;
 
-// Values of the camera view of the View menu.
-enum CameraView : int { View3D = 0, ViewNorth, ViewSouth, ViewEast, ViewWest, ViewTop, ViewBottom };
-
 struct ViewAngles {
   float theta = 0.0f;
   float phi = 0.0f;
 };
 // The angles of a view; none for a value outside 0 to 6.
-std::optional<ViewAngles> AnglesOfView(int cameraView);
+std::optional<ViewAngles> AnglesOfView(CameraView view);
 
 // target + radius * (-sin phi sin theta, cos phi, -sin phi cos theta)
 math::float3 EyePosition(math::float3 target, float radius, float phi, float theta);
@@ -62,7 +60,7 @@ class OrbitCamera {
   // The wheel without Shift: a turn away from the user zooms in (positive delta).
   void ZoomWheel(int delta, bool perspective);
   // Sets the angles of the view; other values change nothing.
-  void SetCameraView(int cameraView);
+  void SetCameraView(CameraView view);
   // Eye and view matrix from target, angles and radius.
   void UpdateEyeAndView();
   // The projection for the client size; false (projection kept) for an empty client area.

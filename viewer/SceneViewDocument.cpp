@@ -6,10 +6,6 @@
 #include <utility>
 
 #include "Others/MenuCommands.h"
-#include "platform/files/RegularFile.h"
-#include "scene/FieldSplitter.h"
-#include "scene/ModelImport.h"
-#include "scene/ProjectFileReader.h"
 #include "viewer/ObjectMenuNumbers.h"
 #include "viewer/SceneViewMenus.h"
 
@@ -37,54 +33,10 @@ class CurrentDirectoryKeeper {
 
 }  // namespace
 
-ModelFileName SplitModelFileName(const std::string& path) {
-  ModelFileName result;
-  // Both separators: Windows paths and our own.
-  std::string unified = path;
-  for (char& c : unified) {
-    if (c == '/') c = '\\';
-  }
-  FieldSplitter splitter(unified);
-  const auto& parts = splitter.Split('\\');
-  if (parts.empty()) return result;
-  result.name = std::string(parts.back());
-  const std::size_t dot = result.name.find('.');
-  result.extension = dot == std::string::npos ? result.name : result.name.substr(dot + 1);
-  return result;
-}
-
 namespace sceneview {
 
 void ShowMessage(const std::wstring& text) {
   win::MessageBox(nullptr, text, std::nullopt, win::MessageBoxButtons::Ok);
-}
-
-bool AddModelFile(D3DApp& frame, const std::unique_ptr<ProgressBar>& progressWindow, const std::string& path,
-                  math::float3& sceneMax, math::float3& sceneMin, std::vector<std::unique_ptr<Model>>& models) {
-  const ModelFileName file = SplitModelFileName(path);
-  gpu::Device* device = frame.GetDevice();
-  if (path.empty() || file.name.empty() || device == nullptr) {
-    ShowMessage(ModelNotFoundMessage);
-    return false;
-  }
-  auto model = std::make_unique<Model>();
-  if (projectfile::IsProjectExtension(file.extension)) {
-    // The reader would take a pipe, a device or a folder as an empty file.
-    if (!files::IsRegularFile(path)) {
-      ShowMessage(ModelNotFoundMessage);
-      return false;
-    }
-    if (!frame.CreateProgressWindow(LoadingCaption)) return false;
-    model->LoadProjectFile(path, sceneMax, sceneMin, *device, progressWindow.get());
-  } else if (!ImportModelFile(*model, path, file.extension, sceneMax, sceneMin, *device)) {
-    return false;  // as any file the importer cannot read (also one that is not a regular file): no message
-  }
-  // An object left without some of its buffers is one the GPU had no memory for.
-  for (const auto& object : model->objects) {
-    if (!object->BuffersComplete()) throw std::bad_alloc();
-  }
-  models.push_back(std::move(model));
-  return true;
 }
 
 LoadRollback::LoadRollback(std::vector<std::unique_ptr<Model>>& models, MenuIdRegistry& registry,

@@ -38,11 +38,10 @@ const VertexChunk* ChunkOf(const ZuGeometryObject& object, std::uint32_t vertex)
 
 }  // namespace
 
-void Velmora::DrawCollarLabels(const ZuGeometryObject& holes, const math::float4x4& viewProj) {
-  const auto* dholes = dynamic_cast<const ZuDHoles*>(&holes);
-  if (dholes == nullptr || !mFontWrapper) return;
+void Velmora::DrawCollarNames(const ZuDHoles& holes, const math::float4x4& viewProj) {
+  if (!mFontWrapper) return;
   // Queued and drawn together, each name shaped once across frames.
-  sceneview::ForEachCollarLabel(dholes->mCollarLabels, viewProj, mClientWidth, mClientHeight,
+  sceneview::ForEachCollarLabel(holes.mCollarLabels, viewProj, mClientWidth, mClientHeight,
                                 [this](sceneview::ClientPoint at, const std::wstring& name) {
                                   mFontWrapper->QueueString(*md3dImmediateContext, name, LabelSize, at.x, at.y,
                                                             mTextColour, text::DrawRestoreState);
@@ -126,10 +125,7 @@ void Velmora::DrawScene() {
   sceneview::SetFrameVariables(
       {mDirLights, mEyePos, mWorld, InverseTranspose(mWorld), mWorld * mView * mProj, mTexTransform});
 
-  // Axis gizmo, never antialiased.
-  if (mAntialiasedLines) ApplyRasterizerState(device, context, mFillMode, mCullMode, false);
-  sceneview::DrawLineList(context, mGizmoVB.get(), mGizmoIB.get(), static_cast<unsigned>(mGizmoIndices.size()));
-  if (mAntialiasedLines) ApplyRasterizerState(device, context, mFillMode, mCullMode, true);
+  DrawAxisGizmo();
 
   // Rubber band of the drawing tools.
   if (!mRubberBandVertices.empty()) {
@@ -137,23 +133,7 @@ void Velmora::DrawScene() {
                             static_cast<unsigned>(mRubberBandIndices.size()));
   }
 
-  // Opaque pass, with the drill-hole names after their holes.
-  for (const auto& model : mModels) {
-    for (const auto& object : model->objects) {
-      sceneview::SetMaterial(object->mMaterial);
-      object->Draw(context, false);
-      if (object->mKind == KindDHoles && mCollarNamesVisible) DrawCollarLabels(*object, viewProj);
-    }
-  }
-
-  if (mAnyItemTransparent) {
-    for (const auto& model : mModels) {
-      for (const auto& object : model->objects) {
-        sceneview::SetMaterial(object->mMaterial);
-        object->Draw(context, true);
-      }
-    }
-  }
+  DrawModels(viewProj);
 
   // Highlights are solid also in wireframe.
   if (mFillMode == FillMode::Wireframe) {
@@ -171,6 +151,5 @@ void Velmora::DrawScene() {
     ApplyRasterizerState(device, context, FillMode::Wireframe, mCullMode, mAntialiasedLines);
   }
 
-  if (mFontWrapper) mFontWrapper->EndFrame();
-  if (mSwapChain) mSwapChain->Present(0, 0);
+  EndFrame();
 }

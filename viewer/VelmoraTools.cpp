@@ -33,11 +33,7 @@ void ItemMenuIds(const ZuGeometryObject& object, std::vector<std::uint32_t>& men
 void Velmora::ClearSelectionCommand() { ClearSelection(); }
 
 void Velmora::OnMouseDown(std::uint32_t buttons, int x, int y) {
-  if (mMouseMode == MouseMode::Camera) {
-    mLastMouseX = x;
-    mLastMouseY = y;
-    if (mMainWindow) win::SetCapture(*mMainWindow);
-  }
+  if (mMouseMode == MouseMode::Camera) SceneViewApp::OnMouseDown(buttons, x, y);
   if ((buttons & win::MK_LBUTTON) == 0) return;
   // A hover record that no longer names an element (the scene changed under
   // the pointer) counts as nothing hovered.
@@ -73,8 +69,6 @@ PickKind Velmora::HoverPickKindOf(MouseMode mode) {
   }
   return PickNone;
 }
-
-void Velmora::OnMouseUp(std::uint32_t /*buttons*/, int /*x*/, int /*y*/) { win::ReleaseCapture(); }
 
 void Velmora::LeftClickTool() {
   // The hover record stays highlighted across a mode change, but a tool takes

@@ -1,10 +1,7 @@
 #include <array>
 
-#include "Others/RasterizerState.h"
 #include "platform/math/Matrix.h"
 #include "platform/text/DrawFlags.h"
-#include "scene/GeometryKind.h"
-#include "scene/RenderStateGlobals.h"
 #include "scene/ZuDHoles.h"
 #include "viewer/SceneViewDraw.h"
 #include "viewer_only/Lumora.h"
@@ -18,49 +15,24 @@ void Lumora::DrawLabel(float x, float y, std::uint32_t colour, const std::wstrin
                                 text::DrawRestoreState | text::DrawAliased);
 }
 
+void Lumora::DrawCollarNames(const ZuDHoles& holes, const math::float4x4& viewProj) {
+  sceneview::ForEachCollarLabel(holes.CollarLabels(), viewProj, mClientWidth, mClientHeight,
+                                [this](sceneview::ClientPoint at, const std::wstring& name) {
+                                  DrawLabel(at.x, at.y, mTextColour, name);
+                                });
+  if (mFontWrapper) mFontWrapper->FlushQueued(*md3dImmediateContext);
+}
+
 void Lumora::DrawScene() {
   if (!md3dDevice || !MainEffect || !mRenderTargetView) return;
-  gpu::Device& device = *md3dDevice;
-  gpu::Context& context = *md3dImmediateContext;
-
-  sceneview::ClearFrame(context, mRenderTargetView.get(), mDepthStencilView.get(), mBackgroundColour);
+  sceneview::ClearFrame(*md3dImmediateContext, mRenderTargetView.get(), mDepthStencilView.get(), mBackgroundColour);
 
   // The world matrix is the identity.
   const math::float4x4 viewProj = mView * mProj;
   sceneview::SetFrameVariables({mDirLights, mEyePos, mWorld, mWorld, viewProj, mTexTransform});
 
-  // Axis gizmo while shown, never antialiased.
-  if (mAxisVisible && mGizmoVB && mGizmoIB) {
-    if (mAntialiasedLines) ApplyRasterizerState(device, context, mFillMode, mCullMode, false);
-    sceneview::DrawLineList(context, mGizmoVB.get(), mGizmoIB.get(), static_cast<unsigned>(mGizmoIndices.size()));
-    if (mAntialiasedLines) ApplyRasterizerState(device, context, mFillMode, mCullMode, true);
-  }
-
-  // Opaque pass, with the drill-hole names after their holes.
-  for (const auto& model : mModels) {
-    for (ZuGeometryObject* object : model->Objects()) {
-      sceneview::SetMaterial(object->mMaterial);
-      object->Draw(context, false);
-      if (!mCollarNamesVisible || object->Kind() != KindDHoles) continue;
-      const auto* holes = dynamic_cast<const ZuDHoles*>(object);
-      if (holes == nullptr) continue;
-      sceneview::ForEachCollarLabel(holes->CollarLabels(), viewProj, mClientWidth, mClientHeight,
-                                    [this](sceneview::ClientPoint at, const std::wstring& name) {
-                                      DrawLabel(at.x, at.y, mTextColour, name);
-                                    });
-      if (mFontWrapper) mFontWrapper->FlushQueued(context);
-    }
-  }
-
-  if (mAnyItemTransparent) {
-    for (const auto& model : mModels) {
-      for (ZuGeometryObject* object : model->Objects()) {
-        sceneview::SetMaterial(object->mMaterial);
-        object->Draw(context, true);
-      }
-    }
-  }
-
-  if (mFontWrapper) mFontWrapper->EndFrame();
-  if (mSwapChain) mSwapChain->Present(0, 0);
+  // Axis gizmo while shown.
+  if (mAxisVisible && mGizmoVB && mGizmoIB) DrawAxisGizmo();
+  DrawModels(viewProj);
+  EndFrame();
 }

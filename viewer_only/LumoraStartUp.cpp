@@ -1,7 +1,4 @@
-#include "viewer/SceneViewDraw.h"
 #include "viewer_only/Lumora.h"
-
-const std::wstring FontFamilyName = L"Arial";
 
 namespace {
 
@@ -12,9 +9,7 @@ constexpr unsigned LabelFontStretch = 5;
 
 bool Lumora::StartUp(const std::string& commandLine) {
   if (!LoadSettings() || !CreateMainWindow() || !InitDevice()) return false;
-  if (!sceneview::CreateDrawingResources(*md3dDevice, *md3dImmediateContext)) return false;
-  mFontFactory = text::FontFactory::Create(text::FontWrapperVersion);
-  if (mFontFactory) mFontWrapper = mFontFactory->CreateFontWrapper(*md3dDevice, FontFamilyName);
+  if (!CreateSceneResources()) return false;
   if (mFontWrapper) mDWriteFactory = mFontWrapper->GetLayoutFactory();
   if (mDWriteFactory) {
     LabelTextFormat = mDWriteFactory->CreateTextFormat(FontFamilyName, LabelFontWeight, text::FontStyle::Normal,

@@ -492,6 +492,19 @@ TEST_F(VelmoraDocuments, NewEmptiesTheObjectMenusAndResetsSmoothing) {
   EXPECT_EQ(menu->IsChecked(50000), allChecked);
 }
 
+// New forgets the picks of the closed scene: the selection and the hovered element.
+TEST_F(VelmoraDocuments, NewDropsTheSelectionAndTheHoveredElement) {
+  ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
+  PickRecord pick;
+  pick.modelIndex = 1;
+  pick.pickKind = PickTriangle;
+  app->mHoverPick = pick;
+  app->mClickedPicks = {pick};
+  ASSERT_TRUE(app->New(WriteFile("b.kvx", SquareProject())));
+  EXPECT_EQ(app->mHoverPick, PickRecord{});
+  EXPECT_TRUE(app->mClickedPicks.empty());
+}
+
 TEST_F(VelmoraDocuments, DestructionReleasesTheSharedEffectAndStates) {
   ASSERT_TRUE(app->New(WriteFile("a.kvx", SquareProject())));
   ASSERT_TRUE(MainEffect && InputLayoutPNC && InputLayoutPNCT && InputLayoutPC);

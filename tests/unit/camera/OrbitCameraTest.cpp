@@ -17,23 +17,23 @@ void ExpectNear(float3 actual, float3 expected, float tolerance = 1e-4f) {
 
 // Where the eye of each view sits, as a unit offset from the target (x east, y up, z north).
 struct ViewCase {
-  int view;
+  CameraView view;
   float theta, phi;
   float3 eyeOffset;
 };
 
 TEST(OrbitCameraViews, EachViewLooksTowardsItsName) {
   const ViewCase cases[] = {
-      {camera::View3D, 1.5707964f, 0.7853982f, {-0.7071068f, 0.7071068f, 0.0f}},
-      {camera::ViewNorth, 0.0f, 1.5707964f, {0, 0, -1}},
-      {camera::ViewSouth, 3.1415927f, 1.5707964f, {0, 0, 1}},
-      {camera::ViewEast, 1.5707964f, 1.5707964f, {-1, 0, 0}},
-      {camera::ViewWest, -1.5707964f, 1.5707964f, {1, 0, 0}},
-      {camera::ViewTop, 3.1415927f, 3.1405928f, {0, -1, 0}},
-      {camera::ViewBottom, 0.0f, 0.001f, {0, 1, 0}},
+      {CameraView::View3D, 1.5707964f, 0.7853982f, {-0.7071068f, 0.7071068f, 0.0f}},
+      {CameraView::North, 0.0f, 1.5707964f, {0, 0, -1}},
+      {CameraView::South, 3.1415927f, 1.5707964f, {0, 0, 1}},
+      {CameraView::East, 1.5707964f, 1.5707964f, {-1, 0, 0}},
+      {CameraView::West, -1.5707964f, 1.5707964f, {1, 0, 0}},
+      {CameraView::Top, 3.1415927f, 3.1405928f, {0, -1, 0}},
+      {CameraView::Bottom, 0.0f, 0.001f, {0, 1, 0}},
   };
   for (const ViewCase& c : cases) {
-    SCOPED_TRACE(c.view);
+    SCOPED_TRACE(static_cast<int>(c.view));
     OrbitCamera cam;
     cam.mTheta = 0.3f;
     cam.mPhi = 0.2f;
@@ -56,8 +56,8 @@ TEST(OrbitCameraViews, UnknownViewChangesNothing) {
   OrbitCamera cam;
   cam.mTheta = 0.3f;
   cam.mPhi = 0.2f;
-  cam.SetCameraView(7);
-  cam.SetCameraView(-1);
+  cam.SetCameraView(static_cast<CameraView>(7));
+  cam.SetCameraView(static_cast<CameraView>(-1));
   EXPECT_EQ(cam.mTheta, 0.3f);
   EXPECT_EQ(cam.mPhi, 0.2f);
 }
@@ -79,7 +79,7 @@ TEST(OrbitCameraOrbit, QuarterDegreePerPixelAndStopsShortOfThePoles) {
 
 TEST(OrbitCameraPan, TargetMovesAlongScreenUpAndRight) {
   OrbitCamera cam;
-  cam.SetCameraView(camera::ViewNorth);  // looking north: right is east (+x), up is +y
+  cam.SetCameraView(CameraView::North);  // looking north: right is east (+x), up is +y
   cam.mPanStep = 100;
   cam.mTarget = {0, 0, 0};
   cam.mLastMouseX = 50;
@@ -169,7 +169,7 @@ TEST(OrbitCameraLights, FollowTheViewAndStayUnitLength) {
   OrbitCamera cam;
   cam.mTarget = {0, 0, 0};
   cam.mRadius = 10;
-  cam.SetCameraView(camera::ViewNorth);
+  cam.SetCameraView(CameraView::North);
   cam.UpdateEyeAndView();
   std::array<DirectionalLight, 3> lights{};
   cam.LightsFollowView(lights);

@@ -69,8 +69,13 @@ TEST(TextUtilitiesProjectFileName, TextAfterTheFirstDotOfTheName) {
       {"a.kvx", true},          {"a.T3", true},         {"a.b.kvx", false},        {"KVX", true},
       {"C:\\p.x\\m.lin", true}, {"/data/p.x/m.Sup", true}, {"m.pts", true},         {"m.tot", true},
       {"m.obj", false},         {"m.kvx.bak", false},    {"m.", false},             {"", false},
+      // The loader's rule: empty parts between separators are no name.
+      {"C:\\p\\m.kvx\\", true}, {"/data/m.Sup//", true}, {"///", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(projectfile::IsProjectFileName(c.path), c.project) << c.path;
+  for (const auto& c : cases) {
+    EXPECT_EQ(projectfile::IsProjectFileName(c.path), c.project) << c.path;
+    EXPECT_EQ(projectfile::IsProjectExtension(SplitModelFileName(c.path).extension), c.project) << c.path;
+  }
 }
 
 TEST(TextUtilitiesProjectPaths, DirectoryAndTextureNames) {
