@@ -9,6 +9,7 @@
 
 #include "platform/util/LargeArrays.h"
 #include "platform/util/PageWarmer.h"
+#include "scene/BuildDifferences.h"
 #include "scene/FieldSplitter.h"
 #include "scene/ProjectFileReader.h"
 #include "scene/ProjectRecordReading.h"
@@ -59,11 +60,8 @@ void ReserveElements(ZuGeometryObject& object, std::vector<Vertex>& vertices, st
   try {
     grow(vertices, verticesPerElement);
     grow(object.mIndices, verticesPerElement);
-#ifndef VIEWER_ONLY_BUILD
     // The item takes this record's elements only.
-    std::vector<std::uint32_t>& starts = object.mItems.back()->elementStarts;
-    GrowFor(starts, starts.size() + room.count, starts.size() + room.count, starts.size() + room.count);
-#endif
+    ReserveElementStarts(*object.mItems.back(), room.count);
   } catch (const std::bad_alloc&) {
     // Only a hint: the arrays grow as the elements come.
   } catch (const std::length_error&) {
@@ -328,35 +326,3 @@ bool ZuDHoles::ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool b
   });
   return true;
 }
-
-#ifndef VIEWER_ONLY_BUILD
-// The viewer's own rule for names with blanks is in viewer_only/.
-void ZuDHoles::ReadNamesRecord(ProjectTokenSource& tokens, std::int32_t tokensToSkip, std::int32_t count,
-                               std::optional<std::string>& nextToken) {
-  nextToken.reset();
-  std::string_view token;
-  for (std::int32_t i = 0; i < tokensToSkip; ++i) {
-    if (!tokens.Read(token)) return;
-  }
-  if (count < 1 || !tokens.Read(token)) return;
-  FieldSplitter label;
-  FieldSplitter continuation;
-  for (std::int32_t i = 0; i < count; ++i) {
-    label.SetText(token);
-    label.Split(',');
-    const math::float3 position{projectfile::ReadFloat(label.Field(1)), projectfile::ReadFloat(label.Field(3)),
-                                projectfile::ReadFloat(label.Field(2))};
-    std::string nameText(label.Field(4));
-    bool delivered = false;
-    while ((delivered = tokens.Read(token))) {
-      continuation.SetText(token);
-      if (continuation.Split(',').size() != 1) break;
-      nameText += ' ';
-      nameText += continuation.Field(1);
-    }
-    mCollarLabels.push_back({position, std::string(WithoutEnds(nameText))});
-    if (!delivered) return;
-  }
-  nextToken.emplace(token);
-}
-#endif

@@ -3,10 +3,9 @@
 #include <assimp/material.h>
 #include <assimp/mesh.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <system_error>
 
+#include "scene/BuildDifferences.h"
 #include "scene/MeshImport.h"
 #include "scene/ZuTriangles.h"
 
@@ -20,16 +19,6 @@ bool FindDiffuseTexture(const aiMesh& mesh, std::span<aiMaterial* const> materia
   if (material == nullptr || aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) == 0) return false;
   return aiGetMaterialTexture(material, aiTextureType_DIFFUSE, 0, &name) == aiReturn_SUCCESS;
 }
-
-#ifdef VIEWER_ONLY_BUILD
-// The model file's folder (up to its last '\\' or '/'; the current one without
-// one) and in it the texture name as the material gives it.
-std::filesystem::path TexturePathBesideModel(const std::string& modelPath, const char* textureName) {
-  std::string folder = modelPath.substr(0, modelPath.find_last_of("\\/") + 1);
-  std::replace(folder.begin(), folder.end(), '\\', '/');
-  return FindIgnoringCase(folder, textureName);
-}
-#endif
 
 }  // namespace
 
@@ -62,16 +51,9 @@ void ZuTriangles::ImportMesh(const aiMesh& mesh, std::span<aiMaterial* const> ma
 
   aiString textureName;
   if (vertexCount > 0 && FindDiffuseTexture(mesh, materials, textureName)) {
-#ifdef VIEWER_ONLY_BUILD
-    // Here "extension" carries the model file's path.
-    const std::filesystem::path path = TexturePathBesideModel(extension, textureName.C_Str());
+    // "extension" is the key TextureKeyOfImport gave.
+    const std::filesystem::path path = ImportedTextureFile(extension, textureName.C_Str());
     device.CreateShaderResourceViewFromFile(path.string(), item->texture);
-#else
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    const std::filesystem::path path = ImportedTexturePath(current, extension, textureName.C_Str());
-    device.CreateShaderResourceViewFromFile(path.string(), item->texture);
-#endif
     item->textured = true;
   }
 

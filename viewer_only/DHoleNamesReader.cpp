@@ -14,10 +14,8 @@
 void ZuDHoles::ReadNamesRecord(ProjectTokenSource& tokens, std::int32_t tokensToSkip, std::int32_t count,
                                std::optional<std::string>& nextToken) {
   nextToken.reset();
+  if (!projectfile::SkipTokens(tokens, tokensToSkip)) return;
   std::string_view token;
-  for (std::int32_t i = 0; i < tokensToSkip; ++i) {
-    if (!tokens.Read(token)) return;
-  }
   FieldSplitter label;
   for (std::int32_t i = 0; i < count; ++i) {
     if (!tokens.Read(token)) return;
