@@ -1,9 +1,6 @@
 # Model import through Assimp: Model::ImportScene and the kinds' mesh import.
 target_sources(scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MeshImport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ZuLinesImport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ZuPointsImport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ZuTrianglesImport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VertexJoin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportSteps.cpp

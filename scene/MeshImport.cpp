@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "scene/BuildDifferences.h"
 #include "scene/FieldSplitter.h"
 
 MeshColours::MeshColours(const aiMesh& mesh, std::span<aiMaterial* const> materials)
@@ -89,17 +90,13 @@ std::filesystem::path ImportedTexturePath(const std::filesystem::path& currentDi
 
 void ImportFaces(ZuGeometryObject& object, const aiMesh& mesh, unsigned indicesPerFace, std::uint32_t base) {
   if (object.mItems.empty() || mesh.mFaces == nullptr) return;
-#ifndef VIEWER_ONLY_BUILD
   // The item was just added, so it is the one that contains the end of the index list.
   const auto item = static_cast<std::uint32_t>(object.mItems.size() - 1);
-  object.mItems.back()->elementStarts.reserve(object.mItems.back()->elementStarts.size() + mesh.mNumFaces);
-#endif
+  ReserveElementStarts(*object.mItems.back(), mesh.mNumFaces);
   for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
     const aiFace& face = mesh.mFaces[f];
     if (!FaceFits(face, indicesPerFace, MeshVertexCount(mesh))) continue;
-#ifndef VIEWER_ONLY_BUILD
-    object.RegisterElementIn(item, static_cast<std::uint32_t>(object.mIndices.size()), indicesPerFace);
-#endif
+    RegisterImportedElement(object, item, static_cast<std::uint32_t>(object.mIndices.size()), indicesPerFace);
     for (unsigned k = 0; k < indicesPerFace; ++k) object.mIndices.push_back(base + face.mIndices[k]);
   }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/util/LargeArrays.h"
 #include "platform/util/PageWarmer.h"
+#include "scene/BuildDifferences.h"
 #include "scene/ImportSteps.h"
 #include "scene/MeshImport.h"
 #include "scene/ZuLines.h"
@@ -140,13 +141,7 @@ bool ImportModelFile(Model& model, const std::string& path, const std::string& e
                      math::float3& sceneMin, gpu::Device& device) {
   std::unique_ptr<aiScene> scene = import::ReadModelScene(path);
   if (!scene) return false;
-#ifdef VIEWER_ONLY_BUILD
-  // The viewer looks for textures beside the model file: the meshes get its path.
-  static_cast<void>(extension);
-  model.ImportSceneMeshes(*scene, path, sceneMax, sceneMin, device);
-#else
-  model.ImportSceneMeshes(*scene, extension, sceneMax, sceneMin, device);
-#endif
+  model.ImportSceneMeshes(*scene, TextureKeyOfImport(path, extension), sceneMax, sceneMin, device);
   // The scene's memory goes before the buffers take theirs.
   scene.reset();
   model.CreateObjectBuffers(device);

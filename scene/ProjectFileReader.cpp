@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <istream>
 #include <limits>
 #include <memory>
 #include <optional>
 
 #include "scene/FieldSplitter.h"
-#include "platform/util/PageWarmer.h"
 #include "scene/ProjectFileStream.h"
 #include "scene/ProjectNumbers.h"
 #include "scene/ProjectRecordReading.h"
@@ -70,7 +68,7 @@ class RecordLoop {
  public:
   RecordLoop(Model& model, ProjectTokenSource& tokens, const std::string& directory, math::float3& sceneMax,
              math::float3& sceneMin, gpu::Device* device, ProgressWindow* progress)
-      : mModel(model), mTokens(tokens), mWarmer(PageWarmer::ForFile(tokens.Size())), mCarrier(tokens, mWarmer.get()), mIn(&mCarrier), mDirectory(directory),
+      : mModel(model), mTokens(tokens), mDirectory(directory),
         mSceneMax(sceneMax), mSceneMin(sceneMin), mDevice(device), mProgress(progress),
         mFileSize(static_cast<std::int32_t>(
             std::clamp<std::int64_t>(tokens.Size(), 0, std::numeric_limits<std::int32_t>::max()))) {}
@@ -110,7 +108,7 @@ class RecordLoop {
       ReadPlainRecord(kind, count);
     } else if (keyword == "\"SONNAMES\"") {
       if (ZuGeometryObject* holes = FirstObjectOfKind(mModel, KindDHoles)) {
-        holes->ReadNamesRecord(mIn, ReadInt(mHeader.Field(3)), count, mHandedBack);
+        holes->ReadNamesRecord(mTokens, ReadInt(mHeader.Field(3)), count, mHandedBack);
       }
     }
     mModel.UpdateCentreAndExtent(mSceneMax, mSceneMin);
@@ -136,12 +134,12 @@ class RecordLoop {
 
   void ReadTriangles(std::int32_t count) {
     if (ZuGeometryObject* triangles = FirstObjectOfKind(mModel, KindTriangles)) {
-      triangles->ReadRecord(mIn, count, mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin, mProgress,
+      triangles->ReadRecord(mTokens, count, mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin, mProgress,
                             mFileSize);
       return;
     }
     auto triangles = std::make_unique<ZuTriangles>();
-    if (triangles->ReadRecord(mIn, count, mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin, mProgress,
+    if (triangles->ReadRecord(mTokens, count, mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin, mProgress,
                               mFileSize)) {
       mModel.AddObject(std::move(triangles));
     }
@@ -155,12 +153,11 @@ class RecordLoop {
       triangles = created.get();
     }
     if (mDevice) {
-      triangles->ReadTexturedRecord(mIn, mDirectory, count, mModel.boundsFixed, mModel.boundsMax,
+      triangles->ReadTexturedRecord(mTokens, mDirectory, count, mModel.boundsFixed, mModel.boundsMax,
                                     mModel.boundsMin, mProgress, mFileSize, *mDevice);
     } else {
-      projectfile::ReadTexturedTriangles(static_cast<ZuTriangles&>(*triangles), mIn, mDirectory, count,
-                                         mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin, mProgress,
-                                         mFileSize, nullptr);
+      projectfile::ReadTexturedTriangles(static_cast<ZuTriangles&>(*triangles), mTokens, mDirectory, count,
+                                         mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin, mProgress, nullptr);
     }
     if (created) mModel.AddObject(std::move(created));
   }
@@ -172,15 +169,12 @@ class RecordLoop {
       created = NewObjectOfKind(kind);
       object = created.get();
     }
-    object->ReadRecord(mIn, count, mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin, mProgress, mFileSize);
+    object->ReadRecord(mTokens, count, mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin, mProgress, mFileSize);
     if (created) mModel.AddObject(std::move(created));
   }
 
   Model& mModel;
   ProjectTokenSource& mTokens;
-  std::unique_ptr<PageWarmer> mWarmer;
-  ProjectStreamBuf mCarrier;
-  std::istream mIn;
   const std::string& mDirectory;
   math::float3& mSceneMax;
   math::float3& mSceneMin;

@@ -40,8 +40,8 @@ void LoadProjectFileWithoutDevice(Model& model, const std::string& path, math::f
                                   math::float3& sceneMin, ProgressWindow* progress);
 
 // The T3texture reader; a null device loads no texture (the item stays textured).
-void ReadTexturedTriangles(ZuTriangles& triangles, std::istream& in, const std::string& directory,
+void ReadTexturedTriangles(ZuTriangles& triangles, ProjectTokenSource& tokens, const std::string& directory,
                            std::int32_t count, bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin,
-                           ProgressWindow* progress, std::int32_t fileSize, gpu::Device* device);
+                           ProgressWindow* progress, gpu::Device* device);
 
 }  // namespace projectfile

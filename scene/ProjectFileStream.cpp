@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files/RegularFile.h"
+#include "platform/util/PageWarmer.h"
 #include "scene/ProjectFileBlocks.h"
 #include "platform/util/Processors.h"
 
@@ -25,6 +26,7 @@ ProjectFileStream::ProjectFileStream(const std::string& path, std::size_t blockB
   std::FILE* const file = mFile.get();
   std::setvbuf(file, nullptr, _IONBF, 0);
   mSize = static_cast<std::int64_t>(size);
+  if (workers == kMachineWorkers) mWarmer = PageWarmer::ForFile(mSize);
   mBlocks = std::make_unique<ProjectFileBlocks>(file, blockBytes, kMaxTokenBytes,
                                                 WorkersFor(mSize, blockBytes, workers));
 }

@@ -2,7 +2,9 @@
 // The token stream of a project file: whitespace-delimited tokens as
 // std::istream >> std::string delivers them, each also read as a data line.
 // Worker threads read, split and parse blocks of the file ahead of the reader;
-// what the reader receives is the same as reading the file in order.
+// what the reader receives is the same as reading the file in order. A large
+// file also brings the page warmers for the arrays its records fill; the
+// workers and warmers together leave the reader its own processor.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "scene/DataLine.h"
 #include "scene/ProjectTokenSource.h"
 
+class PageWarmer;
 class ProjectFileBlocks;
 struct ProjectFileBlock;
 
@@ -21,15 +24,14 @@ class ProjectFileStream final : public ProjectTokenSource {
   // Longest token kept; the rest of a longer token is consumed and dropped.
   static constexpr std::size_t kMaxTokenBytes = std::size_t{16} << 20;
   static constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
-  // Workers by the machine: none for a file of a few blocks or on one
-  // processor, else one for each processor that neither the reader nor the
-  // loader's page warmer keeps, at most kMostWorkers.
+  // Workers and page warmers by the machine and the file's size
+  // (ReadAheadWorkers, PageWarmerThreads); workers at most kMostWorkers.
   static constexpr unsigned kMachineWorkers = ~0u;
   static constexpr unsigned kMostWorkers = 7;
 
   ProjectFileStream();
   // Opens the file; a file that does not open or is not a regular file gives a
-  // stream without tokens.
+  // stream without tokens. Page warmers come only with the machine's workers.
   explicit ProjectFileStream(const std::string& path, std::size_t blockBytes = kBlockBytes,
                              unsigned workers = kMachineWorkers);
   // Reads tokens from a copy of the text (tests, fuzzing).
@@ -54,6 +56,7 @@ class ProjectFileStream final : public ProjectTokenSource {
   bool ReachedEnd() const override { return mReachedEnd; }
   // Byte offset just after the last token delivered.
   std::int64_t Position() const override { return mPosition; }
+  PageWarmer* Warmer() const override { return mWarmer.get(); }
 
  private:
   // Moves to the next token; false at the end.
@@ -61,6 +64,7 @@ class ProjectFileStream final : public ProjectTokenSource {
   // Adds bytes to the token that spans blocks.
   void Join(const char* bytes, std::size_t count);
 
+  std::unique_ptr<PageWarmer> mWarmer;
   files::FileHandle mFile;
   std::unique_ptr<ProjectFileBlocks> mBlocks;  // declared after the file: stops before it closes
   std::int64_t mSize = 0;

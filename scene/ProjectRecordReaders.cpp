@@ -1,13 +1,16 @@
 // Reading of project-file records into the geometry objects.
 #include <algorithm>
-#include <istream>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "scene/FieldSplitter.h"
+#include "platform/util/LargeArrays.h"
 #include "platform/util/PageWarmer.h"
+#include "scene/BuildDifferences.h"
+#include "scene/FieldSplitter.h"
 #include "scene/ProjectFileReader.h"
 #include "scene/ProjectRecordReading.h"
 #include "scene/ProjectTokenSource.h"
@@ -33,12 +36,42 @@ std::unique_ptr<GeometryItem> NewItem(std::size_t firstIndex) {
   return item;
 }
 
-// What a record reader reads from: the loader's token source, or tokens
-// extracted from any other stream, and the loader's page warmer if any.
+// Elements a record is about to add: its count, how many the rest of the
+// input likely holds for this object, and how many it can hold at most.
+struct ElementRoom {
+  std::size_t count = 0;
+  std::size_t likely = 0;
+  std::size_t most = 0;
+};
+
+// Reserves the object's arrays for the record's elements (in its last item),
+// growing at least geometrically or to the likely size, never beyond the most;
+// nothing when the count is more than the input can hold. The warmer, if any,
+// faults in grown storage before the entries move there.
+template <class Vertex>
+void ReserveElements(ZuGeometryObject& object, std::vector<Vertex>& vertices, std::size_t verticesPerElement,
+                     const ElementRoom& room, PageWarmer* warmer) {
+  if (room.count == 0 || room.count > room.most || object.mItems.empty()) return;
+  const auto grow = [&](auto& entries, std::size_t perElement) {
+    const std::size_t size = entries.size();
+    GrowFor(entries, size + room.count * perElement, size + room.likely * perElement, size + room.most * perElement,
+            warmer);
+  };
+  try {
+    grow(vertices, verticesPerElement);
+    grow(object.mIndices, verticesPerElement);
+    // The item takes this record's elements only.
+    ReserveElementStarts(*object.mItems.back(), room.count);
+  } catch (const std::bad_alloc&) {
+    // Only a hint: the arrays grow as the elements come.
+  } catch (const std::length_error&) {
+  }
+}
+
+// What a record reader reads from: the tokens, and the page warmer they bring if any.
 class RecordInput {
  public:
-  RecordInput(std::istream& in, std::int32_t fileSize)
-      : mTokens(TokenSourceOf(in, fileSize, mFallback)), mWarmer(PageWarmerOf(in)) {}
+  explicit RecordInput(ProjectTokenSource& tokens) : mTokens(tokens), mWarmer(tokens.Warmer()) {}
   RecordInput(const RecordInput&) = delete;
   RecordInput& operator=(const RecordInput&) = delete;
 
@@ -50,9 +83,9 @@ class RecordInput {
   // takes at least one character and one separator), likely as many as if the
   // rest of the file went on like the part read so far, with an eighth more so
   // that a slightly denser rest does not double the arrays. None when the size
-  // is not known for sure, as for a stream read through operator>>.
-  ZuGeometryObject::ElementRoom RoomFor(std::int32_t count, std::size_t elementsSoFar) const {
-    if (mFallback || count < 1 || mTokens.Size() <= mTokens.Position()) return {};
+  // is not known.
+  ElementRoom RoomFor(std::int32_t count, std::size_t elementsSoFar) const {
+    if (count < 1 || mTokens.Size() <= mTokens.Position()) return {};
     const auto bytesLeft = static_cast<double>(mTokens.Size() - mTokens.Position());
     const auto bytesRead = static_cast<double>(std::max<std::int64_t>(mTokens.Position(), 1));
     const auto most = static_cast<std::size_t>(bytesLeft / 2);
@@ -69,7 +102,6 @@ class RecordInput {
   }
 
  private:
-  std::optional<IstreamTokenSource> mFallback;
   ProjectTokenSource& mTokens;
   PageWarmer* mWarmer;
   PageWarmer::Cursor mVertexCursor;
@@ -107,9 +139,9 @@ void ReadDataLines(ZuGeometryObject& object, std::vector<Vertex>& vertices, std:
                    ProgressWindow* progress, EachLine&& eachLine) {
   if (elements < 1) return;
   const auto reserve = [&](std::int32_t left) {
-    ZuGeometryObject::ElementRoom room = input.RoomFor(left, vertices.size() / verticesPerElement);
+    ElementRoom room = input.RoomFor(left, vertices.size() / verticesPerElement);
     room.most /= linesPerElement;
-    object.ReserveElements(vertices, verticesPerElement, room, input.Warmer());
+    ReserveElements(object, vertices, verticesPerElement, room, input.Warmer());
   };
   // The first record of an object has no elements to tell how many the rest of
   // the file holds: its first lines do, before the arrays have much to move.
@@ -192,9 +224,9 @@ void ReadTriangleLines(ZuTriangles& triangles, const GeometryItem& item, RecordI
 
 }  // namespace
 
-bool ZuTriangles::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                             math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  RecordInput input(in, fileSize);
+bool ZuTriangles::ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+                             math::float3& boundsMin, ProgressWindow* progress, std::int32_t /*fileSize*/) {
+  RecordInput input(tokens);
   FieldSplitter firstLine;
   auto item = NewItem(mIndices.size());
   ReadSplitLine(input.Tokens(), firstLine);
@@ -204,11 +236,11 @@ bool ZuTriangles::ReadRecord(std::istream& in, std::int32_t count, bool boundsFi
   return true;
 }
 
-void projectfile::ReadTexturedTriangles(ZuTriangles& triangles, std::istream& in, const std::string& directory,
-                                        std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                                        math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize,
+void projectfile::ReadTexturedTriangles(ZuTriangles& triangles, ProjectTokenSource& tokens,
+                                        const std::string& directory, std::int32_t count, bool boundsFixed,
+                                        math::float3& boundsMax, math::float3& boundsMin, ProgressWindow* progress,
                                         gpu::Device* device) {
-  RecordInput input(in, fileSize);
+  RecordInput input(tokens);
   FieldSplitter firstLine;
   auto item = NewItem(triangles.mIndices.size());
   ReadSplitLine(input.Tokens(), firstLine);
@@ -224,30 +256,30 @@ void projectfile::ReadTexturedTriangles(ZuTriangles& triangles, std::istream& in
   ReadTriangleLines(triangles, added, input, pairs, true, boundsFixed, boundsMax, boundsMin, progress);
 }
 
-void ZuTriangles::ReadTexturedRecord(std::istream& in, const std::string& directory, std::int32_t count,
+void ZuTriangles::ReadTexturedRecord(ProjectTokenSource& tokens, const std::string& directory, std::int32_t count,
                                      bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin,
-                                     ProgressWindow* progress, std::int32_t fileSize, gpu::Device& device) {
-  projectfile::ReadTexturedTriangles(*this, in, directory, count, boundsFixed, boundsMax, boundsMin, progress,
-                                     fileSize, &device);
+                                     ProgressWindow* progress, std::int32_t /*fileSize*/, gpu::Device& device) {
+  projectfile::ReadTexturedTriangles(*this, tokens, directory, count, boundsFixed, boundsMax, boundsMin, progress,
+                                     &device);
 }
 
-bool ZuLines::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                         math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  RecordInput input(in, fileSize);
+bool ZuLines::ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+                         math::float3& boundsMin, ProgressWindow* progress, std::int32_t /*fileSize*/) {
+  RecordInput input(tokens);
   ReadSegmentRecord(*this, input, true, count, boundsFixed, boundsMax, boundsMin, progress, mIndices.size());
   return true;
 }
 
-bool ZuSurfaces::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                            math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  RecordInput input(in, fileSize);
+bool ZuSurfaces::ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+                            math::float3& boundsMin, ProgressWindow* progress, std::int32_t /*fileSize*/) {
+  RecordInput input(tokens);
   ReadSegmentRecord(*this, input, false, count, boundsFixed, boundsMax, boundsMin, progress, mVertices.size());
   return true;
 }
 
-bool ZuBlocks::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                          math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  RecordInput input(in, fileSize);
+bool ZuBlocks::ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+                          math::float3& boundsMin, ProgressWindow* progress, std::int32_t /*fileSize*/) {
+  RecordInput input(tokens);
   FieldSplitter splitter;
   auto item = NewItem(mVertices.size());
   ReadSplitLine(input.Tokens(), splitter);
@@ -267,9 +299,9 @@ bool ZuBlocks::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed
   return true;
 }
 
-bool ZuPoints::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                          math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  RecordInput input(in, fileSize);
+bool ZuPoints::ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+                          math::float3& boundsMin, ProgressWindow* progress, std::int32_t /*fileSize*/) {
+  RecordInput input(tokens);
   const math::float4 colour = ReadColouredItem(*this, input.Tokens(), mVertices.size(), true);
   ReadDataLines(*this, mVertices, 1, input, count, 1, progress, [&](const DataLine& line, std::size_t) {
     AddPoint(line.StoredPoint(1), colour, boundsFixed, boundsMax, boundsMin);
@@ -277,9 +309,9 @@ bool ZuPoints::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed
   return true;
 }
 
-bool ZuDHoles::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                          math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) {
-  RecordInput input(in, fileSize);
+bool ZuDHoles::ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+                          math::float3& boundsMin, ProgressWindow* progress, std::int32_t /*fileSize*/) {
+  RecordInput input(tokens);
   FieldSplitter splitter;
   auto item = NewItem(mVertices.size());
   item->name = ReadName(input.Tokens(), splitter);
@@ -294,38 +326,3 @@ bool ZuDHoles::ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed
   });
   return true;
 }
-
-#ifndef VIEWER_ONLY_BUILD
-// The viewer's own rule for names with blanks is in viewer_only/.
-void ZuDHoles::ReadNamesRecord(std::istream& in, std::int32_t tokensToSkip, std::int32_t count,
-                               std::optional<std::string>& nextToken) {
-  nextToken.reset();
-  std::optional<IstreamTokenSource> fallback;
-  ProjectTokenSource& tokens = TokenSourceOf(in, 0, fallback);
-  std::string_view token;
-  for (std::int32_t i = 0; i < tokensToSkip; ++i) {
-    if (!tokens.Read(token)) return;
-  }
-  if (count < 1 || !tokens.Read(token)) return;
-  FieldSplitter label;
-  FieldSplitter continuation;
-  for (std::int32_t i = 0; i < count; ++i) {
-    label.SetText(token);
-    label.Split(',');
-    const math::float3 position{projectfile::ReadFloat(label.Field(1)), projectfile::ReadFloat(label.Field(3)),
-                                projectfile::ReadFloat(label.Field(2))};
-    std::string nameText(label.Field(4));
-    bool delivered = false;
-    while ((delivered = tokens.Read(token))) {
-      continuation.SetText(token);
-      if (continuation.Split(',').size() != 1) break;
-      nameText += ' ';
-      nameText += continuation.Field(1);
-    }
-    mCollarLabels.push_back({position, std::string(WithoutEnds(nameText))});
-    if (!delivered) return;
-  }
-  nextToken.emplace(token);
-  if (tokens.ReachedEnd()) in.setstate(std::ios_base::eofbit);
-}
-#endif

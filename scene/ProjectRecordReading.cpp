@@ -4,6 +4,14 @@
 
 namespace projectfile {
 
+bool SkipTokens(ProjectTokenSource& tokens, std::int32_t count) {
+  std::string_view token;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (!tokens.Read(token)) return false;
+  }
+  return true;
+}
+
 bool ReadSplitLine(ProjectTokenSource& tokens, FieldSplitter& splitter) {
   std::string_view token;
   const bool delivered = tokens.Read(token);

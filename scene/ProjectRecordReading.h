@@ -2,6 +2,7 @@
 // Steps shared by the project-file record readers: lines split into fields,
 // the name rule and texture paths.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 #include "scene/ProjectTokenSource.h"
 
 namespace projectfile {
+
+// Reads and drops count tokens; false when the file ended before.
+bool SkipTokens(ProjectTokenSource& tokens, std::int32_t count);
 
 // Reads one token into the splitter and splits it at ','; a missing token
 // leaves no fields. Returns whether a token was delivered.

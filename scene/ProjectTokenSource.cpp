@@ -1,5 +1,7 @@
 #include "scene/ProjectTokenSource.h"
 
+#include <istream>
+
 #include "scene/ProgressWindow.h"
 
 const projectfile::DataLine* ProjectTokenSource::ReadLine() {
@@ -20,16 +22,6 @@ bool IstreamTokenSource::Read(std::string_view& token) {
   mPosition = position >= 0 ? static_cast<std::int64_t>(position) : mSize;
   token = mToken;
   return true;
-}
-
-ProjectTokenSource& TokenSourceOf(std::istream& in, std::int64_t size, std::optional<IstreamTokenSource>& fallback) {
-  if (auto* carrier = dynamic_cast<ProjectStreamBuf*>(in.rdbuf())) return carrier->Tokens();
-  return fallback.emplace(in, size);
-}
-
-PageWarmer* PageWarmerOf(std::istream& in) {
-  const auto* carrier = dynamic_cast<const ProjectStreamBuf*>(in.rdbuf());
-  return carrier ? carrier->Warmer() : nullptr;
 }
 
 void MoveProgress(ProgressWindow* progress, const ProjectTokenSource& tokens) {

@@ -1,12 +1,10 @@
 #pragma once
-// Where the project-file readers take their tokens from. The record readers
-// receive a std::istream; the loader's stream carries a ProjectStreamBuf, through
-// which they reach the fast token source underneath. Any other istream is read
-// token by token with operator>>.
+// What the project-file readers read from: the loop over the records and each
+// record reader take their tokens from one token source. The loader's is the
+// file read ahead in blocks (ProjectFileStream); any istream can be read token
+// by token with operator>> (IstreamTokenSource).
 #include <cstdint>
-#include <istream>
-#include <optional>
-#include <streambuf>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -32,6 +30,9 @@ class ProjectTokenSource {
   virtual std::int64_t Position() const = 0;
   // Size of the file in bytes; 0 when unknown.
   virtual std::int64_t Size() const = 0;
+  // The threads that warm the pages of the arrays the tokens fill; null when
+  // the source has none.
+  virtual PageWarmer* Warmer() const { return nullptr; }
 
  protected:
   ProjectTokenSource() = default;
@@ -58,28 +59,6 @@ class IstreamTokenSource final : public ProjectTokenSource {
   bool mReachedEnd = false;
   std::string mToken;
 };
-
-// A stream buffer that carries a token source, and the loader's page warmer
-// when it has one, to the record readers. It holds no characters of its own:
-// reading characters from it gives the end of file.
-class ProjectStreamBuf final : public std::streambuf {
- public:
-  explicit ProjectStreamBuf(ProjectTokenSource& tokens, PageWarmer* warmer = nullptr)
-      : mTokens(tokens), mWarmer(warmer) {}
-  ProjectTokenSource& Tokens() const { return mTokens; }
-  PageWarmer* Warmer() const { return mWarmer; }
-
- private:
-  ProjectTokenSource& mTokens;
-  PageWarmer* mWarmer;
-};
-
-// The token source behind the stream: the one its ProjectStreamBuf carries, or
-// else a fallback made in the given slot.
-ProjectTokenSource& TokenSourceOf(std::istream& in, std::int64_t size, std::optional<IstreamTokenSource>& fallback);
-
-// The page warmer the stream's ProjectStreamBuf carries; null when none.
-PageWarmer* PageWarmerOf(std::istream& in);
 
 // Moves the progress bar to position / size * 10000, truncated and held within
 // 0..10000. A null progress window is allowed.

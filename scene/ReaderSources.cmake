@@ -10,3 +10,5 @@ target_sources(scene PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ProjectRecordReaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectFileReader.cpp)
 target_link_libraries(scene PUBLIC platform_util PRIVATE platform_files)
+# The editor's own SONNAMES rule (the viewer's is in viewer_only/).
+list(APPEND scene_editor_sources ${CMAKE_CURRENT_LIST_DIR}/DHoleNamesReaderEditor.cpp)

@@ -13,10 +13,10 @@ class ZuDHoles : public ZuGeometryObject {
   VertexArrayResult<VertexPC> VerticesPC() const override;
   void SetVerticesPC(const std::vector<VertexPC>& vertices) override;
   // SONKVX record.
-  bool ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+  bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
                   math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) override;
   // SONNAMES record: appends collar labels.
-  void ReadNamesRecord(std::istream& in, std::int32_t tokensToSkip, std::int32_t count,
+  void ReadNamesRecord(ProjectTokenSource& tokens, std::int32_t tokensToSkip, std::int32_t count,
                        std::optional<std::string>& nextToken) override;
   gpu::HResult CreateBuffers(gpu::Device& device) override;
   void Draw(gpu::Context& context, bool transparentPass) override;

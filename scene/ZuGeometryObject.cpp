@@ -64,7 +64,7 @@ void ZuGeometryObject::SetVerticesPC(const std::vector<VertexPC>& /*vertices*/) 
 
 void ZuGeometryObject::SetAlpha(float alpha) { mMaterial.diffuse = {0.8f, 0.8f, 0.8f, alpha}; }
 
-void ZuGeometryObject::ReadTexturedRecord(std::istream& /*in*/, const std::string& /*directory*/,
+void ZuGeometryObject::ReadTexturedRecord(ProjectTokenSource& /*tokens*/, const std::string& /*directory*/,
                                           std::int32_t /*count*/, bool /*boundsFixed*/, math::float3& /*boundsMax*/,
                                           math::float3& /*boundsMin*/, ProgressWindow* /*progress*/,
                                           std::int32_t /*fileSize*/, gpu::Device& /*device*/) {}
@@ -77,8 +77,8 @@ void ZuGeometryObject::ImportMesh(const aiMesh& /*mesh*/, std::span<aiMaterial* 
 
 void ZuGeometryObject::SetLastTriangleUVs(math::float2 /*first*/, math::float2 /*second*/, math::float2 /*third*/) {}
 
-void ZuGeometryObject::ReadNamesRecord(std::istream& /*in*/, std::int32_t /*tokensToSkip*/, std::int32_t /*count*/,
-                                       std::optional<std::string>& nextToken) {
+void ZuGeometryObject::ReadNamesRecord(ProjectTokenSource& /*tokens*/, std::int32_t /*tokensToSkip*/,
+                                       std::int32_t /*count*/, std::optional<std::string>& nextToken) {
   nextToken.reset();
 }
 

@@ -25,8 +25,6 @@
 #include "platform/gpu/Resources.h"
 #include "platform/gpu/Types.h"
 #include "platform/math/Vector.h"
-#include "platform/util/LargeArrays.h"
-#include "platform/util/PageWarmer.h"
 #include "scene/ChunkPlan.h"
 #include "scene/Effects.h"
 #include "scene/GeometryItem.h"
@@ -39,6 +37,7 @@
 #include "scene/PickRecord.h"
 #endif
 
+class ProjectTokenSource;
 struct aiMesh;
 struct aiMaterial;
 
@@ -99,12 +98,13 @@ class ZuGeometryObject {
   virtual GeometryItem* FindItemByName(const std::string& name) const;
 #endif
   virtual GeometryItem* FindItemByMenuId(std::uint32_t id) const;
-  // Reads one record body of count data lines (counts below 1 read none); false
-  // when the record was refused. The bounds are the model's, widened unless fixed.
-  virtual bool ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+  // Reads one record body of count data lines (counts below 1 read none) from
+  // the tokens after its header; false when the record was refused. The bounds
+  // are the model's, widened unless fixed.
+  virtual bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
                           math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) = 0;
   // directory: the project file's folder with its trailing separator, or empty.
-  virtual void ReadTexturedRecord(std::istream& in, const std::string& directory, std::int32_t count,
+  virtual void ReadTexturedRecord(ProjectTokenSource& tokens, const std::string& directory, std::int32_t count,
                                   bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin,
                                   ProgressWindow* progress, std::int32_t fileSize, gpu::Device& device);
   // Empty in every class.
@@ -118,9 +118,9 @@ class ZuGeometryObject {
   // Texture coordinates of the last three vertices, in order.
   virtual void SetLastTriangleUVs(math::float2 first, math::float2 second, math::float2 third);
   // Reads drill-hole labels. The token read ahead after the last label is handed
-  // back in nextToken (empty when none was read ahead); the stream's state tells
-  // whether that read reached the end of the file.
-  virtual void ReadNamesRecord(std::istream& in, std::int32_t tokensToSkip, std::int32_t count,
+  // back in nextToken (empty when none was read ahead); the tokens' ReachedEnd
+  // tells whether that read reached the end of the file.
+  virtual void ReadNamesRecord(ProjectTokenSource& tokens, std::int32_t tokensToSkip, std::int32_t count,
                                std::optional<std::string>& nextToken);
   // Rebuilds the chunk vertex buffers and the index buffer; returns the result of
   // the index buffer's creation.
@@ -178,21 +178,6 @@ class ZuGeometryObject {
   // ran out.
   bool BuffersComplete() const;
 
-  // Elements a record is about to add: its count, how many the rest of the
-  // input likely holds for this object, and how many it can hold at most.
-  struct ElementRoom {
-    std::size_t count = 0;
-    std::size_t likely = 0;
-    std::size_t most = 0;
-  };
-  // Reserves the arrays for the record's elements (in the last item), growing
-  // at least geometrically or to the likely size, never beyond the most; nothing
-  // when the count is more than the input can hold. The warmer, if any, faults
-  // in grown storage before the entries move there.
-  template <class Vertex>
-  void ReserveElements(std::vector<Vertex>& vertices, std::size_t verticesPerElement, const ElementRoom& room,
-                       PageWarmer* warmer = nullptr);
-
   // Held by a record reader while it adds the record's elements: items and
   // their first indices do not change meanwhile, so RegisterElement finds the
   // item for the end of the index list once instead of once per element. The
@@ -239,29 +224,6 @@ class ZuGeometryObject {
 void WidenBounds(math::float3 point, math::float3& boundsMax, math::float3& boundsMin);
 // Widens the bounds by the box: the maximum by its maximum, the minimum by its minimum.
 void WidenBoundsByBox(math::float3 boxMax, math::float3 boxMin, math::float3& boundsMax, math::float3& boundsMin);
-
-template <class Vertex>
-void ZuGeometryObject::ReserveElements(std::vector<Vertex>& vertices, std::size_t verticesPerElement,
-                                       const ElementRoom& room, PageWarmer* warmer) {
-  if (room.count == 0 || room.count > room.most || mItems.empty()) return;
-  const auto grow = [&](auto& entries, std::size_t perElement) {
-    const std::size_t size = entries.size();
-    GrowFor(entries, size + room.count * perElement, size + room.likely * perElement, size + room.most * perElement,
-            warmer);
-  };
-  try {
-    grow(vertices, verticesPerElement);
-    grow(mIndices, verticesPerElement);
-#ifndef VIEWER_ONLY_BUILD
-    // The item takes this record's elements only.
-    std::vector<std::uint32_t>& starts = mItems.back()->elementStarts;
-    GrowFor(starts, starts.size() + room.count, starts.size() + room.count, starts.size() + room.count);
-#endif
-  } catch (const std::bad_alloc&) {
-    // Only a hint: the arrays grow as the elements come.
-  } catch (const std::length_error&) {
-  }
-}
 
 template <class Vertex>
 void ZuGeometryObject::AppendElement(std::vector<Vertex>& vertices, std::span<const Vertex> added, bool boundsFixed,

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "scene/MeshImport.h"
+
 ZuLines::ZuLines() : ZuGeometryObject(KindLines) {}
 ZuLines::~ZuLines() = default;
 
@@ -26,4 +28,11 @@ void ZuLines::Clear() {
   mVertices.clear();
   mVertices.shrink_to_fit();
   ZuGeometryObject::Clear();
+}
+
+// Line meshes of an imported scene: two indices per segment.
+void ZuLines::ImportMesh(const aiMesh& mesh, std::span<aiMaterial* const> materials,
+                         const std::string& /*extension*/, math::float3& boundsMax, math::float3& boundsMin,
+                         gpu::Device& /*device*/) {
+  ImportPrimitiveMesh(*this, mVertices, mesh, materials, 2, boundsMax, boundsMin);
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "scene/MeshImport.h"
+
 ZuPoints::ZuPoints() : ZuGeometryObject(KindPoints) {}
 ZuPoints::~ZuPoints() = default;
 
@@ -26,4 +28,11 @@ void ZuPoints::AddPoint(math::float3 position, math::float4 colour, bool boundsF
                         math::float3& boundsMin) {
   const std::array<VertexPC, 1> point{{{position, colour}}};
   AppendElement<VertexPC>(mVertices, point, boundsFixed, boundsMax, boundsMin);
+}
+
+// Point meshes of an imported scene: one index per point.
+void ZuPoints::ImportMesh(const aiMesh& mesh, std::span<aiMaterial* const> materials,
+                          const std::string& /*extension*/, math::float3& boundsMax, math::float3& boundsMin,
+                          gpu::Device& /*device*/) {
+  ImportPrimitiveMesh(*this, mVertices, mesh, materials, 1, boundsMax, boundsMin);
 }

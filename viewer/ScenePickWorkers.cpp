@@ -18,7 +18,7 @@ ScenePickWorkers::ScenePickWorkers(unsigned threads, std::size_t minimumRange)
   StartThreads(mThreads, std::max(1u, threads) - 1, [this] { Work(); });
 }
 
-ScenePickWorkers::ScenePickWorkers() : ScenePickWorkers(UsableProcessors()) {}
+ScenePickWorkers::ScenePickWorkers() : ScenePickWorkers(PickThreads()) {}
 
 ScenePickWorkers::~ScenePickWorkers() {
   {

@@ -18,7 +18,7 @@ class ScenePickWorkers {
   // threads counts the calling thread (fewer when the system refuses some); a
   // walk is cut into ranges of at least minimumRange elements.
   explicit ScenePickWorkers(unsigned threads, std::size_t minimumRange = 16384);
-  // As many threads as processors the process may use.
+  // PickThreads(): as many threads as processors the process may use.
   ScenePickWorkers();
   ~ScenePickWorkers();
   ScenePickWorkers(const ScenePickWorkers&) = delete;

@@ -1,7 +1,6 @@
 // The viewer's SONNAMES record: a quoted name with blanks goes on over the next
 // tokens until one ends in a double quote; a label without a name field is not
 // continued. Nothing is read ahead.
-#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,21 +11,14 @@
 #include "scene/ProjectTokenSource.h"
 #include "scene/ZuDHoles.h"
 
-void ZuDHoles::ReadNamesRecord(std::istream& in, std::int32_t tokensToSkip, std::int32_t count,
+void ZuDHoles::ReadNamesRecord(ProjectTokenSource& tokens, std::int32_t tokensToSkip, std::int32_t count,
                                std::optional<std::string>& nextToken) {
   nextToken.reset();
-  std::optional<IstreamTokenSource> fallback;
-  ProjectTokenSource& tokens = TokenSourceOf(in, 0, fallback);
-  const auto atEnd = [&] {
-    if (tokens.ReachedEnd()) in.setstate(std::ios_base::eofbit);
-  };
+  if (!projectfile::SkipTokens(tokens, tokensToSkip)) return;
   std::string_view token;
-  for (std::int32_t i = 0; i < tokensToSkip; ++i) {
-    if (!tokens.Read(token)) return atEnd();
-  }
   FieldSplitter label;
   for (std::int32_t i = 0; i < count; ++i) {
-    if (!tokens.Read(token)) return atEnd();
+    if (!tokens.Read(token)) return;
     label.SetText(token);
     label.Split(',');
     const math::float3 position{projectfile::ReadFloat(label.Field(1)), projectfile::ReadFloat(label.Field(3)),
@@ -42,7 +34,6 @@ void ZuDHoles::ReadNamesRecord(std::istream& in, std::int32_t tokensToSkip, std:
       nameText += token;
     }
     mCollarLabels.push_back({position, std::string(projectfile::WithoutEnds(nameText))});
-    if (cutOff) return atEnd();
+    if (cutOff) return;
   }
-  atEnd();
 }

@@ -31,12 +31,10 @@ void Populate(const char* begin, const char* end) {
 }  // namespace
 
 std::unique_ptr<PageWarmer> PageWarmer::ForFile(std::int64_t fileBytes) {
-  constexpr std::int64_t kLargeFileBytes = std::int64_t{32} << 20;
-  if (fileBytes < kLargeFileBytes || UsableProcessors() < kWarmerProcessors) return nullptr;
-  // One thread clears pages at a fraction of the speed the reader fills them:
-  // several share the clearing.
+  const unsigned threads = PageWarmerThreads(fileBytes);
+  if (threads == 0) return nullptr;
   try {
-    auto warmer = std::make_unique<PageWarmer>(std::max(1u, UsableProcessors() / 2 - 1));
+    auto warmer = std::make_unique<PageWarmer>(threads);
     if (warmer->Threads() > 0) return warmer;
   } catch (const std::bad_alloc&) {
     // A hint only: the load goes on without it.

@@ -31,9 +31,8 @@ class PageWarmer {
   // system refuses them).
   explicit PageWarmer(unsigned threads = 1);
   ~PageWarmer();
-  // A warmer for the reading of a file large enough to fill arrays of many
-  // pages, when there are processors enough for it besides the reader and its
-  // threads start; else none.
+  // A warmer of PageWarmerThreads(fileBytes) threads for the reading of a
+  // file, when that is any and they start; else none.
   static std::unique_ptr<PageWarmer> ForFile(std::int64_t fileBytes);
 
   // The threads that started; without any, Ahead does nothing and Now warms on

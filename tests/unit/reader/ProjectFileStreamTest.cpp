@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ReaderTestFiles.h"
+#include "platform/util/PageWarmer.h"
+#include "platform/util/Processors.h"
 #include "scene/ProjectFileStream.h"
 #include "scene/ProjectNumbers.h"
 
@@ -157,6 +161,44 @@ TEST(ProjectFileStream, TokensLongerThanTheBufferAndTheLimit) {
   ASSERT_TRUE(stream.Read(token));
   EXPECT_EQ(token, "z");
   EXPECT_FALSE(stream.Read(token));
+}
+
+// Threads of this process now.
+std::size_t ProcessThreads() {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                 std::filesystem::directory_iterator{}));
+}
+
+// A file large enough for page warmers: the stream brings them and its block
+// workers, and they leave the reader its own processor.
+TEST(ProjectFileStream, ALargeFileIsReadOnAtMostEveryProcessor) {
+  ReaderTestFolder folder;
+  const std::string line = "1.5,2.5,3.5\n";
+  std::string text;
+  const std::size_t lines = static_cast<std::size_t>(kWarmedFileBytes) / line.size() + 1;
+  text.reserve(lines * line.size());
+  for (std::size_t i = 0; i < lines; ++i) text += line;
+  const std::string path = folder.Write("large.kvx", text);
+  text = {};
+  const std::size_t before = ProcessThreads();
+  ProjectFileStream stream(path);
+  const std::size_t started = ProcessThreads() - before;
+  const unsigned processors = UsableProcessors();
+  EXPECT_LE(started + 1, processors);
+  const unsigned warmers = PageWarmerThreads(stream.Size());
+  ASSERT_EQ(stream.Warmer() != nullptr, warmers > 0);
+  if (stream.Warmer()) {
+    EXPECT_EQ(stream.Warmer()->Threads(), warmers);
+  }
+  if (processors > 1) {
+    EXPECT_GT(started, warmers);  // and block workers
+  }
+  std::size_t read = 0;
+  while (const projectfile::DataLine* data = stream.ReadLine()) {
+    ASSERT_EQ(data->Float(3), 3.5f) << read;
+    ++read;
+  }
+  EXPECT_EQ(read, lines);
 }
 
 TEST(ProjectFileStream, MissingFileGivesNoToken) {

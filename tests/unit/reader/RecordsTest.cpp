@@ -552,9 +552,10 @@ TEST(RecordsInput, EachLineTakesItsOwnPackedColour) {
 TEST(RecordsInput, AnyIstreamIsReadTokenByToken) {
   ZuLines lines;
   std::istringstream in("255\n\"my name\",0\nskip\n1,2,3,4,5,6\n7,8,9,1,2,3\nnext");
+  IstreamTokenSource tokens(in, 0);
   float3 boundsMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
   float3 boundsMin{FLT_MAX, FLT_MAX, FLT_MAX};
-  EXPECT_TRUE(lines.ReadRecord(in, 5, false, boundsMax, boundsMin, nullptr, 0));
+  EXPECT_TRUE(lines.ReadRecord(tokens, 5, false, boundsMax, boundsMin, nullptr, 0));
   EXPECT_EQ(lines.mItems[0]->name, "my name");
   EXPECT_EQ(lines.mVertices.size(), 6u);  // "next" is the third data line
   EXPECT_EQ(boundsMax, (float3{7, 9, 8}));
