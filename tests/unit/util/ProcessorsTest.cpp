@@ -13,7 +13,7 @@ constexpr unsigned kMostWorkers = 7;
 // A file's reading keeps to the processors: its reader, the block workers and
 // the page warmers are at most as many threads, and as many where the workers
 // are not held back by their limit or by a file of a few blocks.
-TEST(ThreadBudget, ReadingUsesEveryProcessorAndNoMore) {
+TEST(ProcessorsThreadBudget, ReadingUsesEveryProcessorAndNoMore) {
   const std::int64_t sizes[] = {0,
                                 static_cast<std::int64_t>(4 * kBlockBytes),
                                 static_cast<std::int64_t>(4 * kBlockBytes) + 1,
@@ -39,7 +39,7 @@ TEST(ThreadBudget, ReadingUsesEveryProcessorAndNoMore) {
   }
 }
 
-TEST(ThreadBudget, APickUsesEveryProcessor) {
+TEST(ProcessorsThreadBudget, APickUsesEveryProcessor) {
   for (const unsigned processors : {1u, 2u, 8u, 64u}) EXPECT_EQ(PickThreads(processors), processors);
   EXPECT_EQ(PickThreads(), UsableProcessors());
 }
