@@ -38,7 +38,7 @@ class ProjectLineStream {
   ProjectLineStream(const ProjectLineStream&) = delete;
   ProjectLineStream& operator=(const ProjectLineStream&) = delete;
 
-  bool Open(const std::filesystem::path& path);
+  [[nodiscard]] bool Open(const std::filesystem::path& path);
   void Close();
 
   // The characters up to the next line end, which is consumed and not kept.

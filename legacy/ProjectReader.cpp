@@ -226,7 +226,8 @@ HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexB
     // follows where there is memory for it (the open is reported as failed).
     if (smoothed && makeVertexBuffer && state.vertexCount > 0) {
       try {
-        makeVertexBuffer(state);
+        // The open has failed already; its own result is the one reported.
+        gpu::IgnoreResult(makeVertexBuffer(state));
       } catch (const std::bad_alloc&) {
       }
     }

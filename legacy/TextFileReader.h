@@ -27,7 +27,7 @@ class TextFileReader {
   TextFileReader& operator=(const TextFileReader&) = delete;
 
   // A regular file only: a pipe, a device or a folder gives false at once.
-  bool Open(const std::filesystem::path& path);
+  [[nodiscard]] bool Open(const std::filesystem::path& path);
   bool IsOpen() const { return file_ != nullptr; }
   void Close() { file_.reset(); }
 

@@ -45,10 +45,10 @@ class TriangleMesh {
 
 // "v" lines of the shared positions, an "o" line per group and "f" lines; the
 // numbers as the project file writes them. False when the file cannot be written.
-bool WriteObj(const std::string& path, const TriangleMesh& mesh);
+[[nodiscard]] bool WriteObj(const std::string& path, const TriangleMesh& mesh);
 // One 3DFACE entity per triangle (its fourth corner the third), on a layer per group.
-bool WriteDxf(const std::string& path, const TriangleMesh& mesh);
+[[nodiscard]] bool WriteDxf(const std::string& path, const TriangleMesh& mesh);
 // One named object per group and per 65,535 vertices or faces, each with its own vertex list.
-bool Write3ds(const std::string& path, const TriangleMesh& mesh);
+[[nodiscard]] bool Write3ds(const std::string& path, const TriangleMesh& mesh);
 
 }  // namespace samples

@@ -101,8 +101,8 @@ class ZuGeometryObject {
   virtual GeometryItem* FindItemByMenuId(std::uint32_t id) const;
   // Reads one record body of count data lines (counts below 1 read none); false
   // when the record was refused. The bounds are the model's, widened unless fixed.
-  virtual bool ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                          math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) = 0;
+  [[nodiscard]] virtual bool ReadRecord(std::istream& in, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
+                                        math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) = 0;
   // directory: the project file's folder with its trailing separator, or empty.
   virtual void ReadTexturedRecord(std::istream& in, const std::string& directory, std::int32_t count,
                                   bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin,

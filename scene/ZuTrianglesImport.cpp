@@ -65,12 +65,14 @@ void ZuTriangles::ImportMesh(const aiMesh& mesh, std::span<aiMaterial* const> ma
 #ifdef VIEWER_ONLY_BUILD
     // Here "extension" carries the model file's path.
     const std::filesystem::path path = TexturePathBesideModel(extension, textureName.C_Str());
-    device.CreateShaderResourceViewFromFile(path.string(), item->texture);
+    // A texture that does not load leaves the item textured without a view.
+    gpu::IgnoreResult(device.CreateShaderResourceViewFromFile(path.string(), item->texture));
 #else
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     const std::filesystem::path path = ImportedTexturePath(current, extension, textureName.C_Str());
-    device.CreateShaderResourceViewFromFile(path.string(), item->texture);
+    // A texture that does not load leaves the item textured without a view.
+    gpu::IgnoreResult(device.CreateShaderResourceViewFromFile(path.string(), item->texture));
 #endif
     item->textured = true;
   }

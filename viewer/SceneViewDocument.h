@@ -87,8 +87,9 @@ void AppendNewItemMenus(App& app) {
 // entries of the items it numbered, and the progress window closed, also when
 // memory runs out (std::bad_alloc goes on to the caller).
 template <class App>
-bool LoadModelFile(App& app, const std::unique_ptr<ProgressBar>& progressWindow, const std::string& path,
-                   math::float3& sceneMax, math::float3& sceneMin, std::vector<std::unique_ptr<Model>>& models) {
+[[nodiscard]] bool LoadModelFile(App& app, const std::unique_ptr<ProgressBar>& progressWindow, const std::string& path,
+                                 math::float3& sceneMax, math::float3& sceneMin,
+                                 std::vector<std::unique_ptr<Model>>& models) {
   try {
     if (!AddModelFile(app, progressWindow, path, sceneMax, sceneMin, models)) return false;
     AppendNewItemMenus(app);
@@ -106,7 +107,7 @@ bool LoadModelFile(App& app, const std::unique_ptr<ProgressBar>& progressWindow,
 // untouched, when the load fails. A load that runs out of memory is undone by
 // the rollback taken before it, and a box says so.
 template <class App, class FitCamera>
-bool OpenModelFile(App& app, const std::string& path, LoadRollback rollback, FitCamera fitCamera) {
+[[nodiscard]] bool OpenModelFile(App& app, const std::string& path, LoadRollback rollback, FitCamera fitCamera) {
   const std::string chosen = path.empty() ? app.OpenFileDialog() : path;
   try {
     if (!app.LoadModel(chosen)) return false;

@@ -46,8 +46,8 @@ class Velmora : public D3DApp, public OrbitCamera {
   void UpdateProjection() override;
   void ApplyCameraView() override;
   bool New(const std::string& path) override;
-  bool Open(const std::string& path) override;
-  bool Save() override;
+  [[nodiscard]] bool Open(const std::string& path) override;
+  [[nodiscard]] bool Save() override;
   void Smooth(bool reapply) override;
   void PitsSmooth(bool reapply) override;
   void VisibilityCommand(std::uint32_t command) override;
@@ -57,13 +57,13 @@ class Velmora : public D3DApp, public OrbitCamera {
   // Start-up after the device exists: the effect, the input layouts, the render
   // states and the fonts. False (after a message naming the file) when the effect
   // cannot be loaded.
-  bool CreateSceneResources();
+  [[nodiscard]] bool CreateSceneResources();
 
   // Documents.
-  bool LoadModel(const std::string& path);
+  [[nodiscard]] bool LoadModel(const std::string& path);
   std::string OpenFileDialog();
   std::string SaveFileDialog();
-  bool SaveModel(const std::string& path);
+  [[nodiscard]] bool SaveModel(const std::string& path);
   void CloseAll();
   void DropEmptyModels();
   void AfterLoad();

@@ -53,12 +53,12 @@ class Lumora : public Direct3DApplication, public OrbitCamera {
   void UpdateProjection() override;
   void ApplyCameraView() override;
   bool New(const std::string& path) override;
-  bool Open(const std::string& path) override;
+  [[nodiscard]] bool Open(const std::string& path) override;
   void Smooth(bool reapply) override;
   void PitsSmooth(bool reapply) override;
 
   // Documents.
-  bool LoadModel(const std::string& path);
+  [[nodiscard]] bool LoadModel(const std::string& path);
   std::string OpenFileDialog();
   void CloseAll();
   void AfterLoad();

@@ -62,5 +62,5 @@ void Lumora::DrawScene() {
   }
 
   if (mFontWrapper) mFontWrapper->EndFrame();
-  if (mSwapChain) mSwapChain->Present(0, 0);
+  if (mSwapChain) gpu::IgnoreResult(mSwapChain->Present(0, 0));  // a lost frame shows at the next
 }

@@ -52,7 +52,7 @@ class GlyphRenderer {
     std::array<float, 4> colour;
   };
   explicit GlyphRenderer(gpu::Device& device);
-  bool Init();
+  [[nodiscard]] bool Init();
   const AtlasGlyph* Cached(FontFace& face, unsigned glyph, long sizeKey, float size, bool aliased, bool& full);
   void Warm(FontFace& face, long sizeKey, float size, bool aliased);
   // Appends the run's quads; false, with nothing appended, when the atlas is full.

@@ -44,19 +44,19 @@ void SceneRenderFixture::TearDown() {
 
 void SceneRenderFixture::SetFrameState() {
   const math::float4x4 identity = math::MatrixIdentity();
-  MainEffect->gWorldViewProj->SetMatrix(&identity.m[0][0]);
-  MainEffect->gWorld->SetMatrix(&identity.m[0][0]);
-  MainEffect->gWorldInvTranspose->SetMatrix(&identity.m[0][0]);
-  MainEffect->gTexTransform->SetMatrix(&identity.m[0][0]);
+  EXPECT_EQ(MainEffect->gWorldViewProj->SetMatrix(&identity.m[0][0]), gpu::S_Ok);
+  EXPECT_EQ(MainEffect->gWorld->SetMatrix(&identity.m[0][0]), gpu::S_Ok);
+  EXPECT_EQ(MainEffect->gWorldInvTranspose->SetMatrix(&identity.m[0][0]), gpu::S_Ok);
+  EXPECT_EQ(MainEffect->gTexTransform->SetMatrix(&identity.m[0][0]), gpu::S_Ok);
   DirectionalLight lights[3]{};
   lights[0].ambient = {1, 1, 1, 1};
   lights[0].direction = {0, 0, 1};
-  MainEffect->gDirLights->SetRawValue(lights, 0, sizeof(lights));
+  EXPECT_EQ(MainEffect->gDirLights->SetRawValue(lights, 0, sizeof(lights)), gpu::S_Ok);
   GetContext().RSSetState(noCulling_.get());
 }
 
 void SceneRenderFixture::SendMaterial(const ZuGeometryObject& object) {
-  MainEffect->gMaterial->SetRawValue(&object.mMaterial, 0, sizeof(Material));
+  EXPECT_EQ(MainEffect->gMaterial->SetRawValue(&object.mMaterial, 0, sizeof(Material)), gpu::S_Ok);
 }
 
 std::vector<gpu::DrawCall> SceneRenderFixture::RecordDraw(ZuGeometryObject& object, bool transparentPass) {
