@@ -24,10 +24,10 @@ class TriangleMesh {
   // earlier one shares its vertex.
   void AddTriangle(const std::array<double, 3>& a, const std::array<double, 3>& b, const std::array<double, 3>& c);
 
-  const std::vector<Position>& Positions() const { return positions_; }
-  const std::vector<std::uint32_t>& Corners() const { return corners_; }  // three per triangle
-  const std::vector<Group>& Groups() const { return groups_; }
-  std::size_t Triangles() const { return corners_.size() / 3; }
+  const std::vector<Position>& Positions() const { return mPositions; }
+  const std::vector<std::uint32_t>& Corners() const { return mCorners; }  // three per triangle
+  const std::vector<Group>& Groups() const { return mGroups; }
+  std::size_t Triangles() const { return mCorners.size() / 3; }
   // The triangles of group g: [first, end).
   std::size_t GroupEnd(std::size_t g) const;
 
@@ -37,10 +37,10 @@ class TriangleMesh {
   };
   std::uint32_t Corner(const std::array<double, 3>& point);
 
-  std::vector<Position> positions_;
-  std::vector<std::uint32_t> corners_;
-  std::vector<Group> groups_;
-  std::unordered_map<Position, std::uint32_t, PositionHash> shared_;
+  std::vector<Position> mPositions;
+  std::vector<std::uint32_t> mCorners;
+  std::vector<Group> mGroups;
+  std::unordered_map<Position, std::uint32_t, PositionHash> mShared;
 };
 
 // "v" lines of the shared positions, an "o" line per group and "f" lines; the

@@ -29,12 +29,12 @@ void SceneRenderFixture::SetUp() {
 
   gpu::RasterizerDesc rasterizer;
   rasterizer.cullMode = gpu::CullMode::None;
-  ASSERT_EQ(GetDevice().CreateRasterizerState(rasterizer, noCulling_), gpu::S_Ok);
+  ASSERT_EQ(GetDevice().CreateRasterizerState(rasterizer, mNoCulling), gpu::S_Ok);
 }
 
 void SceneRenderFixture::TearDown() {
   GetContext().SetDrawObserver(nullptr);
-  noCulling_.reset();
+  mNoCulling.reset();
   TransparentBlendState.reset();
   InputLayoutPNC.reset();
   InputLayoutPNCT.reset();
@@ -52,7 +52,7 @@ void SceneRenderFixture::SetFrameState() {
   lights[0].ambient = {1, 1, 1, 1};
   lights[0].direction = {0, 0, 1};
   EXPECT_EQ(MainEffect->gDirLights->SetRawValue(lights, 0, sizeof(lights)), gpu::S_Ok);
-  GetContext().RSSetState(noCulling_.get());
+  GetContext().RSSetState(mNoCulling.get());
 }
 
 void SceneRenderFixture::SendMaterial(const ZuGeometryObject& object) {
