@@ -11,11 +11,11 @@ class AppSettings {
 
   // Fills the record from the file: false when it cannot be read or has no element.
   // Settings whose element is missing (or has no "value") keep their defaults.
-  bool Load();
+  [[nodiscard]] bool Load();
 
   // Writes the record into the elements already present in the existing file; adds
   // nothing and creates no file.
-  bool Save() const;
+  [[nodiscard]] bool Save() const;
 
   bool operator==(const AppSettings&) const = default;
 
@@ -33,7 +33,7 @@ class AppSettings {
 
  private:
   // The fields whose elements the document's root holds; false without a root.
-  bool Read(const TiXmlDocument& document);
+  [[nodiscard]] bool Read(const TiXmlDocument& document);
 
   std::string mAppLanguage = "SP";
   std::string mProjectionType;

@@ -237,11 +237,11 @@ void D3DApp::HandleCommand(std::uint32_t command) {
       }
       break;
     case cmd::Open:
-      Open("");
+      static_cast<void>(Open(""));  // the command goes on whatever it gives
       break;
 #ifndef VIEWER_ONLY_BUILD
     case cmd::Save:
-      Save();
+      static_cast<void>(Save());  // the command goes on whatever it gives
       break;
 #endif
     case cmd::Exit:

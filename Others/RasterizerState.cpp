@@ -24,7 +24,8 @@ gpu::RasterizerDesc SceneRasterizerDesc(FillMode fillMode, CullMode cullMode, bo
 void ApplyRasterizerState(gpu::Device& device, gpu::Context& context, FillMode fillMode, CullMode cullMode,
                           bool antialiasedLines) {
   std::unique_ptr<gpu::RasterizerState> state;
-  device.CreateRasterizerState(SceneRasterizerDesc(fillMode, cullMode, antialiasedLines), state);
+  // A state the device refuses leaves none bound: the context draws with its default.
+  gpu::IgnoreResult(device.CreateRasterizerState(SceneRasterizerDesc(fillMode, cullMode, antialiasedLines), state));
   // Bound before the old state goes, so the context never holds a released one.
   context.RSSetState(state.get());
   SceneRasterizerState = std::move(state);

@@ -184,7 +184,8 @@ bool D3DApp::UseDevice(gpu::DeviceCreation creation) {
   md3dImmediateContext = &md3dDevice->ImmediateContext();
 
   unsigned quality = 0;
-  md3dDevice->CheckMultisampleQualityLevels(gpu::Format::R8G8B8A8_UNorm, 4, &quality);
+  // The quality is what the check is for; Require below stops on none.
+  gpu::IgnoreResult(md3dDevice->CheckMultisampleQualityLevels(gpu::Format::R8G8B8A8_UNorm, 4, &quality));
   m4xMsaaQuality = quality;
   Require(m4xMsaaQuality > 0, "m4xMsaaQuality > 0");
 
@@ -195,7 +196,8 @@ bool D3DApp::UseDevice(gpu::DeviceCreation creation) {
   swapDesc.format = gpu::Format::R8G8B8A8_UNorm;
   swapDesc.sampleDesc = mUse4xMsaa ? gpu::SampleDesc{4, m4xMsaaQuality - 1} : gpu::SampleDesc{1, 0};
   swapDesc.windowed = true;
-  md3dDevice->CreateSwapChain(swapDesc, mSwapChain);
+  // OnResize requires the swap chain.
+  gpu::IgnoreResult(md3dDevice->CreateSwapChain(swapDesc, mSwapChain));
 
   OnResize();
   return true;
@@ -221,8 +223,9 @@ void D3DApp::OnResize() {
   // A minimised window can report an empty client area; buffers keep at least one pixel.
   const unsigned width = static_cast<unsigned>(std::max(1, mClientWidth));
   const unsigned height = static_cast<unsigned>(std::max(1, mClientHeight));
-  mSwapChain->ResizeBuffers(width, height);
-  md3dDevice->CreateRenderTargetView(mSwapChain->GetBuffer(), mRenderTargetView);
+  // Views that cannot be made stay empty: frames then draw into nothing until the next resize.
+  gpu::IgnoreResult(mSwapChain->ResizeBuffers(width, height));
+  gpu::IgnoreResult(md3dDevice->CreateRenderTargetView(mSwapChain->GetBuffer(), mRenderTargetView));
 
   gpu::Texture2DDesc depthDesc;
   depthDesc.width = width;
@@ -231,8 +234,8 @@ void D3DApp::OnResize() {
   depthDesc.format = gpu::Format::D24_UNorm_S8_UInt;
   depthDesc.sampleDesc = mUse4xMsaa ? gpu::SampleDesc{4, m4xMsaaQuality - 1} : gpu::SampleDesc{1, 0};
   depthDesc.bindFlags = gpu::BindDepthStencil;
-  md3dDevice->CreateTexture2D(depthDesc, nullptr, mDepthStencilBuffer);
-  md3dDevice->CreateDepthStencilView(mDepthStencilBuffer.get(), mDepthStencilView);
+  gpu::IgnoreResult(md3dDevice->CreateTexture2D(depthDesc, nullptr, mDepthStencilBuffer));
+  gpu::IgnoreResult(md3dDevice->CreateDepthStencilView(mDepthStencilBuffer.get(), mDepthStencilView));
 
   md3dImmediateContext->OMSetRenderTargets(mRenderTargetView.get(), mDepthStencilView.get());
 
@@ -264,7 +267,7 @@ int D3DApp::RunMessageLoop() {
   mSettings.WindowWidth = mWindowRect.right - mWindowRect.left;
   mSettings.WindowHeight = mWindowRect.bottom - mWindowRect.top;
   mSettings.BackGroundColour = static_cast<std::int32_t>(PackedBackgroundColour());
-  mSettings.Save();
+  static_cast<void>(mSettings.Save());  // a file that cannot be written keeps its old settings
   return message.exitCode;
 }
 

@@ -61,7 +61,7 @@ class D3DApp {
   // Virtual operations, in slot order.
   virtual ~D3DApp();
   // LoadSettings, CreateMainWindow and InitDevice, stopping at the first that fails.
-  virtual bool Initialize();
+  [[nodiscard]] virtual bool Initialize();
   // Views, depth buffer and viewport for the client size.
   virtual void OnResize();
   virtual void UpdateScene(float deltaSeconds) = 0;
@@ -82,9 +82,9 @@ class D3DApp {
   virtual void UpdateProjection() {}
   virtual void ApplyCameraView() {}
   virtual bool New(const std::string& /*path*/) { return true; }
-  virtual bool Open(const std::string& /*path*/) { return true; }
+  [[nodiscard]] virtual bool Open(const std::string& /*path*/) { return true; }
 #ifndef VIEWER_ONLY_BUILD
-  virtual bool Save() { return true; }
+  [[nodiscard]] virtual bool Save() { return true; }
 #endif
   virtual void Smooth(bool /*reapply*/) {}
   virtual void PitsSmooth(bool /*reapply*/) {}
@@ -92,9 +92,9 @@ class D3DApp {
   // Start-up steps, in this order. LoadSettings reads "appconfig.xml"; when it cannot,
   // it says so on stderr and in a message box and returns false (the program then
   // ends with StartUpFailureExitCode).
-  bool LoadSettings();
-  bool CreateMainWindow();
-  bool InitDevice();
+  [[nodiscard]] bool LoadSettings();
+  [[nodiscard]] bool CreateMainWindow();
+  [[nodiscard]] bool InitDevice();
 
   // Runs until WM_QUIT, writes the window geometry and background colour back into
   // "appconfig.xml" and returns the quit message's exit code.
@@ -107,7 +107,7 @@ class D3DApp {
 
   // A popup bar with the caption, centred on the client area, range 0 to 10000; it goes
   // to mProgressWindow. False (after "CreateWindow Failed.") when it cannot be made.
-  bool CreateProgressWindow(const std::wstring& caption);
+  [[nodiscard]] bool CreateProgressWindow(const std::wstring& caption);
   // Closes the bar of the last CreateProgressWindow.
   void DestroyProgressWindow() { mProgressWindow.reset(); }
 

@@ -15,35 +15,35 @@ namespace {
 // One record's use of the view's popup window.
 class RecordPopup final : public ProgressPopup {
  public:
-  explicit RecordPopup(win::ProgressWindow& window) : window_(window) {}
+  explicit RecordPopup(win::ProgressWindow& window) : mWindow(window) {}
   RecordPopup(const RecordPopup&) = delete;
   RecordPopup& operator=(const RecordPopup&) = delete;
-  ~RecordPopup() override { window_.HideLater(); }
-  void SetPosition(int position) override { window_.SetPos(position); }
+  ~RecordPopup() override { mWindow.HideLater(); }
+  void SetPosition(int position) override { mWindow.SetPos(position); }
 
  private:
-  win::ProgressWindow& window_;
+  win::ProgressWindow& mWindow;
 };
 
 }  // namespace
 
-MainWindowView::MainWindowView(win::Window& window, ViewerState& state) : window_(window), state_(state) {}
+MainWindowView::MainWindowView(win::Window& window, ViewerState& state) : mWindow(window), mState(state) {}
 
 MainWindowView::~MainWindowView() = default;
 
 WindowRect MainWindowView::ClientRect() const {
-  const win::Size size = window_.ClientSize();
+  const win::Size size = mWindow.ClientSize();
   return {0, 0, size.width, size.height};
 }
 
 WindowRect MainWindowView::OuterRect() const {
-  const win::Rect r = window_.OuterRect();
+  const win::Rect r = mWindow.OuterRect();
   return {r.left, r.top, r.right, r.bottom};
 }
 
 std::optional<std::wstring> MainWindowView::ShowOpenFileDialog(const OpenFileRequest& request) {
   win::FileDialogRequest dialog;
-  dialog.owner = &window_;
+  dialog.owner = &mWindow;
   for (const auto& filter : request.filters) dialog.filters.push_back({filter.text, filter.pattern});
   dialog.filterIndex = static_cast<int>(request.filterIndex);
   if (request.pathMustExist) dialog.flags |= win::OFN_PATHMUSTEXIST;
@@ -57,21 +57,21 @@ void MainWindowView::AppendMenuItem(ObjectPopup popup, std::uint32_t command, co
                                     bool checked) {
   win::Menu* menu = nullptr;
   switch (popup) {
-    case ObjectPopup::Triangles: menu = state_.menuKindTriangles; break;
-    case ObjectPopup::Blocks: menu = state_.menuKindBlocks; break;
-    case ObjectPopup::Surfaces: menu = state_.menuKindSurfaces; break;
-    case ObjectPopup::Lines: menu = state_.menuKindLines; break;
-    case ObjectPopup::Points: menu = state_.menuKindPoints; break;
-    case ObjectPopup::DrillHoles: menu = state_.menuKindDrillHoles; break;
-    case ObjectPopup::Transparent: menu = state_.menuTransparent; break;
+    case ObjectPopup::Triangles: menu = mState.menuKindTriangles; break;
+    case ObjectPopup::Blocks: menu = mState.menuKindBlocks; break;
+    case ObjectPopup::Surfaces: menu = mState.menuKindSurfaces; break;
+    case ObjectPopup::Lines: menu = mState.menuKindLines; break;
+    case ObjectPopup::Points: menu = mState.menuKindPoints; break;
+    case ObjectPopup::DrillHoles: menu = mState.menuKindDrillHoles; break;
+    case ObjectPopup::Transparent: menu = mState.menuTransparent; break;
   }
   if (menu) menu->AppendString(command, caption, checked);
 }
 
 void MainWindowView::RemoveMenuItem(std::uint32_t command) {
-  for (win::Menu* menu : {state_.menuKindTriangles, state_.menuKindBlocks, state_.menuKindSurfaces,
-                          state_.menuKindLines, state_.menuKindPoints, state_.menuKindDrillHoles,
-                          state_.menuTransparent}) {
+  for (win::Menu* menu : {mState.menuKindTriangles, mState.menuKindBlocks, mState.menuKindSurfaces,
+                          mState.menuKindLines, mState.menuKindPoints, mState.menuKindDrillHoles,
+                          mState.menuTransparent}) {
     if (menu) menu->DeleteByCommand(command);
   }
 }
@@ -87,21 +87,21 @@ std::unique_ptr<ProgressPopup> MainWindowView::CreateProgressPopup(const Progres
   progress.maximum = desc.rangeMax;
   progress.step = desc.step;
   progress.barColour = desc.barColour;
-  if (progressWindow_) {
-    progressWindow_->Restart(progress);
+  if (mProgressWindow) {
+    mProgressWindow->Restart(progress);
   } else {
-    progressWindow_ = win::ProgressWindow::Create(progress);
-    if (!progressWindow_) return nullptr;
+    mProgressWindow = win::ProgressWindow::Create(progress);
+    if (!mProgressWindow) return nullptr;
   }
-  return std::make_unique<RecordPopup>(*progressWindow_);
+  return std::make_unique<RecordPopup>(*mProgressWindow);
 }
 
 void MainWindowView::ProgressPopupsDone() {
-  if (progressWindow_) progressWindow_->Hide();
+  if (mProgressWindow) mProgressWindow->Hide();
 }
 
 void MainWindowView::ClientToScreen(int& x, int& y) const {
-  const QWidget* const client = window_.ClientWidget();
+  const QWidget* const client = mWindow.ClientWidget();
   if (!client) return;
   const QPoint origin = client->mapToGlobal(QPoint(0, 0));
   x += origin.x();

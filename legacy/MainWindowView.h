@@ -26,15 +26,15 @@ class MainWindowView final : public ViewerWindow {
   std::unique_ptr<ProgressPopup> CreateProgressPopup(const ProgressPopupDesc& desc) override;
   void ProgressPopupsDone() override;
   // That window; null before the first popup.
-  const win::ProgressWindow* ProgressPopupWindow() const { return progressWindow_.get(); }
+  const win::ProgressWindow* ProgressPopupWindow() const { return mProgressWindow.get(); }
 
   // Screen position of a point given in client coordinates.
   void ClientToScreen(int& x, int& y) const;
 
  private:
-  win::Window& window_;
-  ViewerState& state_;
-  std::unique_ptr<win::ProgressWindow> progressWindow_;
+  win::Window& mWindow;
+  ViewerState& mState;
+  std::unique_ptr<win::ProgressWindow> mProgressWindow;
 };
 
 }  // namespace pentaro

@@ -81,7 +81,7 @@ void ShowLastErrorBox(const std::wstring& what, bool exitProcess) {
   pentaro::ShowLastErrorBox(what, exitProcess, &ShowPlainBox);
 }
 
-HResult RegisterMainWindowClass() { return win::RegisterWindowClass(MainWindowClass) ? 0 : E_Fail; }
+HResult RegisterMainWindowClass() { return win::RegisterWindowClass(MainWindowClass) ? gpu::S_Ok : E_Fail; }
 
 HResult InitWindow(Pentaro& program) {
   if (gpu::Failed(RegisterMainWindowClass())) return E_Fail;
@@ -136,7 +136,8 @@ HResult InitDeviceAndEffect(Pentaro& program) {
   text::ScreenFontDesc font;
   font.height = 24;
   font.faceName = L"Times New Roman";
-  text::CreateScreenFont(*state.deviceObjects->device, font, program.font);
+  // The font is made and never drawn with: its result changes nothing.
+  gpu::IgnoreResult(text::CreateScreenFont(*state.deviceObjects->device, font, program.font));
 
   const HResult opened = OpenProjectFile(state, &CreateSceneVertexBuffer);
   if (gpu::Failed(opened)) {

@@ -9,180 +9,180 @@
 namespace pentaro {
 
 ProjectLineStream::ProjectLineStream(std::size_t blockBytes, unsigned workers)
-    : blockBytes_(std::max<std::size_t>(blockBytes, 1)), workers_(workers) {}
+    : mBlockBytes(std::max<std::size_t>(blockBytes, 1)), mWorkers(workers) {}
 
 ProjectLineStream::~ProjectLineStream() { Close(); }
 
 bool ProjectLineStream::Open(const std::filesystem::path& path) {
   Close();
   // A pipe or a device could keep the reading waiting or growing for ever.
-  file_ = files::OpenRegularFile(path, &fileBytes_);
-  reachedEnd_ = file_ == nullptr;
-  if (!file_) return false;
+  mFile = files::OpenRegularFile(path, &mFileBytes);
+  mReachedEnd = mFile == nullptr;
+  if (!mFile) return false;
   // Large blocks are read straight into place; small ones through the stream's buffer.
-  if (blockBytes_ >= WorkerBlockBytes) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
-  unsigned workers = std::min(workers_, MostWorkers);
-  if (workers_ == MachineWorkers) {
-    workers = blockBytes_ < WorkerBlockBytes
+  if (mBlockBytes >= WorkerBlockBytes) std::setvbuf(mFile.get(), nullptr, _IONBF, 0);
+  unsigned workers = std::min(mWorkers, MostWorkers);
+  if (mWorkers == MachineWorkers) {
+    workers = mBlockBytes < WorkerBlockBytes
                   ? 0
-                  : ReadAheadWorkers(static_cast<std::int64_t>(fileBytes_), blockBytes_, MostWorkers);
+                  : ReadAheadWorkers(static_cast<std::int64_t>(mFileBytes), mBlockBytes, MostWorkers);
   }
-  blocks_ = std::make_unique<util::OrderedBlocks<LineBlock>>(file_.get(), blockBytes_, workers, &SplitLines);
+  mBlocks = std::make_unique<util::OrderedBlocks<LineBlock>>(mFile.get(), mBlockBytes, workers, &SplitLines);
   return true;
 }
 
 void ProjectLineStream::Close() {
-  blocks_.reset();
-  file_.reset();
-  fileBytes_ = consumed_ = 0;
-  block_ = nullptr;
-  blockNumber_ = 0;
-  nextLine_ = 0;
-  ended_ = false;
-  joined_.clear();
-  haveLine_ = false;
+  mBlocks.reset();
+  mFile.reset();
+  mFileBytes = mConsumed = 0;
+  mBlock = nullptr;
+  mBlockNumber = 0;
+  mNextLine = 0;
+  mEnded = false;
+  mJoined.clear();
+  mHaveLine = false;
 }
 
 std::uint64_t ProjectLineStream::ConsumedBytes() const {
-  return haveLine_ ? lineOffset_ + std::min<std::uint64_t>(cursor_, lineNext_ - lineOffset_) : consumed_;
+  return mHaveLine ? mLineOffset + std::min<std::uint64_t>(mCursor, mLineNext - mLineOffset) : mConsumed;
 }
 
 std::uint64_t ProjectLineStream::RemainingBytes() const {
   const std::uint64_t consumed = ConsumedBytes();
-  return fileBytes_ > consumed ? fileBytes_ - consumed : 0;
+  return mFileBytes > consumed ? mFileBytes - consumed : 0;
 }
 
 void ProjectLineStream::Take(const SplitLine& line, const char* text, const LineField* fields, bool terminated,
                              std::uint64_t offset, std::uint64_t next) {
-  line_ = line;
-  text_ = text + line.begin;
-  fields_ = fields + line.firstField;
-  terminated_ = terminated;
-  lineOffset_ = offset;
-  lineNext_ = next;
-  cursor_ = 0;
-  nextField_ = 0;
-  exhausted_ = false;
+  mLine = line;
+  mText = text + line.begin;
+  mFields = fields + line.firstField;
+  mTerminated = terminated;
+  mLineOffset = offset;
+  mLineNext = next;
+  mCursor = 0;
+  mNextField = 0;
+  mExhausted = false;
 }
 
 void ProjectLineStream::TakeOwn(std::string_view text, bool terminated, std::uint64_t offset, std::uint64_t next) {
   if (terminated && !text.empty() && text.back() == '\r') text.remove_suffix(1);
-  ownFields_.clear();
+  mOwnFields.clear();
   SplitLine line;
   line.length = text.size();
-  SplitFields(text, line, ownFields_);
-  Take(line, text.data(), ownFields_.data(), terminated, offset, next);
+  SplitFields(text, line, mOwnFields);
+  Take(line, text.data(), mOwnFields.data(), terminated, offset, next);
 }
 
 void ProjectLineStream::TakeJoined(bool terminated, std::uint64_t offset, std::uint64_t next) {
   // The line keeps its text while the next one is joined.
-  ownLine_.swap(joined_);
-  joined_.clear();
-  TakeOwn(ownLine_, terminated, offset, next);
+  mOwnLine.swap(mJoined);
+  mJoined.clear();
+  TakeOwn(mOwnLine, terminated, offset, next);
 }
 
 bool ProjectLineStream::TooLong(std::size_t lineBytes) {
   if (lineBytes <= MostLineBytes) return false;
-  ended_ = true;
-  joined_.clear();
-  joined_.shrink_to_fit();
+  mEnded = true;
+  mJoined.clear();
+  mJoined.shrink_to_fit();
   return true;
 }
 
 bool ProjectLineStream::NextLine() {
   for (;;) {
-    if (ended_ || !blocks_) return false;
-    if (!block_) {
-      block_ = &blocks_->Get(blockNumber_);
-      nextLine_ = 0;
-      const std::uint64_t offset = static_cast<std::uint64_t>(block_->offset);
-      const std::uint64_t start = offset - joined_.size();
-      const char* const text = block_->text.get();
-      if (block_->headEnd < block_->size) {
+    if (mEnded || !mBlocks) return false;
+    if (!mBlock) {
+      mBlock = &mBlocks->Get(mBlockNumber);
+      mNextLine = 0;
+      const std::uint64_t offset = static_cast<std::uint64_t>(mBlock->offset);
+      const std::uint64_t start = offset - mJoined.size();
+      const char* const text = mBlock->text.get();
+      if (mBlock->headEnd < mBlock->size) {
         // The line begun before ends in this block.
-        const std::uint64_t next = offset + block_->headEnd + 1;
-        const bool cr = block_->headEnd > 0 ? text[block_->headEnd - 1] == '\r'
-                                            : !joined_.empty() && joined_.back() == '\r';
-        if (TooLong(joined_.size() + block_->headEnd - (cr ? 1 : 0))) return false;
-        if (joined_.empty()) {
-          TakeOwn(std::string_view(text, block_->headEnd), true, start, next);
+        const std::uint64_t next = offset + mBlock->headEnd + 1;
+        const bool cr = mBlock->headEnd > 0 ? text[mBlock->headEnd - 1] == '\r'
+                                            : !mJoined.empty() && mJoined.back() == '\r';
+        if (TooLong(mJoined.size() + mBlock->headEnd - (cr ? 1 : 0))) return false;
+        if (mJoined.empty()) {
+          TakeOwn(std::string_view(text, mBlock->headEnd), true, start, next);
         } else {
-          joined_.append(text, block_->headEnd);
+          mJoined.append(text, mBlock->headEnd);
           TakeJoined(true, start, next);
         }
         return true;
       }
       // Unless the file ends here, its last byte may be the CR of the line end.
-      const std::size_t pending = joined_.size() + block_->size;
-      if (TooLong(block_->last || pending == 0 ? pending : pending - 1)) return false;
-      joined_.append(text, block_->size);
-      if (!block_->last) {
-        block_ = nullptr;
-        ++blockNumber_;
+      const std::size_t pending = mJoined.size() + mBlock->size;
+      if (TooLong(mBlock->last || pending == 0 ? pending : pending - 1)) return false;
+      mJoined.append(text, mBlock->size);
+      if (!mBlock->last) {
+        mBlock = nullptr;
+        ++mBlockNumber;
         continue;
       }
       // The file ends in a line without a line end.
-      ended_ = true;
-      if (joined_.empty()) return false;
-      TakeJoined(false, start, offset + block_->size);
+      mEnded = true;
+      if (mJoined.empty()) return false;
+      TakeJoined(false, start, offset + mBlock->size);
       return true;
     }
-    if (nextLine_ < block_->lines.size()) {
-      const SplitLine& line = block_->lines[nextLine_++];
+    if (mNextLine < mBlock->lines.size()) {
+      const SplitLine& line = mBlock->lines[mNextLine++];
       if (TooLong(line.length)) return false;
-      const auto offset = static_cast<std::uint64_t>(block_->offset);
-      Take(line, block_->text.get(), block_->fields.data(), true, offset + line.begin, offset + line.next);
+      const auto offset = static_cast<std::uint64_t>(mBlock->offset);
+      Take(line, mBlock->text.get(), mBlock->fields.data(), true, offset + line.begin, offset + line.next);
       return true;
     }
-    const char* const tail = block_->text.get() + block_->tailBegin;
-    const std::size_t tailBytes = block_->size - block_->tailBegin;
-    if (block_->last) {
-      ended_ = true;
+    const char* const tail = mBlock->text.get() + mBlock->tailBegin;
+    const std::size_t tailBytes = mBlock->size - mBlock->tailBegin;
+    if (mBlock->last) {
+      mEnded = true;
       if (tailBytes == 0 || TooLong(tailBytes)) return false;
-      const std::uint64_t offset = static_cast<std::uint64_t>(block_->offset) + block_->tailBegin;
+      const std::uint64_t offset = static_cast<std::uint64_t>(mBlock->offset) + mBlock->tailBegin;
       TakeOwn(std::string_view(tail, tailBytes), false, offset, offset + tailBytes);
       return true;
     }
-    joined_.assign(tail, tailBytes);
-    block_ = nullptr;
-    ++blockNumber_;
+    mJoined.assign(tail, tailBytes);
+    mBlock = nullptr;
+    ++mBlockNumber;
   }
 }
 
 bool ProjectLineStream::HaveLine() {
-  if (!haveLine_) haveLine_ = NextLine();
-  if (!haveLine_) reachedEnd_ = true;
-  return haveLine_;
+  if (!mHaveLine) mHaveLine = NextLine();
+  if (!mHaveLine) mReachedEnd = true;
+  return mHaveLine;
 }
 
 void ProjectLineStream::ConsumeLine() {
-  haveLine_ = false;
-  consumed_ = lineNext_;
-  if (!terminated_) reachedEnd_ = true;
+  mHaveLine = false;
+  mConsumed = mLineNext;
+  if (!mTerminated) mReachedEnd = true;
 }
 
 ProjectLineStream::Field ProjectLineStream::TakeField() {
   if (!HaveLine()) return {};
-  if (exhausted_) {
-    if (!terminated_) reachedEnd_ = true;
+  if (mExhausted) {
+    if (!mTerminated) mReachedEnd = true;
     return {};
   }
   Field field;
-  if (nextField_ < line_.fieldCount) {
-    const LineField& kept = fields_[nextField_++];
-    field = {std::string_view(text_ + kept.start, kept.length), &kept};
-    exhausted_ = nextField_ == line_.fieldCount && !line_.moreFields;
-    cursor_ = exhausted_ ? line_.length : kept.start + kept.length + 1;
+  if (mNextField < mLine.fieldCount) {
+    const LineField& kept = mFields[mNextField++];
+    field = {std::string_view(mText + kept.start, kept.length), &kept};
+    mExhausted = mNextField == mLine.fieldCount && !mLine.moreFields;
+    mCursor = mExhausted ? mLine.length : kept.start + kept.length + 1;
   } else {
     // Beyond the fields kept: split here.
-    const char* const from = text_ + cursor_;
-    const auto* comma = static_cast<const char*>(std::memchr(from, ',', line_.length - cursor_));
-    exhausted_ = comma == nullptr;
-    const std::size_t length = exhausted_ ? line_.length - cursor_ : static_cast<std::size_t>(comma - from);
+    const char* const from = mText + mCursor;
+    const auto* comma = static_cast<const char*>(std::memchr(from, ',', mLine.length - mCursor));
+    mExhausted = comma == nullptr;
+    const std::size_t length = mExhausted ? mLine.length - mCursor : static_cast<std::size_t>(comma - from);
     field.text = std::string_view(from, length);
-    cursor_ = exhausted_ ? line_.length : cursor_ + length + 1;
+    mCursor = mExhausted ? mLine.length : mCursor + length + 1;
   }
-  if (exhausted_ && !terminated_) reachedEnd_ = true;
+  if (mExhausted && !mTerminated) mReachedEnd = true;
   return field;
 }
 
@@ -200,32 +200,32 @@ std::int32_t ProjectLineStream::IntField() {
 
 std::string_view ProjectLineStream::ReadLine() {
   if (!HaveLine()) return {};
-  const std::size_t from = std::min(cursor_, line_.length);
+  const std::size_t from = std::min(mCursor, mLine.length);
   ConsumeLine();
-  return {text_ + from, line_.length - from};
+  return {mText + from, mLine.length - from};
 }
 
 // A number ends before any comma, so the rest of a line reads as its next field.
 float ProjectLineStream::RestFloat() {
   if (!HaveLine()) return 0.0f;
-  const bool atKept = !exhausted_ && nextField_ < line_.fieldCount;
-  const float value = atKept ? fields_[nextField_].number : ParseFloat(ReadLine());
+  const bool atKept = !mExhausted && mNextField < mLine.fieldCount;
+  const float value = atKept ? mFields[mNextField].number : ParseFloat(ReadLine());
   if (atKept) ConsumeLine();
   return value;
 }
 
 std::int32_t ProjectLineStream::RestInt() {
   if (!HaveLine()) return 0;
-  const bool atKept = !exhausted_ && nextField_ < line_.fieldCount;
-  const std::int32_t value = atKept ? fields_[nextField_].integer : ParseInt(ReadLine());
+  const bool atKept = !mExhausted && mNextField < mLine.fieldCount;
+  const std::int32_t value = atKept ? mFields[mNextField].integer : ParseInt(ReadLine());
   if (atKept) ConsumeLine();
   return value;
 }
 
 bool ProjectLineStream::HasMore() {
   if (!HaveLine()) return false;
-  if (terminated_ || cursor_ < line_.length) return true;
-  reachedEnd_ = true;
+  if (mTerminated || mCursor < mLine.length) return true;
+  mReachedEnd = true;
   return false;
 }
 

@@ -38,7 +38,7 @@ class ProjectLineStream {
   ProjectLineStream(const ProjectLineStream&) = delete;
   ProjectLineStream& operator=(const ProjectLineStream&) = delete;
 
-  bool Open(const std::filesystem::path& path);
+  [[nodiscard]] bool Open(const std::filesystem::path& path);
   void Close();
 
   // The characters up to the next line end, which is consumed and not kept.
@@ -57,15 +57,15 @@ class ProjectLineStream {
   float RestFloat();
   std::int32_t RestInt();
 
-  bool ReachedEnd() const { return reachedEnd_; }
+  bool ReachedEnd() const { return mReachedEnd; }
   // Whether a character is left to read; looking at the end counts as meeting it.
   bool HasMore();
   // Bytes of the file not yet read, as its size was when it was opened.
   std::uint64_t RemainingBytes() const;
   std::uint64_t ConsumedBytes() const;
   // The warmer of the arrays this reading fills, if any; not owned.
-  void SetPageWarmer(PageWarmer* warmer) { warmer_ = warmer; }
-  PageWarmer* Warmer() const { return warmer_; }
+  void SetPageWarmer(PageWarmer* warmer) { mWarmer = warmer; }
+  PageWarmer* Warmer() const { return mWarmer; }
 
  private:
   struct Field {
@@ -86,32 +86,32 @@ class ProjectLineStream {
   Field TakeField();
   void ConsumeLine();
 
-  std::size_t blockBytes_;
-  unsigned workers_;
-  files::FileHandle file_;
-  std::unique_ptr<util::OrderedBlocks<LineBlock>> blocks_;  // after the file: stops before it closes
-  std::uint64_t fileBytes_ = 0, consumed_ = 0;
-  bool reachedEnd_ = true;
-  PageWarmer* warmer_ = nullptr;
+  std::size_t mBlockBytes;
+  unsigned mWorkers;
+  files::FileHandle mFile;
+  std::unique_ptr<util::OrderedBlocks<LineBlock>> mBlocks;  // after the file: stops before it closes
+  std::uint64_t mFileBytes = 0, mConsumed = 0;
+  bool mReachedEnd = true;
+  PageWarmer* mWarmer = nullptr;
 
-  const LineBlock* block_ = nullptr;
-  std::uint64_t blockNumber_ = 0;
-  std::size_t nextLine_ = 0;
-  bool ended_ = false;  // no line left
-  std::string joined_;  // the line that runs across blocks, while it is joined
-  std::string ownLine_;  // the current line when it ran across blocks
-  std::vector<LineField> ownFields_;
+  const LineBlock* mBlock = nullptr;
+  std::uint64_t mBlockNumber = 0;
+  std::size_t mNextLine = 0;
+  bool mEnded = false;  // no line left
+  std::string mJoined;  // the line that runs across blocks, while it is joined
+  std::string mOwnLine;  // the current line when it ran across blocks
+  std::vector<LineField> mOwnFields;
 
   // The current line and where its reading stands.
-  bool haveLine_ = false;
-  const char* text_ = nullptr;
-  SplitLine line_;
-  const LineField* fields_ = nullptr;
-  bool terminated_ = false;
-  std::uint64_t lineOffset_ = 0, lineNext_ = 0;
-  std::size_t cursor_ = 0;
-  std::uint32_t nextField_ = 0;
-  bool exhausted_ = false;  // its last field was read
+  bool mHaveLine = false;
+  const char* mText = nullptr;
+  SplitLine mLine;
+  const LineField* mFields = nullptr;
+  bool mTerminated = false;
+  std::uint64_t mLineOffset = 0, mLineNext = 0;
+  std::size_t mCursor = 0;
+  std::uint32_t mNextField = 0;
+  bool mExhausted = false;  // its last field was read
 };
 
 }  // namespace pentaro

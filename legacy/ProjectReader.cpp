@@ -115,55 +115,55 @@ void Truncate(List& list, std::size_t size) {
 class SceneBefore {
  public:
   explicit SceneBefore(const ViewerState& state)
-      : objects_(state.objectVertsPerElement.size()),
-        vertexCount_(state.vertexCount),
-        objectCount_(state.objectCount),
-        kindObjectCounts_(state.kindObjectCounts),
-        nextObjectCommand_(state.nextObjectCommand),
-        nextTransparencyCommand_(state.nextTransparencyCommand),
-        boundsMin_(state.boundsMin),
-        boundsMax_(state.boundsMax),
-        boundsFixed_(state.boundsFixed) {}
+      : mObjects(state.objectVertsPerElement.size()),
+        mVertexCount(state.vertexCount),
+        mObjectCount(state.objectCount),
+        mKindObjectCounts(state.kindObjectCounts),
+        mNextObjectCommand(state.nextObjectCommand),
+        mNextTransparencyCommand(state.nextTransparencyCommand),
+        mBoundsMin(state.boundsMin),
+        mBoundsMax(state.boundsMax),
+        mBoundsFixed(state.boundsFixed) {}
 
   void Restore(ViewerState& state) const {
     EndLoadProgress(state);
     const std::size_t itemObjects = ObjectsBeforeVisibilityCommand(state.nextObjectCommand);
-    for (std::size_t k = objects_; k < itemObjects && state.windowHandle; ++k) {
+    for (std::size_t k = mObjects; k < itemObjects && state.windowHandle; ++k) {
       state.windowHandle->RemoveMenuItem(VisibilityCommandOf(k));
       const std::int32_t perElement = k < state.objectVertsPerElement.size() ? state.objectVertsPerElement[k] : 0;
       // Triangles and blocks also have an item in the Transparent popup.
       if (perElement == 3 || perElement == 36) state.windowHandle->RemoveMenuItem(TransparencyCommandOf(k));
     }
-    Truncate(state.objectElementCounts, objects_);
-    Truncate(state.objectVertsPerElement, objects_);
-    Truncate(state.objectFirstVertex, objects_);
-    Truncate(state.objectVisible, objects_);
-    Truncate(state.objectTransparent, objects_);
-    Truncate(state.objectNames, objects_);
-    Truncate(state.sceneVertices, static_cast<std::size_t>(std::max(vertexCount_, 0)));
+    Truncate(state.objectElementCounts, mObjects);
+    Truncate(state.objectVertsPerElement, mObjects);
+    Truncate(state.objectFirstVertex, mObjects);
+    Truncate(state.objectVisible, mObjects);
+    Truncate(state.objectTransparent, mObjects);
+    Truncate(state.objectNames, mObjects);
+    Truncate(state.sceneVertices, static_cast<std::size_t>(std::max(mVertexCount, 0)));
     // The room the open took goes back to the system (where a smaller copy fits).
     if (state.sceneVertices.capacity() / 2 > state.sceneVertices.size()) state.sceneVertices.shrink_to_fit();
     state.smoothingArrays = {};
-    state.vertexCount = vertexCount_;
-    state.objectCount = objectCount_;
-    state.kindObjectCounts = kindObjectCounts_;
-    state.nextObjectCommand = nextObjectCommand_;
-    state.nextTransparencyCommand = nextTransparencyCommand_;
-    state.boundsMin = boundsMin_;
-    state.boundsMax = boundsMax_;
-    state.boundsFixed = boundsFixed_;
+    state.vertexCount = mVertexCount;
+    state.objectCount = mObjectCount;
+    state.kindObjectCounts = mKindObjectCounts;
+    state.nextObjectCommand = mNextObjectCommand;
+    state.nextTransparencyCommand = mNextTransparencyCommand;
+    state.boundsMin = mBoundsMin;
+    state.boundsMax = mBoundsMax;
+    state.boundsFixed = mBoundsFixed;
   }
 
  private:
-  std::size_t objects_;
-  std::int32_t vertexCount_;
-  std::int32_t objectCount_;
-  std::array<std::int32_t, ObjectKindCount> kindObjectCounts_;
-  std::uint32_t nextObjectCommand_;
-  std::uint32_t nextTransparencyCommand_;
-  math::float3 boundsMin_;
-  math::float3 boundsMax_;
-  bool boundsFixed_;
+  std::size_t mObjects;
+  std::int32_t mVertexCount;
+  std::int32_t mObjectCount;
+  std::array<std::int32_t, ObjectKindCount> mKindObjectCounts;
+  std::uint32_t mNextObjectCommand;
+  std::uint32_t mNextTransparencyCommand;
+  math::float3 mBoundsMin;
+  math::float3 mBoundsMax;
+  bool mBoundsFixed;
 };
 
 HResult ReadProjectFile(ViewerState& state, const std::filesystem::path& path,
@@ -226,7 +226,8 @@ HResult OpenProjectFile(ViewerState& state, const VertexBufferMaker& makeVertexB
     // follows where there is memory for it (the open is reported as failed).
     if (smoothed && makeVertexBuffer && state.vertexCount > 0) {
       try {
-        makeVertexBuffer(state);
+        // The open has failed already; its own result is the one reported.
+        gpu::IgnoreResult(makeVertexBuffer(state));
       } catch (const std::bad_alloc&) {
       }
     }

@@ -81,81 +81,81 @@ math::float3 Stored(float x, float y, float z) { return {x, z, y}; }
 
 class FieldReader {
  public:
-  explicit FieldReader(ProjectLineStream& stream) : stream_(stream) {}
+  explicit FieldReader(ProjectLineStream& stream) : mStream(stream) {}
   // Each view stays valid until the next read.
-  std::string_view Field() { return stream_.ReadField(); }
-  float FloatField() { return stream_.FloatField(); }
-  std::int32_t IntField() { return stream_.IntField(); }
-  float RestFloat() { return stream_.RestFloat(); }
-  std::int32_t RestInt() { return stream_.RestInt(); }
-  void SkipLine() { stream_.ReadLine(); }
+  std::string_view Field() { return mStream.ReadField(); }
+  float FloatField() { return mStream.FloatField(); }
+  std::int32_t IntField() { return mStream.IntField(); }
+  float RestFloat() { return mStream.RestFloat(); }
+  std::int32_t RestInt() { return mStream.RestInt(); }
+  void SkipLine() { mStream.ReadLine(); }
 
  private:
-  ProjectLineStream& stream_;
+  ProjectLineStream& mStream;
 };
 
 // The steps every record reader shares.
 class ObjectBuilder {
  public:
-  ObjectBuilder(ViewerState& state, const RecordKind& kind) : state_(state), kind_(kind) {
-    ++state_.kindObjectCounts[kind_.kind];
-    headerCount_ = HeaderCount(state_.currentLine, kind_.countPosition);
-    first_ = state_.objectFirstVertex.empty() ? 0
-                                              : state_.objectFirstVertex.back() + state_.objectVertsPerElement.back() *
-                                                                                      state_.objectElementCounts.back();
-    state_.objectElementCounts.push_back(0);
-    state_.objectVertsPerElement.push_back(kind_.vertsPerElement);
-    state_.objectFirstVertex.push_back(first_);
-    state_.objectVisible.push_back(true);
-    state_.objectTransparent.push_back(false);
-    state_.sceneVertices.resize(static_cast<std::size_t>(first_));
-    state_.vertexCount = first_;
+  ObjectBuilder(ViewerState& state, const RecordKind& kind) : mState(state), mKind(kind) {
+    ++mState.kindObjectCounts[mKind.kind];
+    mHeaderCount = HeaderCount(mState.currentLine, mKind.countPosition);
+    mFirst = mState.objectFirstVertex.empty() ? 0
+                                              : mState.objectFirstVertex.back() + mState.objectVertsPerElement.back() *
+                                                                                      mState.objectElementCounts.back();
+    mState.objectElementCounts.push_back(0);
+    mState.objectVertsPerElement.push_back(mKind.vertsPerElement);
+    mState.objectFirstVertex.push_back(mFirst);
+    mState.objectVisible.push_back(true);
+    mState.objectTransparent.push_back(false);
+    mState.sceneVertices.resize(static_cast<std::size_t>(mFirst));
+    mState.vertexCount = mFirst;
   }
 
   void SetName(std::string name) {
-    state_.objectNames.push_back(std::move(name));
-    const std::wstring caption = WidenAnsi(state_.objectNames.back());
-    if (state_.windowHandle) {
-      state_.windowHandle->AppendMenuItem(kind_.popup, state_.nextObjectCommand, caption, true);
-      if (kind_.transparencyItem) {
-        state_.windowHandle->AppendMenuItem(ObjectPopup::Transparent, state_.nextTransparencyCommand, caption, false);
+    mState.objectNames.push_back(std::move(name));
+    const std::wstring caption = WidenAnsi(mState.objectNames.back());
+    if (mState.windowHandle) {
+      mState.windowHandle->AppendMenuItem(mKind.popup, mState.nextObjectCommand, caption, true);
+      if (mKind.transparencyItem) {
+        mState.windowHandle->AppendMenuItem(ObjectPopup::Transparent, mState.nextTransparencyCommand, caption, false);
       }
     }
-    const std::size_t next = ObjectsBeforeVisibilityCommand(state_.nextObjectCommand) + 1;
-    state_.nextObjectCommand = VisibilityCommandOf(next);
-    state_.nextTransparencyCommand = TransparencyCommandOf(next);
-    CreateLoadProgressBar(state_, caption);
+    const std::size_t next = ObjectsBeforeVisibilityCommand(mState.nextObjectCommand) + 1;
+    mState.nextObjectCommand = VisibilityCommandOf(next);
+    mState.nextTransparencyCommand = TransparencyCommandOf(next);
+    CreateLoadProgressBar(mState, caption);
   }
 
   // readElement(vertices) reads one element line and writes its vertices.
   template <typename ReadElement>
   void ReadElements(ProjectLineStream& stream, ReadElement readElement) {
     constexpr auto maxVertices = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
-    const auto perElement = static_cast<std::size_t>(kind_.vertsPerElement);
-    std::vector<VertexPNC>& vertices = state_.sceneVertices;
+    const auto perElement = static_cast<std::size_t>(mKind.vertsPerElement);
+    std::vector<VertexPNC>& vertices = mState.sceneVertices;
     const RecordStart start{vertices.size(), stream.ConsumedBytes()};
-    ReserveFor(stream, vertices, static_cast<std::uint64_t>(std::max(headerCount_, 0)), perElement, maxVertices, start);
+    ReserveFor(stream, vertices, static_cast<std::uint64_t>(std::max(mHeaderCount, 0)), perElement, maxVertices, start);
     PageWarmer* const warmer = stream.Warmer();
     PageWarmer::Cursor warmed;
     std::int32_t read = 0;
     int lastPosition = -1;
-    for (std::int64_t i = 0; i < headerCount_; ++i) {
+    for (std::int64_t i = 0; i < mHeaderCount; ++i) {
       if (!stream.HasMore()) break;
       if (vertices.size() + perElement > maxVertices) break;
       if (vertices.size() + perElement > vertices.capacity()) {
-        ReserveFor(stream, vertices, static_cast<std::uint64_t>(headerCount_ - i), perElement, maxVertices, start);
+        ReserveFor(stream, vertices, static_cast<std::uint64_t>(mHeaderCount - i), perElement, maxVertices, start);
       }
       if (warmer) warmer->Ahead(warmed, vertices);
       vertices.resize(vertices.size() + perElement);
       readElement(vertices.data() + vertices.size() - perElement);
       ++read;
-      const auto position = static_cast<int>(100 * (i + 1) / headerCount_);
-      if (state_.progressBar && position != lastPosition) state_.progressBar->SetPosition(position);
+      const auto position = static_cast<int>(100 * (i + 1) / mHeaderCount);
+      if (mState.progressBar && position != lastPosition) mState.progressBar->SetPosition(position);
       lastPosition = position;
     }
-    state_.objectElementCounts.back() = read;
-    state_.vertexCount = static_cast<std::int32_t>(vertices.size());
-    state_.progressBar.reset();
+    mState.objectElementCounts.back() = read;
+    mState.vertexCount = static_cast<std::int32_t>(vertices.size());
+    mState.progressBar.reset();
   }
 
  private:
@@ -195,10 +195,10 @@ class ObjectBuilder {
     }
   }
 
-  ViewerState& state_;
-  const RecordKind& kind_;
-  std::int32_t headerCount_ = 0;
-  std::int32_t first_ = 0;
+  ViewerState& mState;
+  const RecordKind& mKind;
+  std::int32_t mHeaderCount = 0;
+  std::int32_t mFirst = 0;
 };
 
 // The six faces of a block, six corners each, as indices into (X-, X+), (Y-, Y+), (Z-, Z+).

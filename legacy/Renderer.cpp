@@ -123,10 +123,11 @@ HResult InitRenderer(ViewerState& state, std::unique_ptr<gpu::Device> device, co
   const bool antialiased = state.opaqueRasterizerDesc.antialiasedLineEnable;
   state.opaqueRasterizerDesc = OpaqueStart();
   state.opaqueRasterizerDesc.antialiasedLineEnable = antialiased;
-  dev.CreateRasterizerState(state.opaqueRasterizerDesc, d.rasterizerState);
+  // States the device refuses stay empty and the defaults draw.
+  gpu::IgnoreResult(dev.CreateRasterizerState(state.opaqueRasterizerDesc, d.rasterizerState));
   context.RSSetState(d.rasterizerState.get());
   state.transparentRasterizerDesc = TransparentStart();
-  dev.CreateBlendState(TransparentBlend(), d.blendState);
+  gpu::IgnoreResult(dev.CreateBlendState(TransparentBlend(), d.blendState));
 
   std::string errors;
   if (const HResult r = fx::CreateEffectFromFile("Pentaro.fx", dev, d.effect, &errors); gpu::Failed(r)) {
@@ -149,7 +150,7 @@ HResult InitRenderer(ViewerState& state, std::unique_ptr<gpu::Device> device, co
   d.diffuseTextureVariable = effect.GetVariableByName("txDiffuse")->AsShaderResource();
 
   fx::PassDesc pass;
-  d.renderTechnique->GetPassByIndex(0)->GetDesc(&pass);
+  gpu::IgnoreResult(d.renderTechnique->GetPassByIndex(0)->GetDesc(&pass));
   if (!pass.inputSignature) return gpu::E_Fail;
   if (const HResult r = dev.CreateInputLayout(VertexElements, 3, *pass.inputSignature, d.inputLayout); gpu::Failed(r))
     return r;
@@ -184,25 +185,26 @@ void RenderFrame(ViewerState& state) {
   context.ClearDepthStencilView(d.depthView.get(), gpu::ClearDepth, 1.0f, 0);
   AdvanceCamera(state);
 
-  dev.CreateRasterizerState(state.opaqueRasterizerDesc, d.rasterizerState);
+  // A frame draws on whatever the device and the effect answer; nothing of it is checked.
+  gpu::IgnoreResult(dev.CreateRasterizerState(state.opaqueRasterizerDesc, d.rasterizerState));
   context.RSSetState(d.rasterizerState.get());
   context.OMSetBlendState(nullptr, nullptr, 0x1);
 
-  d.worldVariable->SetMatrix(&state.worldMatrix.m[0][0]);
-  d.viewVariable->SetMatrix(&state.viewMatrix.m[0][0]);
-  d.projectionVariable->SetMatrix(&state.projectionMatrix.m[0][0]);
-  d.ambientVariable->SetFloat(state.ambientLevel);
-  d.lightDirVariable->SetFloatVectorArray(&lights.directions[0].x, 0, 2);
-  d.lightColourVariable->SetFloatVectorArray(&lights.colours[0].x, 0, 2);
+  gpu::IgnoreResult(d.worldVariable->SetMatrix(&state.worldMatrix.m[0][0]));
+  gpu::IgnoreResult(d.viewVariable->SetMatrix(&state.viewMatrix.m[0][0]));
+  gpu::IgnoreResult(d.projectionVariable->SetMatrix(&state.projectionMatrix.m[0][0]));
+  gpu::IgnoreResult(d.ambientVariable->SetFloat(state.ambientLevel));
+  gpu::IgnoreResult(d.lightDirVariable->SetFloatVectorArray(&lights.directions[0].x, 0, 2));
+  gpu::IgnoreResult(d.lightColourVariable->SetFloatVectorArray(&lights.colours[0].x, 0, 2));
 
   UpdateTransparencyUsed(state);
   const std::size_t objects = DrawableObjects(state);
   const std::int64_t bufferVertices = BufferVertices(d);
 
   fx::TechniqueDesc technique;
-  d.renderTechnique->GetDesc(&technique);
+  gpu::IgnoreResult(d.renderTechnique->GetDesc(&technique));
   for (unsigned p = 0; p < technique.passes; ++p) {
-    d.renderTechnique->GetPassByIndex(p)->Apply(0, context);
+    gpu::IgnoreResult(d.renderTechnique->GetPassByIndex(p)->Apply(0, context));
     for (std::size_t k = 0; k < objects; ++k) {
       if (!state.objectVisible[k] || state.objectTransparent[k]) continue;
       context.OMSetBlendState(nullptr, nullptr, 0x1);
@@ -216,7 +218,7 @@ void RenderFrame(ViewerState& state) {
     const float factor[4] = {t, t, t, t};
     auto drawTransparent = [&](bool counterClockwise, std::unique_ptr<gpu::RasterizerState>& rasterizer) {
       state.transparentRasterizerDesc.frontCounterClockwise = counterClockwise;
-      dev.CreateRasterizerState(state.transparentRasterizerDesc, rasterizer);
+      gpu::IgnoreResult(dev.CreateRasterizerState(state.transparentRasterizerDesc, rasterizer));
       for (std::size_t k = 0; k < objects; ++k) {
         if (!state.objectVisible[k] || !state.objectTransparent[k]) continue;
         context.OMSetBlendState(d.blendState.get(), factor, 0x1);
@@ -226,11 +228,11 @@ void RenderFrame(ViewerState& state) {
     };
     drawTransparent(true, d.transparentCcwRasterizerState);
     for (unsigned p = 0; p < technique.passes; ++p) {
-      d.renderTechnique->GetPassByIndex(p)->Apply(0, context);
+      gpu::IgnoreResult(d.renderTechnique->GetPassByIndex(p)->Apply(0, context));
       drawTransparent(false, d.transparentCwRasterizerState);
     }
   }
-  d.swapChain->Present(0, 0);
+  gpu::IgnoreResult(d.swapChain->Present(0, 0));
 }
 
 void CleanupDevice(ViewerState& state) {

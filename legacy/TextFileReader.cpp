@@ -7,27 +7,27 @@
 namespace pentaro {
 
 bool TextFileReader::Open(const std::filesystem::path& path) {
-  file_.reset();
-  position_ = end_ = 0;
-  fileBytes_ = consumed_ = 0;
-  reachedEnd_ = true;
-  file_ = files::OpenRegularFile(path, &fileBytes_);
-  if (!file_) return false;
-  reachedEnd_ = false;
-  if (buffer_.empty()) buffer_.resize(blockBytes_);
+  mFile.reset();
+  mPosition = mEnd = 0;
+  mFileBytes = mConsumed = 0;
+  mReachedEnd = true;
+  mFile = files::OpenRegularFile(path, &mFileBytes);
+  if (!mFile) return false;
+  mReachedEnd = false;
+  if (mBuffer.empty()) mBuffer.resize(mBlockBytes);
   return true;
 }
 
 bool TextFileReader::Fill() {
-  if (position_ < end_) return true;
-  if (reachedEnd_ || !file_) {
-    reachedEnd_ = true;
+  if (mPosition < mEnd) return true;
+  if (mReachedEnd || !mFile) {
+    mReachedEnd = true;
     return false;
   }
-  position_ = 0;
-  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
-  if (end_ == 0) reachedEnd_ = true;
-  return end_ > 0;
+  mPosition = 0;
+  mEnd = std::fread(mBuffer.data(), 1, mBuffer.size(), mFile.get());
+  if (mEnd == 0) mReachedEnd = true;
+  return mEnd > 0;
 }
 
 bool TextFileReader::HasMore() { return Fill(); }
@@ -35,16 +35,16 @@ bool TextFileReader::HasMore() { return Fill(); }
 std::string_view TextFileReader::ReadUntil(bool stopAtComma, int& stop) {
   bool spilled = false;
   while (Fill()) {
-    const char* begin = buffer_.data() + position_;
-    const std::size_t available = end_ - position_;
+    const char* begin = mBuffer.data() + mPosition;
+    const std::size_t available = mEnd - mPosition;
     const char* found = static_cast<const char*>(std::memchr(begin, '\n', available));
     if (stopAtComma) {
       const char* comma = static_cast<const char*>(std::memchr(begin, ',', found ? found - begin : available));
       if (comma) found = comma;
     }
     if (!found) {
-      if (!spilled) spill_.clear();
-      spill_.append(begin, available);
+      if (!spilled) mSpill.clear();
+      mSpill.append(begin, available);
       spilled = true;
       Consume(available);
       continue;
@@ -54,15 +54,15 @@ std::string_view TextFileReader::ReadUntil(bool stopAtComma, int& stop) {
     stop = static_cast<unsigned char>(*found);
     std::string_view text(begin, length);
     if (spilled) {
-      spill_.append(begin, length);
-      text = spill_;
+      mSpill.append(begin, length);
+      text = mSpill;
     }
     // The CR of a CR LF belongs to the line end.
     if (stop == '\n' && !text.empty() && text.back() == '\r') text.remove_suffix(1);
     return text;
   }
   stop = -1;
-  return spilled ? std::string_view(spill_) : std::string_view();
+  return spilled ? std::string_view(mSpill) : std::string_view();
 }
 
 std::string_view TextFileReader::ReadLine() {

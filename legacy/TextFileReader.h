@@ -22,14 +22,14 @@ class TextFileReader {
  public:
   static constexpr std::size_t DefaultBlockBytes = std::size_t{1} << 20;
 
-  explicit TextFileReader(std::size_t blockBytes = DefaultBlockBytes) : blockBytes_(blockBytes ? blockBytes : 1) {}
+  explicit TextFileReader(std::size_t blockBytes = DefaultBlockBytes) : mBlockBytes(blockBytes ? blockBytes : 1) {}
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
   // A regular file only: a pipe, a device or a folder gives false at once.
-  bool Open(const std::filesystem::path& path);
-  bool IsOpen() const { return file_ != nullptr; }
-  void Close() { file_.reset(); }
+  [[nodiscard]] bool Open(const std::filesystem::path& path);
+  bool IsOpen() const { return mFile != nullptr; }
+  void Close() { mFile.reset(); }
 
   // The characters up to the next line end, which is consumed and not kept.
   // The view stays valid until the next read.
@@ -40,15 +40,15 @@ class TextFileReader {
   // its rest ends there. The view stays valid until the next read.
   std::string_view ReadField();
   void ReadField(std::string& field) { field.assign(ReadField()); }
-  bool ReachedEnd() const { return reachedEnd_; }
+  bool ReachedEnd() const { return mReachedEnd; }
   // Whether a character is left to read; looking at the end counts as meeting it.
   bool HasMore();
   // Bytes of the file not yet read, as its size was when it was opened.
-  std::uint64_t RemainingBytes() const { return fileBytes_ > consumed_ ? fileBytes_ - consumed_ : 0; }
-  std::uint64_t ConsumedBytes() const { return consumed_; }
+  std::uint64_t RemainingBytes() const { return mFileBytes > mConsumed ? mFileBytes - mConsumed : 0; }
+  std::uint64_t ConsumedBytes() const { return mConsumed; }
   // The warmer of the arrays this reading fills, if any; not owned.
-  void SetPageWarmer(PageWarmer* warmer) { warmer_ = warmer; }
-  PageWarmer* Warmer() const { return warmer_; }
+  void SetPageWarmer(PageWarmer* warmer) { mWarmer = warmer; }
+  PageWarmer* Warmer() const { return mWarmer; }
 
  private:
   // Makes characters available; false (and ReachedEnd) at the end of the file.
@@ -57,18 +57,18 @@ class TextFileReader {
   // character, or -1 at the end.
   std::string_view ReadUntil(bool stopAtComma, int& stop);
   void Consume(std::size_t bytes) {
-    position_ += bytes;
-    consumed_ += bytes;
+    mPosition += bytes;
+    mConsumed += bytes;
   }
 
-  std::size_t blockBytes_;
-  files::FileHandle file_;
-  std::vector<char> buffer_;
-  std::string spill_;  // a field or line that runs across blocks
-  std::size_t position_ = 0, end_ = 0;
-  std::uint64_t fileBytes_ = 0, consumed_ = 0;
-  bool reachedEnd_ = false;
-  PageWarmer* warmer_ = nullptr;
+  std::size_t mBlockBytes;
+  files::FileHandle mFile;
+  std::vector<char> mBuffer;
+  std::string mSpill;  // a field or line that runs across blocks
+  std::size_t mPosition = 0, mEnd = 0;
+  std::uint64_t mFileBytes = 0, mConsumed = 0;
+  bool mReachedEnd = false;
+  PageWarmer* mWarmer = nullptr;
 };
 
 }  // namespace pentaro

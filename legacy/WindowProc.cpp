@@ -114,9 +114,9 @@ win::MessageResult OnCommand(Pentaro& program, std::uint32_t command) {
   switch (command) {
     case cmd::New:
       NewScene(program);
-      Open(program);
+      gpu::IgnoreResult(Open(program));  // Open shows its own failure
       break;
-    case cmd::Open: Open(program); break;
+    case cmd::Open: gpu::IgnoreResult(Open(program)); break;
     case cmd::SmoothAtOpen:
       state.smoothOnOpen = !state.smoothOnOpen;
       Check(program, cmd::SmoothAtOpen, state.smoothOnOpen);
@@ -129,7 +129,7 @@ win::MessageResult OnCommand(Pentaro& program, std::uint32_t command) {
         SmoothTriangleNormals(state);
       } catch (const std::bad_alloc&) {
         // Each object is smoothed whole or not at all: the buffer shows those that were.
-        CreateSceneVertexBuffer(state);
+        gpu::IgnoreResult(CreateSceneVertexBuffer(state));  // the smoothing's failure is the one passed on
         throw;
       }
       const HResult result = CreateSceneVertexBuffer(state);
@@ -195,7 +195,7 @@ win::MessageResult OnCommand(Pentaro& program, std::uint32_t command) {
         ShowBox(program, HelpSpanish, L"Ayuda");
       }
       break;
-    case cmd::About: ShowAboutBox(program); break;
+    case cmd::About: gpu::IgnoreResult(ShowAboutBox(program)); break;
     default: break;
   }
   return 0;
@@ -372,7 +372,7 @@ win::MessageResult Resize(Pentaro& program) {
 
   context.OMSetRenderTargets(nullptr, nullptr);
   d.renderTargetView.reset();
-  d.swapChain->ResizeBuffers(width, height);
+  gpu::IgnoreResult(d.swapChain->ResizeBuffers(width, height));  // the views below are made for what it gave
   if (const HResult r = device.CreateRenderTargetView(d.swapChain->GetBuffer(), d.renderTargetView); gpu::Failed(r))
     return r;
 
@@ -401,7 +401,7 @@ void Escape(Pentaro& program) {
   gpu::SwapChain* chain = state.deviceObjects ? state.deviceObjects->swapChain.get() : nullptr;
   state.fullscreenState = chain && chain->GetFullscreenState();
   if (state.fullscreenState) {
-    chain->SetFullscreenState(false);
+    gpu::IgnoreResult(chain->SetFullscreenState(false));
   } else if (program.window) {
     program.window->Destroy();
   }
@@ -412,7 +412,8 @@ void ToggleFullscreen(Pentaro& program) {
   ViewerState& state = program.state;
   gpu::SwapChain* chain = state.deviceObjects ? state.deviceObjects->swapChain.get() : nullptr;
   if (!chain) return;
-  chain->SetFullscreenState(!chain->GetFullscreenState());
+  // A refused switch keeps the window as it is.
+  gpu::IgnoreResult(chain->SetFullscreenState(!chain->GetFullscreenState()));
   state.fullscreenState = chain->GetFullscreenState();
 }
 

@@ -63,7 +63,7 @@ std::vector<Object3ds> SplitInto3dsObjects(const TriangleMesh& mesh) {
 
 }  // namespace
 
-void TriangleMesh::BeginGroup(const std::string& name) { groups_.push_back({name, Triangles()}); }
+void TriangleMesh::BeginGroup(const std::string& name) { mGroups.push_back({name, Triangles()}); }
 
 std::size_t TriangleMesh::PositionHash::operator()(const Position& p) const {
   std::size_t seed = 0;
@@ -73,19 +73,19 @@ std::size_t TriangleMesh::PositionHash::operator()(const Position& p) const {
 
 std::uint32_t TriangleMesh::Corner(const std::array<double, 3>& point) {
   const Position position{ToThousandths(point[0]), ToThousandths(point[1]), ToThousandths(point[2])};
-  const auto [at, added] = shared_.try_emplace(position, static_cast<std::uint32_t>(positions_.size()));
-  if (added) positions_.push_back(position);
+  const auto [at, added] = mShared.try_emplace(position, static_cast<std::uint32_t>(mPositions.size()));
+  if (added) mPositions.push_back(position);
   return at->second;
 }
 
 void TriangleMesh::AddTriangle(const std::array<double, 3>& a, const std::array<double, 3>& b,
                                const std::array<double, 3>& c) {
-  if (groups_.empty()) BeginGroup("Triangles");
-  for (const auto* point : {&a, &b, &c}) corners_.push_back(Corner(*point));
+  if (mGroups.empty()) BeginGroup("Triangles");
+  for (const auto* point : {&a, &b, &c}) mCorners.push_back(Corner(*point));
 }
 
 std::size_t TriangleMesh::GroupEnd(std::size_t g) const {
-  return g + 1 < groups_.size() ? groups_[g + 1].firstTriangle : Triangles();
+  return g + 1 < mGroups.size() ? mGroups[g + 1].firstTriangle : Triangles();
 }
 
 bool WriteObj(const std::string& path, const TriangleMesh& mesh) {

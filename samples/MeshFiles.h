@@ -24,10 +24,10 @@ class TriangleMesh {
   // earlier one shares its vertex.
   void AddTriangle(const std::array<double, 3>& a, const std::array<double, 3>& b, const std::array<double, 3>& c);
 
-  const std::vector<Position>& Positions() const { return positions_; }
-  const std::vector<std::uint32_t>& Corners() const { return corners_; }  // three per triangle
-  const std::vector<Group>& Groups() const { return groups_; }
-  std::size_t Triangles() const { return corners_.size() / 3; }
+  const std::vector<Position>& Positions() const { return mPositions; }
+  const std::vector<std::uint32_t>& Corners() const { return mCorners; }  // three per triangle
+  const std::vector<Group>& Groups() const { return mGroups; }
+  std::size_t Triangles() const { return mCorners.size() / 3; }
   // The triangles of group g: [first, end).
   std::size_t GroupEnd(std::size_t g) const;
 
@@ -37,18 +37,18 @@ class TriangleMesh {
   };
   std::uint32_t Corner(const std::array<double, 3>& point);
 
-  std::vector<Position> positions_;
-  std::vector<std::uint32_t> corners_;
-  std::vector<Group> groups_;
-  std::unordered_map<Position, std::uint32_t, PositionHash> shared_;
+  std::vector<Position> mPositions;
+  std::vector<std::uint32_t> mCorners;
+  std::vector<Group> mGroups;
+  std::unordered_map<Position, std::uint32_t, PositionHash> mShared;
 };
 
 // "v" lines of the shared positions, an "o" line per group and "f" lines; the
 // numbers as the project file writes them. False when the file cannot be written.
-bool WriteObj(const std::string& path, const TriangleMesh& mesh);
+[[nodiscard]] bool WriteObj(const std::string& path, const TriangleMesh& mesh);
 // One 3DFACE entity per triangle (its fourth corner the third), on a layer per group.
-bool WriteDxf(const std::string& path, const TriangleMesh& mesh);
+[[nodiscard]] bool WriteDxf(const std::string& path, const TriangleMesh& mesh);
 // One named object per group and per 65,535 vertices or faces, each with its own vertex list.
-bool Write3ds(const std::string& path, const TriangleMesh& mesh);
+[[nodiscard]] bool Write3ds(const std::string& path, const TriangleMesh& mesh);
 
 }  // namespace samples

@@ -31,7 +31,7 @@ struct GeneratedProject {
 // file's stem with "_photo.bmp". Returns false when a file cannot be written.
 // With a mesh, every triangle of the triangles records also goes into it, a
 // group per record.
-bool WriteProject(const std::string& path, const ProjectOptions& options, GeneratedProject* written = nullptr,
-                  TriangleMesh* mesh = nullptr);
+[[nodiscard]] bool WriteProject(const std::string& path, const ProjectOptions& options,
+                                GeneratedProject* written = nullptr, TriangleMesh* mesh = nullptr);
 
 }  // namespace samples

@@ -91,8 +91,8 @@ extern std::unique_ptr<gpu::InputLayout> InputLayoutPC;
 // Loads "FX/Effects.fxo" from the current directory into MainEffect. On failure
 // returns false, leaves MainEffect empty and puts into *error a message naming
 // the file and what is wrong, for the caller to show.
-bool CreateBasicEffect(gpu::Device& device, std::string* error = nullptr);
+[[nodiscard]] bool CreateBasicEffect(gpu::Device& device, std::string* error = nullptr);
 
 // Makes the three input layouts from pass 0 of "Light1PNC", "Light1PNCT" and
 // "Light1PC". Needs MainEffect; on failure returns false with a message.
-bool CreateInputLayouts(gpu::Device& device, std::string* error = nullptr);
+[[nodiscard]] bool CreateInputLayouts(gpu::Device& device, std::string* error = nullptr);

@@ -17,5 +17,6 @@ void RemakeImmutableBuffer(gpu::Device* device, unsigned bindFlags, std::span<co
                            std::unique_ptr<gpu::Buffer>& out) {
   out.reset();
   if (device == nullptr || entries.empty()) return;
-  CreateImmutableBuffer(*device, bindFlags, entries.data(), entries.size_bytes(), out);
+  // A buffer that cannot be made stays empty and draws nothing.
+  gpu::IgnoreResult(CreateImmutableBuffer(*device, bindFlags, entries.data(), entries.size_bytes(), out));
 }

@@ -90,7 +90,8 @@ class DrawnElementUndo {
         if (last.elementStarts.size() > mLastItemStarts) last.elementStarts.resize(mLastItemStarts);
         last.elementCount = static_cast<std::uint32_t>(last.elementStarts.size());
       }
-      mObject->CreateBuffers(device);
+      // Buffers that cannot be made leave the object drawing nothing; nothing to undo.
+      gpu::IgnoreResult(mObject->CreateBuffers(device));
     }
     mModel.boundsMax = mBoundsMax;
     mModel.boundsMin = mBoundsMin;
@@ -120,7 +121,8 @@ void AddDrawnElement(Model& model, const DrawnItemKind& drawn, math::float3& sce
   try {
     ZuGeometryObject& object = DrawnObject<Object>(model, drawn, namedItemCount);
     add(object);
-    object.CreateBuffers(device);
+    // What failed shows in BuffersComplete.
+    gpu::IgnoreResult(object.CreateBuffers(device));
     if (!object.BuffersComplete()) throw std::bad_alloc();
   } catch (const std::bad_alloc&) {
     undo.Restore(namedItemCount, device);
@@ -143,7 +145,7 @@ void DeletePickedElement(Model& model, void (ZuGeometryObject::*deleteElement)(c
     model.RemoveObject(pick.objectIndex);
   } else {
     try {
-      object.CreateBuffers(device);
+      gpu::IgnoreResult(object.CreateBuffers(device));  // shows in BuffersComplete
       buffersMade = object.BuffersComplete();
     } catch (const std::bad_alloc&) {
       buffersMade = false;

@@ -91,7 +91,8 @@ void Model::ImportScene(const aiScene& scene, const std::string& extension, math
 }
 
 void Model::CreateObjectBuffers(gpu::Device& device) {
-  for (const auto& object : objects) object->CreateBuffers(device);
+  // The result of each rebuild is not looked at: an object without buffers draws nothing.
+  for (const auto& object : objects) gpu::IgnoreResult(object->CreateBuffers(device));
 }
 
 void Model::ImportSceneMeshes(const aiScene& scene, const std::string& extension, math::float3& runningMax,

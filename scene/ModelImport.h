@@ -24,5 +24,5 @@ inline constexpr unsigned ModelReadFlags =
 // Model::ImportScene with the extension (the text after the first dot of the
 // file name). False, with the model untouched, when Assimp gave no scene;
 // std::bad_alloc when that was for want of memory.
-bool ImportModelFile(Model& model, const std::string& path, const std::string& extension, math::float3& sceneMax,
-                     math::float3& sceneMin, gpu::Device& device);
+[[nodiscard]] bool ImportModelFile(Model& model, const std::string& path, const std::string& extension,
+                                   math::float3& sceneMax, math::float3& sceneMin, gpu::Device& device);

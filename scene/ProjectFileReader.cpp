@@ -89,7 +89,8 @@ class RecordLoop {
       }
     }
     if (!mDevice) return;
-    for (const auto& object : mModel.objects) object->CreateBuffers(*mDevice);
+    // The result of each rebuild is not looked at: an object without buffers draws nothing.
+    for (const auto& object : mModel.objects) gpu::IgnoreResult(object->CreateBuffers(*mDevice));
   }
 
  private:
@@ -134,8 +135,9 @@ class RecordLoop {
 
   void ReadTriangles(std::int32_t count) {
     if (ZuGeometryObject* triangles = FirstObjectOfKind(mModel, KindTriangles)) {
-      triangles->ReadRecord(mTokens, count, mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin, mProgress,
-                            mFileSize);
+      // An object that exists already keeps what a failed record read into it.
+      static_cast<void>(triangles->ReadRecord(mTokens, count, mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin,
+                                              mProgress, mFileSize));
       return;
     }
     auto triangles = std::make_unique<ZuTriangles>();
@@ -169,7 +171,9 @@ class RecordLoop {
       created = NewObjectOfKind(kind);
       object = created.get();
     }
-    object->ReadRecord(mTokens, count, mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin, mProgress, mFileSize);
+    // The object is kept whatever the record gave it.
+    static_cast<void>(
+        object->ReadRecord(mTokens, count, mModel.boundsFixed, mModel.boundsMax, mModel.boundsMin, mProgress, mFileSize));
     if (created) mModel.AddObject(std::move(created));
   }
 

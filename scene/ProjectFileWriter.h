@@ -33,6 +33,6 @@ inline constexpr wchar_t kSaveOutOfMemoryMessage[] = L"Not enough memory to save
 // cannot be created, written or put in place (each after the message
 // kSaveFailedMessage), for a progress window that could not be created, and
 // when memory runs out while writing (after kSaveOutOfMemoryMessage).
-bool SaveModel(const Model& model, const std::string& path, SaveHost& host);
+[[nodiscard]] bool SaveModel(const Model& model, const std::string& path, SaveHost& host);
 
 }  // namespace projectfile

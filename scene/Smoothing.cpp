@@ -296,13 +296,14 @@ void SmoothModels(std::span<const std::unique_ptr<Model>> models, SmoothingWalk 
     rebuilding = true;
     for (; rebuilt < changed.size(); ++rebuilt) {
       ZuGeometryObject& object = *changed[rebuilt].object;
-      object.CreateBuffers(device);
+      gpu::IgnoreResult(object.CreateBuffers(device));  // shows in BuffersComplete
       if (!object.BuffersComplete()) throw std::bad_alloc();
     }
   } catch (const std::bad_alloc&) {
     for (std::size_t k = 0; k < changed.size(); ++k) {
       UnsmoothObject(*changed[k].object, changed[k].wasSmoothed);
-      if (rebuilding && k <= rebuilt) changed[k].object->CreateBuffers(device);
+      // Best effort on the way out: the smoothing is reported as failed already.
+      if (rebuilding && k <= rebuilt) gpu::IgnoreResult(changed[k].object->CreateBuffers(device));
     }
     throw;
   }

@@ -12,8 +12,9 @@ class ZuBlocks : public ZuGeometryObject {
   VertexArrayResult<VertexPNC> VerticesPNC() const override;
   void SetVerticesPNC(const std::vector<VertexPNC>& vertices) override;
   // BLKKVX record; sets the block size.
-  bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                  math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) override;
+  [[nodiscard]] bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed,
+                                math::float3& boundsMax, math::float3& boundsMin, ProgressWindow* progress,
+                                std::int32_t fileSize) override;
   gpu::HResult CreateBuffers(gpu::Device& device) override;
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;

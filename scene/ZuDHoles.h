@@ -13,8 +13,9 @@ class ZuDHoles : public ZuGeometryObject {
   VertexArrayResult<VertexPC> VerticesPC() const override;
   void SetVerticesPC(const std::vector<VertexPC>& vertices) override;
   // SONKVX record.
-  bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                  math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) override;
+  [[nodiscard]] bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed,
+                                math::float3& boundsMax, math::float3& boundsMin, ProgressWindow* progress,
+                                std::int32_t fileSize) override;
   // SONNAMES record: appends collar labels.
   void ReadNamesRecord(ProjectTokenSource& tokens, std::int32_t tokensToSkip, std::int32_t count,
                        std::optional<std::string>& nextToken) override;

@@ -101,8 +101,9 @@ class ZuGeometryObject {
   // Reads one record body of count data lines (counts below 1 read none) from
   // the tokens after its header; false when the record was refused. The bounds
   // are the model's, widened unless fixed.
-  virtual bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                          math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) = 0;
+  [[nodiscard]] virtual bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed,
+                                        math::float3& boundsMax, math::float3& boundsMin, ProgressWindow* progress,
+                                        std::int32_t fileSize) = 0;
   // directory: the project file's folder with its trailing separator, or empty.
   virtual void ReadTexturedRecord(ProjectTokenSource& tokens, const std::string& directory, std::int32_t count,
                                   bool boundsFixed, math::float3& boundsMax, math::float3& boundsMin,

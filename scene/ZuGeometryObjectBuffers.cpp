@@ -45,15 +45,17 @@ gpu::HResult ZuGeometryObject::BuildBuffers(gpu::Device& device, const void* ver
   const auto* bytes = static_cast<const std::byte*>(vertices);
 
   if (IsIdentity(mIndices, vertexCount)) {
-    // Chunk bounds are vertex numbers and index positions alike.
+    // Chunk bounds are vertex numbers and index positions alike. Only the index
+    // buffer's result is returned: a vertex buffer that cannot be made stays empty.
     for (const ChunkRange& range : PlanChunks(plan, vertexCount)) {
       VertexChunk& chunk = mChunks.emplace_back();
       chunk.firstVertex = static_cast<std::int32_t>(range.first);
       chunk.endVertex = static_cast<std::int32_t>(range.end);
       const auto count = static_cast<std::uint64_t>(range.end - range.first);
       if (count > 0) {
-        CreateImmutableBuffer(device, gpu::BindVertexBuffer, bytes + static_cast<std::size_t>(range.first) * stride,
-                              count * stride, chunk.vertexBuffer);
+        gpu::IgnoreResult(CreateImmutableBuffer(device, gpu::BindVertexBuffer,
+                                                bytes + static_cast<std::size_t>(range.first) * stride, count * stride,
+                                                chunk.vertexBuffer));
       }
     }
   } else if (vertexCount <= plan.perChunk && AllBelow(mIndices, vertexCount)) {
@@ -62,8 +64,8 @@ gpu::HResult ZuGeometryObject::BuildBuffers(gpu::Device& device, const void* ver
     chunk.firstVertex = 0;
     chunk.endVertex = static_cast<std::int32_t>(mIndices.size());
     if (vertexCount > 0) {
-      CreateImmutableBuffer(device, gpu::BindVertexBuffer, bytes, std::uint64_t{vertexCount} * stride,
-                            chunk.vertexBuffer);
+      gpu::IgnoreResult(CreateImmutableBuffer(device, gpu::BindVertexBuffer, bytes, std::uint64_t{vertexCount} * stride,
+                                              chunk.vertexBuffer));
     }
   } else {
     // Shared vertices beyond one buffer: each run of index positions gets the
@@ -106,8 +108,9 @@ gpu::HResult ZuGeometryObject::BuildBuffers(gpu::Device& device, const void* ver
       }
       if (consecutive && zeroVertex == unmapped) {
         // Its vertices are already laid out as the buffer holds them.
-        CreateImmutableBuffer(device, gpu::BindVertexBuffer, bytes + std::size_t{gathered.front()} * stride,
-                              gathered.size() * stride, chunk.vertexBuffer);
+        gpu::IgnoreResult(CreateImmutableBuffer(device, gpu::BindVertexBuffer,
+                                                bytes + std::size_t{gathered.front()} * stride,
+                                                gathered.size() * stride, chunk.vertexBuffer));
       } else {
         staging.assign(gathered.size() * stride, std::byte{0});
         for (std::size_t i = 0; i < gathered.size(); ++i) {
@@ -115,10 +118,11 @@ gpu::HResult ZuGeometryObject::BuildBuffers(gpu::Device& device, const void* ver
             std::memcpy(staging.data() + i * stride, bytes + std::size_t{gathered[i]} * stride, stride);
           }
         }
-        CreateImmutableBuffer(device, gpu::BindVertexBuffer, staging.data(), staging.size(), chunk.vertexBuffer);
+        gpu::IgnoreResult(
+            CreateImmutableBuffer(device, gpu::BindVertexBuffer, staging.data(), staging.size(), chunk.vertexBuffer));
       }
-      CreateImmutableBuffer(device, gpu::BindIndexBuffer, localIndices.data(),
-                            localIndices.size() * sizeof(std::uint32_t), chunk.localIndexBuffer);
+      gpu::IgnoreResult(CreateImmutableBuffer(device, gpu::BindIndexBuffer, localIndices.data(),
+                                              localIndices.size() * sizeof(std::uint32_t), chunk.localIndexBuffer));
     }
   }
 
@@ -130,7 +134,8 @@ gpu::HResult ZuGeometryObject::BuildBuffers(gpu::Device& device, const void* ver
 void ZuGeometryObject::DrawChunks(gpu::Context& context, bool transparentPass, gpu::Topology topology,
                                   unsigned stride, bool setsTextures) {
   fx::Pass* pass = mTechnique ? mTechnique->GetPassByIndex(0) : nullptr;
-  if (pass) pass->Apply(0, context);
+  // Drawing goes on whatever the effect answers.
+  if (pass) gpu::IgnoreResult(pass->Apply(0, context));
   context.IASetPrimitiveTopology(topology);
   context.IASetInputLayout(mInputLayout);
   context.IASetIndexBuffer(mIndexBuffer.get(), gpu::Format::R32_UInt, 0);
@@ -147,9 +152,9 @@ void ZuGeometryObject::DrawChunks(gpu::Context& context, bool transparentPass, g
     if (b >= d) continue;
 
     if (setsTextures && MainEffect) {
-      MainEffect->gUseTextures->SetBool(item.textured);
-      MainEffect->gDiffuseMap->SetResource(item.texture.get());
-      if (pass) pass->Apply(0, context);
+      gpu::IgnoreResult(MainEffect->gUseTextures->SetBool(item.textured));
+      gpu::IgnoreResult(MainEffect->gDiffuseMap->SetResource(item.texture.get()));
+      if (pass) gpu::IgnoreResult(pass->Apply(0, context));
     }
 
     for (const VertexChunk& chunk : mChunks) {

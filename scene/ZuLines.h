@@ -12,8 +12,9 @@ class ZuLines : public ZuGeometryObject {
   VertexArrayResult<VertexPC> VerticesPC() const override;
   void SetVerticesPC(const std::vector<VertexPC>& vertices) override;
   // LIN record.
-  bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                  math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) override;
+  [[nodiscard]] bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed,
+                                math::float3& boundsMax, math::float3& boundsMin, ProgressWindow* progress,
+                                std::int32_t fileSize) override;
   void ImportMesh(const aiMesh& mesh, std::span<aiMaterial* const> materials, const std::string& extension,
                   math::float3& boundsMax, math::float3& boundsMin, gpu::Device& device) override;
   gpu::HResult CreateBuffers(gpu::Device& device) override;

@@ -12,8 +12,9 @@ class ZuSurfaces : public ZuGeometryObject {
   VertexArrayResult<VertexPC> VerticesPC() const override;
   void SetVerticesPC(const std::vector<VertexPC>& vertices) override;
   // SUP record.
-  bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                  math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) override;
+  [[nodiscard]] bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed,
+                                math::float3& boundsMax, math::float3& boundsMin, ProgressWindow* progress,
+                                std::int32_t fileSize) override;
   gpu::HResult CreateBuffers(gpu::Device& device) override;
   void Draw(gpu::Context& context, bool transparentPass) override;
   void Clear() override;

@@ -14,8 +14,9 @@ class ZuTriangles : public ZuGeometryObject {
   bool IsSmoothed() const override;
   void SetVerticesPNCT(const std::vector<VertexPNCT>& vertices) override;
   // T3 record; refused (false, nothing changed) when it names a texture.
-  bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed, math::float3& boundsMax,
-                  math::float3& boundsMin, ProgressWindow* progress, std::int32_t fileSize) override;
+  [[nodiscard]] bool ReadRecord(ProjectTokenSource& tokens, std::int32_t count, bool boundsFixed,
+                                math::float3& boundsMax, math::float3& boundsMin, ProgressWindow* progress,
+                                std::int32_t fileSize) override;
   // T3texture record: triangle lines paired with texture lines.
   void ReadTexturedRecord(ProjectTokenSource& tokens, const std::string& directory, std::int32_t count, bool boundsFixed,
                           math::float3& boundsMax, math::float3& boundsMin, ProgressWindow* progress,

@@ -3,15 +3,17 @@
 std::unique_ptr<gpu::BlendState> AlphaToCoverageBlendState;
 std::unique_ptr<gpu::DepthStencilState> LessEqualDepthState;
 
+// A state the device refuses stays empty and the default state draws in its place.
 void CreateRenderStates(gpu::Device& device) {
-  device.CreateRasterizerState(SceneRasterizerDesc(FillMode::Solid, CullMode::None, false), SceneRasterizerState);
+  gpu::IgnoreResult(
+      device.CreateRasterizerState(SceneRasterizerDesc(FillMode::Solid, CullMode::None, false), SceneRasterizerState));
 
   gpu::BlendDesc coverage;
   coverage.alphaToCoverageEnable = true;
   coverage.independentBlendEnable = false;
   coverage.renderTarget[0].blendEnable = false;
   coverage.renderTarget[0].renderTargetWriteMask = gpu::ColorWriteAll;
-  device.CreateBlendState(coverage, AlphaToCoverageBlendState);
+  gpu::IgnoreResult(device.CreateBlendState(coverage, AlphaToCoverageBlendState));
 
   gpu::BlendDesc transparent;
   transparent.alphaToCoverageEnable = false;
@@ -25,12 +27,12 @@ void CreateRenderStates(gpu::Device& device) {
   target.destBlendAlpha = gpu::Blend::Zero;
   target.blendOpAlpha = gpu::BlendOp::Add;
   target.renderTargetWriteMask = gpu::ColorWriteAll;
-  device.CreateBlendState(transparent, TransparentBlendState);
+  gpu::IgnoreResult(device.CreateBlendState(transparent, TransparentBlendState));
 
   gpu::DepthStencilDesc lessEqual;
   lessEqual.depthEnable = true;
   lessEqual.depthWriteMask = gpu::DepthWriteMask::All;
   lessEqual.depthFunc = gpu::ComparisonFunc::LessEqual;
   lessEqual.stencilEnable = false;
-  device.CreateDepthStencilState(lessEqual, LessEqualDepthState);
+  gpu::IgnoreResult(device.CreateDepthStencilState(lessEqual, LessEqualDepthState));
 }

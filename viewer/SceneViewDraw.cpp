@@ -30,17 +30,18 @@ std::array<DirectionalLight, 3> SceneLights() {
           MakeLight({0.0f, -0.707f, -0.707f})};
 }
 
+// The frame draws on whatever the effect answers.
 void SetMatrix(fx::MatrixVariable* variable, const math::float4x4& matrix) {
-  if (variable != nullptr) variable->SetMatrix(&matrix.m[0][0]);
+  if (variable != nullptr) gpu::IgnoreResult(variable->SetMatrix(&matrix.m[0][0]));
 }
 
 void SetRaw(fx::Variable* variable, const void* data, unsigned bytes) {
-  if (variable != nullptr) variable->SetRawValue(data, 0, bytes);
+  if (variable != nullptr) gpu::IgnoreResult(variable->SetRawValue(data, 0, bytes));
 }
 
 void ApplyPass0(fx::Technique* technique, gpu::Context& context) {
   if (technique == nullptr) return;
-  if (fx::Pass* pass = technique->GetPassByIndex(0)) pass->Apply(0, context);
+  if (fx::Pass* pass = technique->GetPassByIndex(0)) gpu::IgnoreResult(pass->Apply(0, context));
 }
 
 void ClearFrame(gpu::Context& context, const gpu::RenderTargetView* target, const gpu::DepthStencilView* depth,

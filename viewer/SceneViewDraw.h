@@ -74,7 +74,7 @@ void ForEachCollarLabel(const std::vector<CollarLabel>& labels, const math::floa
 // Creates MainEffect, the three input layouts and the four render states and
 // sets the scene rasterizer state. False when the effect cannot be made: the
 // reason is then on stderr and in a message box.
-bool CreateDrawingResources(gpu::Device& device, gpu::Context& context);
+[[nodiscard]] bool CreateDrawingResources(gpu::Device& device, gpu::Context& context);
 // Resets MainEffect, the three input layouts and the four render states, in that order.
 void ReleaseDrawingResources();
 

@@ -292,7 +292,7 @@ void Velmora::RecolourPicks(const std::vector<PickRecord>& picks) {
     ZuGeometryObject& object = *model.objects[pick.objectIndex];
     object.SetElementColour(pick, colour);
     if (!md3dDevice) continue;
-    object.CreateBuffers(*md3dDevice);
+    gpu::IgnoreResult(object.CreateBuffers(*md3dDevice));  // shows in BuffersComplete
     if (!object.BuffersComplete()) throw std::bad_alloc();
   }
 }

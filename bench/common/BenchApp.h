@@ -55,14 +55,14 @@ inline std::size_t Count(const Coverage& covered) {
 // window manager does, so that the window draws at the program's size.
 class OffscreenSession {
  public:
-  OffscreenSession() : session_(1, args_) {}
+  OffscreenSession() : mSession(1, mArgs) {}
   ~OffscreenSession() { win::ProcessPendingEvents(); }
 
  private:
-  win::test::OffscreenScreen screen_{"bench", 3840, 2160, false};
-  char name_[6] = "bench";
-  char* args_[2] = {name_, nullptr};
-  win::Application session_;
+  win::test::OffscreenScreen mScreen{"bench", 3840, 2160, false};
+  char mName[6] = "bench";
+  char* mArgs[2] = {mName, nullptr};
+  win::Application mSession;
 };
 
 class BenchApp final : public AppClass {

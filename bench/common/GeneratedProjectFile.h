@@ -18,28 +18,28 @@ namespace bench {
 class GeneratedProjectFile {
  public:
   GeneratedProjectFile(const std::string& folderName, const samples::ProjectOptions& options)
-      : folder_(std::filesystem::temp_directory_path() / (folderName + "-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(folder_);
-    path_ = (folder_ / "Bench.KVX").string();
-    written_ = samples::WriteProject(path_, options, &project_);
-    if (!written_) std::fprintf(stderr, "cannot write %s\n", path_.c_str());
+      : mFolder(std::filesystem::temp_directory_path() / (folderName + "-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(mFolder);
+    mPath = (mFolder / "Bench.KVX").string();
+    mWritten = samples::WriteProject(mPath, options, &mProject);
+    if (!mWritten) std::fprintf(stderr, "cannot write %s\n", mPath.c_str());
   }
   ~GeneratedProjectFile() {
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::remove_all(mFolder, ignored);
   }
   GeneratedProjectFile(const GeneratedProjectFile&) = delete;
   GeneratedProjectFile& operator=(const GeneratedProjectFile&) = delete;
 
-  bool Written() const { return written_; }
-  const std::string& Path() const { return path_; }
-  const samples::GeneratedProject& Project() const { return project_; }
+  bool Written() const { return mWritten; }
+  const std::string& Path() const { return mPath; }
+  const samples::GeneratedProject& Project() const { return mProject; }
 
  private:
-  std::filesystem::path folder_;
-  std::string path_;
-  samples::GeneratedProject project_;
-  bool written_ = false;
+  std::filesystem::path mFolder;
+  std::string mPath;
+  samples::GeneratedProject mProject;
+  bool mWritten = false;
 };
 
 }  // namespace bench

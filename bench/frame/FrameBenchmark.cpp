@@ -62,40 +62,40 @@ class Floor {
     sources.fragment = FloorFragmentShader;
     sources.inputs = {{"inPosition", "POSITION", 0}};
     std::string errors;
-    if (gpu::Failed(app.Device().CreateShaderProgram(sources, program_, &errors))) {
+    if (gpu::Failed(app.Device().CreateShaderProgram(sources, mProgram, &errors))) {
       std::fprintf(stderr, "floor shader: %s\n", errors.c_str());
       return false;
     }
     const gpu::InputElementDesc position{"POSITION", 0, gpu::Format::R32G32B32_Float, 0, 0};
     gpu::RasterizerDesc rasterizer;
     rasterizer.cullMode = gpu::CullMode::None;
-    if (gpu::Failed(app.Device().CreateInputLayout(&position, 1, program_->Signature(), layout_)) ||
-        gpu::Failed(app.Device().CreateRasterizerState(rasterizer, rasterizer_)))
+    if (gpu::Failed(app.Device().CreateInputLayout(&position, 1, mProgram->Signature(), mLayout)) ||
+        gpu::Failed(app.Device().CreateRasterizerState(rasterizer, mRasterizer)))
       return false;
-    const gpu::UniformInfo* matrix = program_->FindUniform("uWorldViewProj");
-    matrixLocation_ = matrix != nullptr ? matrix->location : -1;
+    const gpu::UniformInfo* matrix = mProgram->FindUniform("uWorldViewProj");
+    mMatrixLocation = matrix != nullptr ? matrix->location : -1;
     for (const auto& model : app.Models()) {
       for (const auto& object : model->objects) {
-        if (object->mKind == KindTriangles) triangles_ = object.get();
+        if (object->mKind == KindTriangles) mTriangles = object.get();
       }
     }
-    return triangles_ != nullptr && matrixLocation_ >= 0;
+    return mTriangles != nullptr && mMatrixLocation >= 0;
   }
 
-  const ZuGeometryObject* Triangles() const { return triangles_; }
+  const ZuGeometryObject* Triangles() const { return mTriangles; }
 
   void Draw(bench::BenchApp& app, const math::float4x4& worldViewProj) {
     gpu::Context& context = app.Context();
     Clear(app);
-    context.SetProgram(program_.get());
-    context.SetUniform(matrixLocation_, gpu::UniformType::Float4x4, 1, &worldViewProj);
-    context.IASetInputLayout(layout_.get());
+    context.SetProgram(mProgram.get());
+    context.SetUniform(mMatrixLocation, gpu::UniformType::Float4x4, 1, &worldViewProj);
+    context.IASetInputLayout(mLayout.get());
     context.IASetPrimitiveTopology(gpu::Topology::TriangleList);
-    context.RSSetState(rasterizer_.get());
+    context.RSSetState(mRasterizer.get());
     context.OMSetBlendState(nullptr, nullptr, 0xffffffffu);
     context.OMSetDepthStencilState(nullptr, 0);
-    context.IASetIndexBuffer(triangles_->mIndexBuffer.get(), gpu::Format::R32_UInt, 0);
-    for (const VertexChunk& chunk : triangles_->mChunks) {
+    context.IASetIndexBuffer(mTriangles->mIndexBuffer.get(), gpu::Format::R32_UInt, 0);
+    for (const VertexChunk& chunk : mTriangles->mChunks) {
       if (!chunk.vertexBuffer) continue;
       context.IASetVertexBuffer(0, chunk.vertexBuffer.get(), sizeof(VertexPNCT), 0);
       context.DrawIndexed(static_cast<unsigned>(chunk.endVertex - chunk.firstVertex), 0, 0);
@@ -106,12 +106,12 @@ class Floor {
   void DrawLit(bench::BenchApp& app) {
     gpu::Context& context = app.Context();
     Clear(app);
-    sceneview::SetMaterial(triangles_->mMaterial);
-    triangles_->Draw(context, false);
+    sceneview::SetMaterial(mTriangles->mMaterial);
+    mTriangles->Draw(context, false);
     glFinish();
   }
 
-  std::size_t Chunks() const { return triangles_ != nullptr ? triangles_->mChunks.size() : 0; }
+  std::size_t Chunks() const { return mTriangles != nullptr ? mTriangles->mChunks.size() : 0; }
 
  private:
   // As the frame clears, so that the same pixels count as covered.
@@ -120,11 +120,11 @@ class Floor {
     sceneview::ClearFrame(app.Context(), app.Target(), app.Depth(), app.BackgroundColour());
   }
 
-  std::unique_ptr<gpu::ShaderProgram> program_;
-  std::unique_ptr<gpu::InputLayout> layout_;
-  std::unique_ptr<gpu::RasterizerState> rasterizer_;
-  int matrixLocation_ = -1;
-  ZuGeometryObject* triangles_ = nullptr;
+  std::unique_ptr<gpu::ShaderProgram> mProgram;
+  std::unique_ptr<gpu::InputLayout> mLayout;
+  std::unique_ptr<gpu::RasterizerState> mRasterizer;
+  int mMatrixLocation = -1;
+  ZuGeometryObject* mTriangles = nullptr;
 };
 
 double ResidentMegabytes() {

@@ -76,18 +76,18 @@ class MemoryFloor {
         if (corners == 0) continue;
         for (const auto& item : object->mItems) {
           if (!item->visible || item->elementStarts.empty()) continue;
-          spans_.push_back({object.get(), &item->elementStarts, corners, elements_});
-          elements_ += item->elementStarts.size();
+          mSpans.push_back({object.get(), &item->elementStarts, corners, mElements});
+          mElements += item->elementStarts.size();
         }
       }
     }
   }
 
   float Read(ScenePickWorkers& workers) const {
-    const std::size_t ranges = workers.RangeCount(elements_);
+    const std::size_t ranges = workers.RangeCount(mElements);
     std::vector<Sum> sums(ranges);
     workers.Run(ranges, [&](std::size_t r) {
-      sums[r].value = ReadRange(elements_ * r / ranges, elements_ * (r + 1) / ranges);
+      sums[r].value = ReadRange(mElements * r / ranges, mElements * (r + 1) / ranges);
     });
     float total = 0.0f;
     for (const Sum& sum : sums) total += sum.value;
@@ -121,7 +121,7 @@ class MemoryFloor {
 
   float ReadRange(std::uint64_t begin, std::uint64_t end) const {
     float sum = 0.0f;
-    for (const Span& span : spans_) {
+    for (const Span& span : mSpans) {
       const std::uint64_t size = span.starts->size();
       if (span.first + size <= begin || span.first >= end) continue;
       const std::uint64_t from = std::max(begin, span.first) - span.first;
@@ -136,8 +136,8 @@ class MemoryFloor {
     return sum;
   }
 
-  std::vector<Span> spans_;
-  std::uint64_t elements_ = 0;
+  std::vector<Span> mSpans;
+  std::uint64_t mElements = 0;
 };
 
 // The first figure of /proc/loadavg: on a busy machine the threads get less

@@ -64,6 +64,6 @@ class ReplacingFile {
 };
 
 // Replaces the file's content by the text as above; true when it holds exactly the text.
-bool ReplaceContent(const std::filesystem::path& target, std::string_view text);
+[[nodiscard]] bool ReplaceContent(const std::filesystem::path& target, std::string_view text);
 
 }  // namespace files

@@ -44,23 +44,23 @@ class EffectVariable final : public MatrixVariable,
  public:
   EffectVariable() = default;
   explicit EffectVariable(const VariableDecl& decl)
-      : valid_(true), type_(decl.type), elements_(decl.elements), byteSize_(decl.byteSize),
-        storage_(decl.type == VariableType::Raw ? RoundUp16(decl.byteSize) : decl.byteSize) {}
+      : mValid(true), mType(decl.type), mElements(decl.elements), mByteSize(decl.byteSize),
+        mStorage(decl.type == VariableType::Raw ? RoundUp16(decl.byteSize) : decl.byteSize) {}
 
   static EffectVariable& Invalid() {
     static EffectVariable invalid;
     return invalid;
   }
 
-  bool IsValid() const override { return valid_; }
+  bool IsValid() const override { return mValid; }
   MatrixVariable* AsMatrix() override { return Is(VariableType::Float4x4) ? this : &Invalid(); }
   VectorVariable* AsVector() override { return IsVector() ? this : &Invalid(); }
   ScalarVariable* AsScalar() override { return IsScalar() ? this : &Invalid(); }
   ShaderResourceVariable* AsShaderResource() override { return Is(VariableType::Texture2D) ? this : &Invalid(); }
 
   HResult SetRawValue(const void* data, unsigned byteOffset, unsigned byteCount) override {
-    if (!valid_ || type_ == VariableType::Texture2D || (data == nullptr && byteCount != 0)) return gpu::E_Fail;
-    if (byteOffset > byteSize_ || byteCount > byteSize_ - byteOffset) return gpu::E_InvalidArg;
+    if (!mValid || mType == VariableType::Texture2D || (data == nullptr && byteCount != 0)) return gpu::E_Fail;
+    if (byteOffset > mByteSize || byteCount > mByteSize - byteOffset) return gpu::E_InvalidArg;
     Write(byteOffset, data, byteCount);
     return gpu::S_Ok;
   }
@@ -75,8 +75,8 @@ class EffectVariable final : public MatrixVariable,
 
   HResult SetFloatVectorArray(const float* vectors, unsigned offset, unsigned count) override {
     if (!IsVector() || vectors == nullptr) return gpu::E_Fail;
-    if (offset > elements_ || count > elements_ - offset) return gpu::E_InvalidArg;
-    const unsigned size = ElementSize(type_);
+    if (offset > mElements || count > mElements - offset) return gpu::E_InvalidArg;
+    const unsigned size = ElementSize(mType);
     for (unsigned i = 0; i < count; ++i) Write((offset + i) * size, vectors + 4 * i, size);
     return gpu::S_Ok;
   }
@@ -87,72 +87,72 @@ class EffectVariable final : public MatrixVariable,
 
   HResult SetResource(const gpu::ShaderResourceView* view) override {
     if (!Is(VariableType::Texture2D)) return gpu::E_Fail;
-    view_ = view;
+    mView = view;
     return gpu::S_Ok;
   }
 
-  VariableType Type() const { return type_; }
-  unsigned Elements() const { return elements_; }
-  unsigned ByteSize() const { return byteSize_; }
-  const std::uint8_t* Data() const { return storage_.data(); }
-  std::uint64_t Version() const { return version_; }
-  const gpu::ShaderResourceView* View() const { return view_.get(); }
+  VariableType Type() const { return mType; }
+  unsigned Elements() const { return mElements; }
+  unsigned ByteSize() const { return mByteSize; }
+  const std::uint8_t* Data() const { return mStorage.data(); }
+  std::uint64_t Version() const { return mVersion; }
+  const gpu::ShaderResourceView* View() const { return mView.get(); }
 
   HResult CreateBuffer(gpu::Device& device) {
     gpu::BufferDesc desc;
-    desc.byteWidth = storage_.size();
+    desc.byteWidth = mStorage.size();
     desc.usage = gpu::Usage::Default;
     desc.bindFlags = gpu::BindConstantBuffer;
-    return device.CreateBuffer(desc, storage_.data(), buffer_);
+    return device.CreateBuffer(desc, mStorage.data(), mBuffer);
   }
 
   // Brings the uniform buffer up to date and binds it.
   void BindBuffer(gpu::Context& context, unsigned binding) {
-    if (bufferVersion_ != version_) {
-      context.UpdateSubresource(buffer_.get(), storage_.data(), storage_.size());
-      bufferVersion_ = version_;
+    if (mBufferVersion != mVersion) {
+      context.UpdateSubresource(mBuffer.get(), mStorage.data(), mStorage.size());
+      mBufferVersion = mVersion;
     }
-    context.SetConstantBuffer(binding, buffer_.get());
+    context.SetConstantBuffer(binding, mBuffer.get());
   }
 
  private:
-  bool Is(VariableType type) const { return valid_ && type_ == type; }
+  bool Is(VariableType type) const { return mValid && mType == type; }
   bool IsVector() const { return Is(VariableType::Float2) || Is(VariableType::Float3) || Is(VariableType::Float4); }
   bool IsScalar() const { return Is(VariableType::Float) || Is(VariableType::Int) || Is(VariableType::Bool); }
   // Bytes equal to those held change nothing, so nothing is uploaded again for them.
   void Write(unsigned byteOffset, const void* data, unsigned byteCount) {
-    if (byteCount == 0 || std::memcmp(storage_.data() + byteOffset, data, byteCount) == 0) return;
-    std::memcpy(storage_.data() + byteOffset, data, byteCount);
-    ++version_;
+    if (byteCount == 0 || std::memcmp(mStorage.data() + byteOffset, data, byteCount) == 0) return;
+    std::memcpy(mStorage.data() + byteOffset, data, byteCount);
+    ++mVersion;
   }
 
   HResult SetScalar(float f, int i, bool b) {
     if (!IsScalar()) return gpu::E_Fail;
-    if (type_ == VariableType::Float) {
+    if (mType == VariableType::Float) {
       Write(0, &f, 4);
     } else {
-      const std::int32_t value = type_ == VariableType::Int ? i : (b ? 1 : 0);
+      const std::int32_t value = mType == VariableType::Int ? i : (b ? 1 : 0);
       Write(0, &value, 4);
     }
     return gpu::S_Ok;
   }
 
-  bool valid_ = false;
-  VariableType type_ = VariableType::Float;
-  unsigned elements_ = 0;
-  unsigned byteSize_ = 0;
-  std::vector<std::uint8_t> storage_;
-  std::uint64_t version_ = 0;
-  gpu::Binding<gpu::ShaderResourceView> view_;  // none once the view is destroyed
-  std::unique_ptr<gpu::Buffer> buffer_;
-  std::uint64_t bufferVersion_ = 0;  // the initial zeros are in the buffer already
+  bool mValid = false;
+  VariableType mType = VariableType::Float;
+  unsigned mElements = 0;
+  unsigned mByteSize = 0;
+  std::vector<std::uint8_t> mStorage;
+  std::uint64_t mVersion = 0;
+  gpu::Binding<gpu::ShaderResourceView> mView;  // none once the view is destroyed
+  std::unique_ptr<gpu::Buffer> mBuffer;
+  std::uint64_t mBufferVersion = 0;  // the initial zeros are in the buffer already
 };
 
 // A linked program with the variables it reads. Uniform values stay in the
 // program between applies, so only values changed since the last upload are sent.
 class EffectProgram {
  public:
-  explicit EffectProgram(std::unique_ptr<gpu::ShaderProgram> program) : program_(std::move(program)) {}
+  explicit EffectProgram(std::unique_ptr<gpu::ShaderProgram> program) : mProgram(std::move(program)) {}
 
   // Maps the program's reflection onto the variables; on failure says which name does not fit.
   bool Bind(const std::vector<std::unique_ptr<EffectVariable>>& variables, const std::vector<VariableDecl>& decls,
@@ -164,7 +164,7 @@ class EffectProgram {
       return decls.size();
     };
     int unit = 0;
-    for (const auto& uniform : program_->Uniforms()) {
+    for (const auto& uniform : mProgram->Uniforms()) {
       if (uniform.location < 0) continue;  // a member of a uniform block
       const std::size_t index = find(uniform.name);
       if (index == decls.size() || decls[index].type == VariableType::Raw) {
@@ -181,13 +181,13 @@ class EffectProgram {
           error = "more than " + std::to_string(gpu::MaxShaderResources) + " textures in one program";
           return false;
         }
-        textures_.push_back({variable, uniform.location, unit++});
+        mTextures.push_back({variable, uniform.location, unit++});
       } else {
         const int count = std::clamp(uniform.arraySize, 1, static_cast<int>(variable->Elements()));
-        uniforms_.push_back({variable, uniform.location, uniform.type, count, NeverUploaded});
+        mUniforms.push_back({variable, uniform.location, uniform.type, count, NeverUploaded});
       }
     }
-    for (const auto& block : program_->UniformBlocks()) {
+    for (const auto& block : mProgram->UniformBlocks()) {
       const std::size_t index = block.name.rfind("fx_", 0) == 0 ? find(block.name.substr(3)) : decls.size();
       if (index == decls.size() || decls[index].type != VariableType::Raw) {
         error = "uniform block \"" + block.name + "\" is not a raw variable of the effect";
@@ -198,20 +198,20 @@ class EffectProgram {
                 " bytes but its GLSL block has " + std::to_string(block.dataSize);
         return false;
       }
-      blocks_.push_back({variables[index].get(), block.binding});
+      mBlocks.push_back({variables[index].get(), block.binding});
     }
     return true;
   }
 
   void Apply(gpu::Context& context) {
-    context.SetProgram(program_.get());
-    for (auto& u : uniforms_) {
+    context.SetProgram(mProgram.get());
+    for (auto& u : mUniforms) {
       if (u.uploaded == u.variable->Version()) continue;
       context.SetUniform(u.location, u.type, u.count, u.variable->Data());
       u.uploaded = u.variable->Version();
     }
-    for (auto& b : blocks_) b.variable->BindBuffer(context, b.binding);
-    for (auto& t : textures_) {
+    for (auto& b : mBlocks) b.variable->BindBuffer(context, b.binding);
+    for (auto& t : mTextures) {
       if (!t.unitSet) {
         context.SetUniform(t.location, gpu::UniformType::Sampler2D, 1, &t.unit);
         t.unitSet = true;
@@ -222,10 +222,10 @@ class EffectProgram {
 
   // Binds the views of the texture variables the program reads, at its units.
   void BindTextures(gpu::Context& context) const {
-    for (const auto& t : textures_) context.SetShaderResource(static_cast<unsigned>(t.unit), t.variable->View());
+    for (const auto& t : mTextures) context.SetShaderResource(static_cast<unsigned>(t.unit), t.variable->View());
   }
 
-  const gpu::ShaderProgram& Program() const { return *program_; }
+  const gpu::ShaderProgram& Program() const { return *mProgram; }
 
  private:
   struct Uniform {
@@ -245,10 +245,10 @@ class EffectProgram {
     int unit;
     bool unitSet = false;
   };
-  std::unique_ptr<gpu::ShaderProgram> program_;
-  std::vector<Uniform> uniforms_;
-  std::vector<Block> blocks_;
-  std::vector<Texture> textures_;
+  std::unique_ptr<gpu::ShaderProgram> mProgram;
+  std::vector<Uniform> mUniforms;
+  std::vector<Block> mBlocks;
+  std::vector<Texture> mTextures;
 };
 
 // A pass that branches on a bool variable applies the program built for its current value.
@@ -257,10 +257,10 @@ class EffectPass final : public Pass {
   EffectPass() = default;
   EffectPass(std::string name, EffectProgram* program, const std::vector<gpu::ShaderSources::Input>& inputs,
              const EffectVariable* branch = nullptr, EffectProgram* programWhenTrue = nullptr)
-      : name_(std::move(name)), program_(program), branch_(branch), programWhenTrue_(programWhenTrue) {
+      : mName(std::move(name)), mProgram(program), mBranch(branch), mProgramWhenTrue(programWhenTrue) {
     for (const auto& input : inputs) {
       const int location = gpu::SemanticLocation(input.semanticName, input.semanticIndex);
-      signature_.push_back({input.semanticName, input.semanticIndex, input.attributeName,
+      mSignature.push_back({input.semanticName, input.semanticIndex, input.attributeName,
                             static_cast<unsigned>(std::max(location, 0))});
     }
   }
@@ -269,58 +269,58 @@ class EffectPass final : public Pass {
     return invalid;
   }
 
-  bool IsValid() const override { return program_ != nullptr; }
+  bool IsValid() const override { return mProgram != nullptr; }
   HResult GetDesc(PassDesc* desc) const override {
-    if (!program_ || !desc) return gpu::E_Fail;
-    desc->name = name_.c_str();
-    desc->inputSignature = &signature_;
+    if (!mProgram || !desc) return gpu::E_Fail;
+    desc->name = mName.c_str();
+    desc->inputSignature = &mSignature;
     return gpu::S_Ok;
   }
   HResult Apply(unsigned /*flags*/, gpu::Context& context) const override {
-    if (!program_) return gpu::E_Fail;
+    if (!mProgram) return gpu::E_Fail;
     std::int32_t branchValue = 0;
-    if (branch_ != nullptr) std::memcpy(&branchValue, branch_->Data(), sizeof branchValue);
+    if (mBranch != nullptr) std::memcpy(&branchValue, mBranch->Data(), sizeof branchValue);
     // The views the texture variables name are bound either way, as when the
     // program tests the bool as it draws.
-    if (branch_ != nullptr && branchValue == 0) programWhenTrue_->BindTextures(context);
-    (branchValue != 0 ? programWhenTrue_ : program_)->Apply(context);
+    if (mBranch != nullptr && branchValue == 0) mProgramWhenTrue->BindTextures(context);
+    (branchValue != 0 ? mProgramWhenTrue : mProgram)->Apply(context);
     return gpu::S_Ok;
   }
 
  private:
-  std::string name_;
-  EffectProgram* program_ = nullptr;
-  const EffectVariable* branch_ = nullptr;
-  EffectProgram* programWhenTrue_ = nullptr;
-  gpu::InputSignature signature_;
+  std::string mName;
+  EffectProgram* mProgram = nullptr;
+  const EffectVariable* mBranch = nullptr;
+  EffectProgram* mProgramWhenTrue = nullptr;
+  gpu::InputSignature mSignature;
 };
 
 class EffectTechnique final : public Technique {
  public:
   EffectTechnique() = default;
-  explicit EffectTechnique(std::string name) : name_(std::move(name)), valid_(true) {}
+  explicit EffectTechnique(std::string name) : mName(std::move(name)), mValid(true) {}
   static EffectTechnique& Invalid() {
     static EffectTechnique invalid;
     return invalid;
   }
 
-  bool IsValid() const override { return valid_; }
+  bool IsValid() const override { return mValid; }
   HResult GetDesc(TechniqueDesc* desc) const override {
-    if (!valid_ || !desc) return gpu::E_Fail;
-    desc->name = name_.c_str();
-    desc->passes = static_cast<unsigned>(passes_.size());
+    if (!mValid || !desc) return gpu::E_Fail;
+    desc->name = mName.c_str();
+    desc->passes = static_cast<unsigned>(mPasses.size());
     return gpu::S_Ok;
   }
   Pass* GetPassByIndex(unsigned index) override {
-    return index < passes_.size() ? passes_[index].get() : &EffectPass::Invalid();
+    return index < mPasses.size() ? mPasses[index].get() : &EffectPass::Invalid();
   }
-  const std::string& Name() const { return name_; }
-  void AddPass(std::unique_ptr<EffectPass> pass) { passes_.push_back(std::move(pass)); }
+  const std::string& Name() const { return mName; }
+  void AddPass(std::unique_ptr<EffectPass> pass) { mPasses.push_back(std::move(pass)); }
 
  private:
-  std::string name_;
-  bool valid_ = false;
-  std::vector<std::unique_ptr<EffectPass>> passes_;
+  std::string mName;
+  bool mValid = false;
+  std::vector<std::unique_ptr<EffectPass>> mPasses;
 };
 
 class EffectImpl final : public Effect {
@@ -328,7 +328,7 @@ class EffectImpl final : public Effect {
   bool IsValid() const override { return true; }
   Technique* GetTechniqueByName(const char* name) override {
     if (name != nullptr) {
-      for (const auto& t : techniques_) {
+      for (const auto& t : mTechniques) {
         if (t->Name() == name) return t.get();
       }
     }
@@ -336,17 +336,17 @@ class EffectImpl final : public Effect {
   }
   Variable* GetVariableByName(const char* name) override {
     if (name != nullptr) {
-      for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (names_[i] == name) return variables_[i].get();
+      for (std::size_t i = 0; i < mNames.size(); ++i) {
+        if (mNames[i] == name) return mVariables[i].get();
       }
     }
     return &EffectVariable::Invalid();
   }
 
-  std::vector<std::string> names_;
-  std::vector<std::unique_ptr<EffectVariable>> variables_;
-  std::vector<std::unique_ptr<EffectProgram>> programs_;
-  std::vector<std::unique_ptr<EffectTechnique>> techniques_;
+  std::vector<std::string> mNames;
+  std::vector<std::unique_ptr<EffectVariable>> mVariables;
+  std::vector<std::unique_ptr<EffectProgram>> mPrograms;
+  std::vector<std::unique_ptr<EffectTechnique>> mTechniques;
 };
 
 std::string Where(const CompiledEffect& data, unsigned line) {
@@ -366,8 +366,8 @@ HResult CreateEffectFromTables(const CompiledEffect& data, gpu::Device& device, 
     if (decl.type == VariableType::Raw && gpu::Failed(variable->CreateBuffer(device))) {
       messages += Where(data, decl.line) + "cannot create the uniform buffer of \"" + decl.name + "\"\n";
     }
-    effect->names_.push_back(decl.name);
-    effect->variables_.push_back(std::move(variable));
+    effect->mNames.push_back(decl.name);
+    effect->mVariables.push_back(std::move(variable));
   }
 
   // The first pass that uses each program, for messages about it.
@@ -398,20 +398,20 @@ HResult CreateEffectFromTables(const CompiledEffect& data, gpu::Device& device, 
         if (seen.insert(line).second) messages += line + "\n";
         start = end + 1;
       }
-      effect->programs_.push_back(nullptr);
+      effect->mPrograms.push_back(nullptr);
       continue;
     }
     auto bound = std::make_unique<EffectProgram>(std::move(program));
     std::string error;
-    if (!bound->Bind(effect->variables_, data.variables, error)) {
+    if (!bound->Bind(effect->mVariables, data.variables, error)) {
       const std::string line = Where(data, userLines[i]) + users[i] + ": " + error;
       if (seen.insert(line).second) messages += line + "\n";
     }
-    effect->programs_.push_back(std::move(bound));
+    effect->mPrograms.push_back(std::move(bound));
   }
 
   const auto programAt = [&](unsigned index) {
-    return index < effect->programs_.size() ? effect->programs_[index].get() : nullptr;
+    return index < effect->mPrograms.size() ? effect->mPrograms[index].get() : nullptr;
   };
   for (const auto& t : data.techniques) {
     auto technique = std::make_unique<EffectTechnique>(t.name);
@@ -423,9 +423,9 @@ HResult CreateEffectFromTables(const CompiledEffect& data, gpu::Device& device, 
         technique->AddPass(std::make_unique<EffectPass>(p.name, program, inputs));
         continue;
       }
-      const auto variable = std::find(effect->names_.begin(), effect->names_.end(), p.branch);
+      const auto variable = std::find(effect->mNames.begin(), effect->mNames.end(), p.branch);
       const EffectVariable* branch =
-          variable != effect->names_.end() ? effect->variables_[variable - effect->names_.begin()].get() : nullptr;
+          variable != effect->mNames.end() ? effect->mVariables[variable - effect->mNames.begin()].get() : nullptr;
       EffectProgram* whenTrue = programAt(p.programWhenTrue);
       if (branch == nullptr || branch->Type() != VariableType::Bool || whenTrue == nullptr) {
         messages += Where(data, p.line) + "technique " + t.name + " pass " + p.name + ": branch \"" + p.branch +
@@ -434,7 +434,7 @@ HResult CreateEffectFromTables(const CompiledEffect& data, gpu::Device& device, 
       }
       technique->AddPass(std::make_unique<EffectPass>(p.name, program, inputs, branch, whenTrue));
     }
-    effect->techniques_.push_back(std::move(technique));
+    effect->mTechniques.push_back(std::move(technique));
   }
 
   if (!messages.empty()) {

@@ -14,6 +14,6 @@ HResult CreateEffectFromTables(const CompiledEffect& tables, gpu::Device& device
                                std::string* errors);
 
 // Reads an effect source file whole (at most 16 MiB).
-bool ReadSourceFile(const std::string& path, std::string& text, std::string* errors);
+[[nodiscard]] bool ReadSourceFile(const std::string& path, std::string& text, std::string* errors);
 
 }  // namespace fx

@@ -113,36 +113,36 @@ const char* GlslType(VariableType type) {
 
 class Parser {
  public:
-  Parser(std::string_view text, const std::string& fileName) : fileName_(fileName) {
+  Parser(std::string_view text, const std::string& fileName) : mFileName(fileName) {
     std::size_t start = 0;
     while (start <= text.size()) {
       const auto end = text.find('\n', start);
       if (end == std::string_view::npos) {
-        lines_.push_back(text.substr(start));
+        mLines.push_back(text.substr(start));
         break;
       }
-      lines_.push_back(text.substr(start, end - start));
+      mLines.push_back(text.substr(start, end - start));
       start = end + 1;
     }
   }
 
   bool Run(CompiledEffect& out, std::string* errors) {
     out = CompiledEffect{};
-    out.sourceName = fileName_;
+    out.sourceName = mFileName;
     ParseTopLevel(out);
-    if (errorCount_ == 0) BuildPrograms(out);
-    if (errorCount_ == 0 && out.techniques.empty()) Error(1, "the effect has no technique");
-    if (errors) *errors += errorText_;
-    return errorCount_ == 0;
+    if (mErrorCount == 0) BuildPrograms(out);
+    if (mErrorCount == 0 && out.techniques.empty()) Error(1, "the effect has no technique");
+    if (errors) *errors += mErrorText;
+    return mErrorCount == 0;
   }
 
  private:
   void Error(unsigned line, const std::string& message) {
-    ++errorCount_;
-    if (errorCount_ <= MaxReportedErrors) {
-      errorText_ += fileName_ + ":" + std::to_string(line) + ": " + message + "\n";
-    } else if (errorCount_ == MaxReportedErrors + 1) {
-      errorText_ += fileName_ + ": too many errors\n";
+    ++mErrorCount;
+    if (mErrorCount <= MaxReportedErrors) {
+      mErrorText += mFileName + ":" + std::to_string(line) + ": " + message + "\n";
+    } else if (mErrorCount == MaxReportedErrors + 1) {
+      mErrorText += mFileName + ": too many errors\n";
     }
   }
 
@@ -153,8 +153,8 @@ class Parser {
       Error(line, "names starting with \"fx_\" or \"gl_\" are reserved: " + name);
       return false;
     }
-    if (!names_.emplace(name, line).second) {
-      Error(line, "\"" + name + "\" is already declared on line " + std::to_string(names_[name]));
+    if (!mNames.emplace(name, line).second) {
+      Error(line, "\"" + name + "\" is already declared on line " + std::to_string(mNames[name]));
       return false;
     }
     return true;
@@ -164,21 +164,21 @@ class Parser {
   std::optional<std::vector<std::string_view>> BlockBody(std::size_t& index, const std::string& what) {
     const unsigned opening = LineNumber(index);
     std::vector<std::string_view> body;
-    for (std::size_t i = index + 1; i < lines_.size(); ++i) {
-      if (Trim(lines_[i]) == "end") {
+    for (std::size_t i = index + 1; i < mLines.size(); ++i) {
+      if (Trim(mLines[i]) == "end") {
         index = i;
         return body;
       }
-      body.push_back(lines_[i]);
+      body.push_back(mLines[i]);
     }
     Error(opening, what + " is not closed by \"end\"");
-    index = lines_.size();
+    index = mLines.size();
     return std::nullopt;
   }
 
   void ParseTopLevel(CompiledEffect& out) {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const auto tokens = Tokens(lines_[i]);
+    for (std::size_t i = 0; i < mLines.size(); ++i) {
+      const auto tokens = Tokens(mLines[i]);
       if (tokens.empty()) continue;
       const unsigned line = LineNumber(i);
       const std::string_view keyword = tokens[0];
@@ -187,7 +187,7 @@ class Parser {
         if (auto body = BlockBody(i, "common block")) {
           std::string text;
           for (const auto& l : *body) (text += l) += '\n';
-          prelude_.push_back({line + 1, std::move(text), {}});
+          mPrelude.push_back({line + 1, std::move(text), {}});
         }
       } else if (keyword == "vertex" || keyword == "geometry" || keyword == "fragment") {
         ParseStage(i, tokens);
@@ -251,7 +251,7 @@ class Parser {
     std::string glsl = std::string("uniform ") + GlslType(type) + " " + decl.name;
     if (isArray) glsl += "[" + std::to_string(decl.elements) + "]";
     const bool isBool = type == VariableType::Bool && !isArray;
-    prelude_.push_back({line, glsl + ";\n", isBool ? decl.name : std::string()});
+    mPrelude.push_back({line, glsl + ";\n", isBool ? decl.name : std::string()});
     out.variables.push_back(std::move(decl));
   }
 
@@ -279,7 +279,7 @@ class Parser {
     decl.byteSize = *size;
     decl.elements = 1;
     decl.line = line;
-    prelude_.push_back({line, "layout(std140) uniform fx_" + decl.name + " { " + member + "; };\n", {}});
+    mPrelude.push_back({line, "layout(std140) uniform fx_" + decl.name + " { " + member + "; };\n", {}});
     out.variables.push_back(std::move(decl));
   }
 
@@ -306,7 +306,7 @@ class Parser {
       stage.body += '\n';
     }
     if (stage.kind == StageKind::Vertex && stage.inputs.empty()) Error(line, "vertex block without inputs");
-    stages_.emplace(name, std::move(stage));
+    mStages.emplace(name, std::move(stage));
   }
 
   static bool IsInputDeclaration(std::string_view text) {
@@ -382,11 +382,11 @@ class Parser {
       }
     }
     if (technique.passes.empty()) Error(line, "technique \"" + technique.name + "\" has no pass");
-    if (!techniqueNames_.emplace(technique.name, line).second) {
+    if (!mTechniqueNames.emplace(technique.name, line).second) {
       Error(line, "technique \"" + technique.name + "\" is already declared");
       return;
     }
-    techniques_.push_back(std::move(technique));
+    mTechniques.push_back(std::move(technique));
   }
 
   // pass N vertex V [geometry G] fragment F [define NAME[=VALUE]]... [branch BOOL]
@@ -442,8 +442,8 @@ class Parser {
   }
 
   const Stage* FindStage(const std::string& name, StageKind kind, unsigned line) {
-    const auto it = stages_.find(name);
-    if (it == stages_.end()) {
+    const auto it = mStages.find(name);
+    if (it == mStages.end()) {
       Error(line, std::string("no ") + StageKindName(kind) + " block named \"" + name + "\"");
       return nullptr;
     }
@@ -456,14 +456,14 @@ class Parser {
   }
 
   bool IsBoolVariable(std::string_view name) const {
-    return std::any_of(prelude_.begin(), prelude_.end(), [&](const PreludeItem& item) { return item.boolName == name; });
+    return std::any_of(mPrelude.begin(), mPrelude.end(), [&](const PreludeItem& item) { return item.boolName == name; });
   }
 
   // The pass's branch variable, if any, is declared as a constant of the given value.
   std::string StageText(const Stage& stage, const PassSpec& pass, bool branchValue) const {
     std::string text = "#version 330 core\n";
     for (const auto& [name, value] : pass.defines) text += "#define " + name + " " + value + "\n";
-    for (const auto& item : prelude_) {
+    for (const auto& item : mPrelude) {
       text += "#line " + std::to_string(item.line) + " 0\n";
       if (!pass.branch.empty() && item.boolName == pass.branch)
         text += "const bool " + item.boolName + (branchValue ? " = true;\n" : " = false;\n");
@@ -476,7 +476,7 @@ class Parser {
 
   void BuildPrograms(CompiledEffect& out) {
     std::map<std::string, unsigned> programIndex;
-    for (const auto& technique : techniques_) {
+    for (const auto& technique : mTechniques) {
       TechniqueDecl decl;
       decl.name = technique.name;
       decl.line = technique.line;
@@ -504,15 +504,15 @@ class Parser {
     }
   }
 
-  std::string fileName_;
-  std::vector<std::string_view> lines_;
-  std::vector<PreludeItem> prelude_;
-  std::map<std::string, Stage> stages_;
-  std::vector<TechniqueSpec> techniques_;
-  std::map<std::string, unsigned> names_;
-  std::map<std::string, unsigned> techniqueNames_;
-  std::size_t errorCount_ = 0;
-  std::string errorText_;
+  std::string mFileName;
+  std::vector<std::string_view> mLines;
+  std::vector<PreludeItem> mPrelude;
+  std::map<std::string, Stage> mStages;
+  std::vector<TechniqueSpec> mTechniques;
+  std::map<std::string, unsigned> mNames;
+  std::map<std::string, unsigned> mTechniqueNames;
+  std::size_t mErrorCount = 0;
+  std::string mErrorText;
 };
 
 }  // namespace

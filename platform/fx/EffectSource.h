@@ -10,7 +10,7 @@
 namespace fx {
 
 // On failure returns false and appends to *errors one "file:line: message" line per fault.
-bool ParseEffectSource(std::string_view text, const std::string& fileName, CompiledEffect& out,
-                       std::string* errors);
+[[nodiscard]] bool ParseEffectSource(std::string_view text, const std::string& fileName, CompiledEffect& out,
+                                     std::string* errors);
 
 }  // namespace fx

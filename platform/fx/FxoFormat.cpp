@@ -11,67 +11,67 @@ constexpr char Magic[4] = {'V', 'F', 'X', 'O'};
 
 class Writer {
  public:
-  void U8(std::uint8_t v) { bytes_.push_back(v); }
+  void U8(std::uint8_t v) { mBytes.push_back(v); }
   void U32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) mBytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   }
   void Str(const std::string& s) {
     U32(static_cast<std::uint32_t>(s.size()));
-    bytes_.insert(bytes_.end(), s.begin(), s.end());
+    mBytes.insert(mBytes.end(), s.begin(), s.end());
   }
-  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+  std::vector<std::uint8_t> Take() { return std::move(mBytes); }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t> mBytes;
 };
 
 class Reader {
  public:
-  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  Reader(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
 
   bool U8(std::uint8_t& v, const char* what) {
     if (!Need(1, what)) return false;
-    v = data_[pos_++];
+    v = mData[mPos++];
     return true;
   }
   bool U32(std::uint32_t& v, const char* what) {
     if (!Need(4, what)) return false;
     v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t{data_[pos_++]} << (8 * i);
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t{mData[mPos++]} << (8 * i);
     return true;
   }
   bool Str(std::string& s, const char* what) {
     std::uint32_t length = 0;
     if (!U32(length, what) || !Need(length, what)) return false;
-    s.assign(reinterpret_cast<const char*>(data_ + pos_), length);
-    pos_ += length;
+    s.assign(reinterpret_cast<const char*>(mData + mPos), length);
+    mPos += length;
     if (s.find('\0') != std::string::npos) return Fail(std::string("NUL byte in ") + what);
     return true;
   }
   // A count of records each at least minRecordBytes long: never more than the rest can hold.
   bool Count(std::uint32_t& count, std::size_t minRecordBytes, const char* what) {
     if (!U32(count, what)) return false;
-    if (count > (size_ - pos_) / minRecordBytes) return Fail(std::string("impossible count of ") + what);
+    if (count > (mSize - mPos) / minRecordBytes) return Fail(std::string("impossible count of ") + what);
     return true;
   }
   bool Fail(const std::string& message) {
-    if (error_.empty()) error_ = message + " at byte " + std::to_string(pos_);
+    if (mError.empty()) mError = message + " at byte " + std::to_string(mPos);
     return false;
   }
-  void Skip(std::size_t n) { pos_ += n; }
-  bool AtEnd() const { return pos_ == size_; }
-  std::size_t Position() const { return pos_; }
-  const std::string& Error() const { return error_; }
+  void Skip(std::size_t n) { mPos += n; }
+  bool AtEnd() const { return mPos == mSize; }
+  std::size_t Position() const { return mPos; }
+  const std::string& Error() const { return mError; }
 
  private:
   bool Need(std::size_t n, const char* what) {
-    if (n > size_ - pos_) return Fail(std::string("truncated in ") + what);
+    if (n > mSize - mPos) return Fail(std::string("truncated in ") + what);
     return true;
   }
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-  std::string error_;
+  const std::uint8_t* mData;
+  std::size_t mSize;
+  std::size_t mPos = 0;
+  std::string mError;
 };
 
 bool IsName(const std::string& s) {

@@ -46,11 +46,11 @@ bool ForgetAnyDestroyed(Bindings&... bindings) {
 
 }  // namespace
 
-Context::Context(Device& device) : device_(device) {
-  glGenVertexArrays(1, &vertexArray_);
-  glBindVertexArray(vertexArray_);
-  glGenFramebuffers(1, &framebuffer_);
-  glGenFramebuffers(2, scratchFramebuffers_);
+Context::Context(Device& device) : mDevice(device) {
+  glGenVertexArrays(1, &mVertexArray);
+  glBindVertexArray(mVertexArray);
+  glGenFramebuffers(1, &mFramebuffer);
+  glGenFramebuffers(2, mScratchFramebuffers);
   // Points and lines are one pixel, as in Direct3D.
   glDisable(GL_PROGRAM_POINT_SIZE);
   glPointSize(1.0f);
@@ -59,111 +59,111 @@ Context::Context(Device& device) : device_(device) {
 
 Context::~Context() {
   glBindVertexArray(0);
-  glDeleteVertexArrays(1, &vertexArray_);
+  glDeleteVertexArrays(1, &mVertexArray);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &framebuffer_);
-  glDeleteFramebuffers(2, scratchFramebuffers_);
-  if (resolveRenderbuffer_ != 0) glDeleteRenderbuffers(1, &resolveRenderbuffer_);
+  glDeleteFramebuffers(1, &mFramebuffer);
+  glDeleteFramebuffers(2, mScratchFramebuffers);
+  if (mResolveRenderbuffer != 0) glDeleteRenderbuffers(1, &mResolveRenderbuffer);
   glUseProgram(0);
 }
 
 void Context::IASetInputLayout(const InputLayout* layout) {
-  inputLayout_ = layout;
-  vertexInputDirty_ = true;
+  mInputLayout = layout;
+  mVertexInputDirty = true;
 }
 
 void Context::IASetVertexBuffer(unsigned slot, const Buffer* buffer, unsigned stride, unsigned offset) {
   if (slot != 0) return;  // one input slot
-  vertexBuffer_ = buffer;
-  vertexStride_ = stride;
-  vertexOffset_ = offset;
-  vertexInputDirty_ = true;
+  mVertexBuffer = buffer;
+  mVertexStride = stride;
+  mVertexOffset = offset;
+  mVertexInputDirty = true;
 }
 
 void Context::IASetIndexBuffer(const Buffer* buffer, Format format, unsigned offset) {
-  indexBuffer_ = buffer;
-  indexFormat_ = format;
-  indexOffset_ = offset;
-  vertexInputDirty_ = true;
+  mIndexBuffer = buffer;
+  mIndexFormat = format;
+  mIndexOffset = offset;
+  mVertexInputDirty = true;
 }
 
-void Context::IASetPrimitiveTopology(Topology topology) { topology_ = topology; }
+void Context::IASetPrimitiveTopology(Topology topology) { mTopology = topology; }
 
 void Context::RSSetState(const RasterizerState* state) {
-  rasterizer_ = state;
-  pipelineDirty_ = true;
+  mRasterizer = state;
+  mPipelineDirty = true;
 }
 
 void Context::RSSetViewport(const Viewport& viewport) {
-  viewport_ = viewport;
-  pipelineDirty_ = true;
+  mViewport = viewport;
+  mPipelineDirty = true;
 }
 
 void Context::RSSetScissorRect(const Rect& rect) {
-  scissor_ = rect;
-  pipelineDirty_ = true;
+  mScissor = rect;
+  mPipelineDirty = true;
 }
 
 void Context::OMSetBlendState(const BlendState* state, const float* blendFactor, unsigned sampleMask) {
-  blend_ = state;
+  mBlend = state;
   if (blendFactor != nullptr)
-    std::copy(blendFactor, blendFactor + 4, blendFactor_.begin());
+    std::copy(blendFactor, blendFactor + 4, mBlendFactor.begin());
   else
-    blendFactor_ = {1, 1, 1, 1};
-  sampleMask_ = sampleMask;
-  pipelineDirty_ = true;
+    mBlendFactor = {1, 1, 1, 1};
+  mSampleMask = sampleMask;
+  mPipelineDirty = true;
 }
 
 void Context::OMSetDepthStencilState(const DepthStencilState* state, unsigned stencilRef) {
-  depthStencil_ = state;
-  stencilRef_ = stencilRef;
-  pipelineDirty_ = true;
+  mDepthStencil = state;
+  mStencilRef = stencilRef;
+  mPipelineDirty = true;
 }
 
 void Context::OMSetRenderTargets(const RenderTargetView* target, const DepthStencilView* depth) {
-  renderTarget_ = target;
-  depthView_ = depth;
+  mRenderTarget = target;
+  mDepthView = depth;
   InvalidateFramebuffer();
 }
 
 const BlendState* Context::OMGetBlendState(std::array<float, 4>* factor, unsigned* sampleMask) const {
-  if (factor != nullptr) *factor = blendFactor_;
-  if (sampleMask != nullptr) *sampleMask = sampleMask_;
-  return blend_.get();
+  if (factor != nullptr) *factor = mBlendFactor;
+  if (sampleMask != nullptr) *sampleMask = mSampleMask;
+  return mBlend.get();
 }
 
 unsigned Context::TargetWidth() const {
-  if (const RenderTargetView* target = renderTarget_.get()) return target->Width();
-  const DepthStencilView* depth = depthView_.get();
+  if (const RenderTargetView* target = mRenderTarget.get()) return target->Width();
+  const DepthStencilView* depth = mDepthView.get();
   return depth != nullptr ? depth->Width() : 0;
 }
 
 unsigned Context::TargetHeight() const {
-  if (const RenderTargetView* target = renderTarget_.get()) return target->Height();
-  const DepthStencilView* depth = depthView_.get();
+  if (const RenderTargetView* target = mRenderTarget.get()) return target->Height();
+  const DepthStencilView* depth = mDepthView.get();
   return depth != nullptr ? depth->Height() : 0;
 }
 
 bool Context::ScissorHoldsTarget() const {
-  return scissor_.left <= 0 && scissor_.top <= 0 && scissor_.right >= static_cast<long>(TargetWidth()) &&
-         scissor_.bottom >= static_cast<long>(TargetHeight());
+  return mScissor.left <= 0 && mScissor.top <= 0 && mScissor.right >= static_cast<long>(TargetWidth()) &&
+         mScissor.bottom >= static_cast<long>(TargetHeight());
 }
 
 unsigned Context::TargetSamples() const {
-  if (const RenderTargetView* target = renderTarget_.get()) return target->Samples();
-  const DepthStencilView* depth = depthView_.get();
+  if (const RenderTargetView* target = mRenderTarget.get()) return target->Samples();
+  const DepthStencilView* depth = mDepthView.get();
   return depth != nullptr ? depth->Samples() : 1;
 }
 
 bool Context::BindDrawFramebufferHolding(const RenderTargetView* target, const DepthStencilView* depth) {
   ForgetDestroyedBindings();
-  if ((target != nullptr && target != renderTarget_.get()) || (depth != nullptr && depth != depthView_.get()))
+  if ((target != nullptr && target != mRenderTarget.get()) || (depth != nullptr && depth != mDepthView.get()))
     return false;
-  if (framebufferDirty_)
+  if (mFramebufferDirty)
     ApplyFramebuffer();
   else
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-  pipelineDirty_ = true;  // the scissor and the write masks come back at the next draw
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mFramebuffer);
+  mPipelineDirty = true;  // the scissor and the write masks come back at the next draw
   return true;
 }
 
@@ -172,7 +172,7 @@ void Context::ClearRenderTargetView(const RenderTargetView* target, const float 
   // The bound target is cleared where it is drawn: the driver sees no change of target.
   const bool bound = BindDrawFramebufferHolding(target, nullptr);
   if (!bound) {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffers_[0]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mScratchFramebuffers[0]);
     AttachColor(GL_DRAW_FRAMEBUFFER, target);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
   }
@@ -193,7 +193,7 @@ void Context::ClearDepthStencilView(const DepthStencilView* depth, unsigned clea
   if (!clearDepth && !clearStencil) return;
   const bool bound = BindDrawFramebufferHolding(nullptr, depth);
   if (!bound) {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffers_[0]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mScratchFramebuffers[0]);
     AttachDepth(GL_DRAW_FRAMEBUFFER, depth);
     glDrawBuffer(GL_NONE);
   }
@@ -213,15 +213,15 @@ void Context::ClearDepthStencilView(const DepthStencilView* depth, unsigned clea
 }
 
 void Context::ApplyFramebuffer() {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  AttachColor(GL_FRAMEBUFFER, renderTarget_.get());
-  AttachDepth(GL_FRAMEBUFFER, depthView_.get());
-  glDrawBuffer(renderTarget_.get() != nullptr ? GL_COLOR_ATTACHMENT0 : GL_NONE);
-  framebufferDirty_ = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+  AttachColor(GL_FRAMEBUFFER, mRenderTarget.get());
+  AttachDepth(GL_FRAMEBUFFER, mDepthView.get());
+  glDrawBuffer(mRenderTarget.get() != nullptr ? GL_COLOR_ATTACHMENT0 : GL_NONE);
+  mFramebufferDirty = false;
 }
 
 void Context::ApplyPipelineState() {
-  const RasterizerState* rasterizer = rasterizer_.get();
+  const RasterizerState* rasterizer = mRasterizer.get();
   const RasterizerDesc raster = rasterizer != nullptr ? rasterizer->Desc() : RasterizerDesc{};
   glPolygonMode(GL_FRONT_AND_BACK, raster.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
   SetEnabled(GL_CULL_FACE, raster.cullMode != CullMode::None);
@@ -237,20 +237,20 @@ void Context::ApplyPipelineState() {
 
   // Rectangles are top-left based; GL counts rows from the bottom of the target.
   const GLint targetHeight = static_cast<GLint>(TargetHeight());
-  const GLint top = Round(viewport_.topLeftY), height = Round(viewport_.height);
-  glViewport(Round(viewport_.topLeftX), targetHeight - (top + height), std::max(0, Round(viewport_.width)),
+  const GLint top = Round(mViewport.topLeftY), height = Round(mViewport.height);
+  glViewport(Round(mViewport.topLeftX), targetHeight - (top + height), std::max(0, Round(mViewport.width)),
              std::max(0, height));
-  glDepthRange(viewport_.minDepth, viewport_.maxDepth);
+  glDepthRange(mViewport.minDepth, mViewport.maxDepth);
   // A rectangle that holds the whole target cuts nothing: the test is left off.
   const bool scissor = raster.scissorEnable && !ScissorHoldsTarget();
   SetEnabled(GL_SCISSOR_TEST, scissor);
   if (scissor) {
-    const auto width = static_cast<GLint>(std::max(0L, scissor_.right - scissor_.left));
-    const auto rows = static_cast<GLint>(std::max(0L, scissor_.bottom - scissor_.top));
-    glScissor(static_cast<GLint>(scissor_.left), targetHeight - static_cast<GLint>(scissor_.bottom), width, rows);
+    const auto width = static_cast<GLint>(std::max(0L, mScissor.right - mScissor.left));
+    const auto rows = static_cast<GLint>(std::max(0L, mScissor.bottom - mScissor.top));
+    glScissor(static_cast<GLint>(mScissor.left), targetHeight - static_cast<GLint>(mScissor.bottom), width, rows);
   }
 
-  const BlendState* blendState = blend_.get();
+  const BlendState* blendState = mBlend.get();
   const BlendDesc blend = blendState != nullptr ? blendState->Desc() : BlendDesc{};
   const RenderTargetBlendDesc& target = blend.renderTarget[0];
   SetEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE, blend.alphaToCoverageEnable);
@@ -259,38 +259,38 @@ void Context::ApplyPipelineState() {
     glBlendFuncSeparate(gl::BlendFactorOf(target.srcBlend), gl::BlendFactorOf(target.destBlend),
                         gl::BlendFactorOf(target.srcBlendAlpha), gl::BlendFactorOf(target.destBlendAlpha));
     glBlendEquationSeparate(gl::BlendEquationOf(target.blendOp), gl::BlendEquationOf(target.blendOpAlpha));
-    glBlendColor(blendFactor_[0], blendFactor_[1], blendFactor_[2], blendFactor_[3]);
+    glBlendColor(mBlendFactor[0], mBlendFactor[1], mBlendFactor[2], mBlendFactor[3]);
   }
   const std::uint8_t mask = target.renderTargetWriteMask;
   glColorMask((mask & ColorWriteRed) != 0, (mask & ColorWriteGreen) != 0, (mask & ColorWriteBlue) != 0,
               (mask & ColorWriteAlpha) != 0);
   const bool multisampled = TargetSamples() > 1;
   SetEnabled(GL_SAMPLE_MASK, multisampled);
-  if (multisampled) glSampleMaski(0, sampleMask_);
+  if (multisampled) glSampleMaski(0, mSampleMask);
 
-  const DepthStencilState* depthState = depthStencil_.get();
+  const DepthStencilState* depthState = mDepthStencil.get();
   const DepthStencilDesc depth = depthState != nullptr ? depthState->Desc() : DepthStencilDesc{};
   SetEnabled(GL_DEPTH_TEST, depth.depthEnable);
   glDepthFunc(gl::ComparisonOf(depth.depthFunc));
   glDepthMask(depth.depthWriteMask == DepthWriteMask::All ? GL_TRUE : GL_FALSE);
   // The descriptions carry no stencil operations: the test would keep every value.
   glDisable(GL_STENCIL_TEST);
-  pipelineDirty_ = false;
+  mPipelineDirty = false;
 }
 
 void Context::ApplyVertexInput() {
-  const Buffer* indices = indexBuffer_.get();
+  const Buffer* indices = mIndexBuffer.get();
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices != nullptr ? indices->GlName() : 0);
   unsigned used = 0;
-  const InputLayout* layout = inputLayout_.get();
-  const Buffer* vertices = vertexBuffer_.get();
+  const InputLayout* layout = mInputLayout.get();
+  const Buffer* vertices = mVertexBuffer.get();
   if (layout != nullptr && vertices != nullptr) {
     glBindBuffer(GL_ARRAY_BUFFER, vertices->GlName());
-    const auto stride = static_cast<GLsizei>(vertexStride_);
+    const auto stride = static_cast<GLsizei>(mVertexStride);
     for (const InputLayout::Attribute& attribute : layout->Attributes()) {
       const gl::VertexFormat format = gl::VertexFormatOf(attribute.format);
       const void* pointer =
-          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attribute.offset) + vertexOffset_);
+          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attribute.offset) + mVertexOffset);
       if (format.integer)
         glVertexAttribIPointer(attribute.location, format.components, format.type, stride, pointer);
       else
@@ -303,48 +303,48 @@ void Context::ApplyVertexInput() {
   }
   for (unsigned location = 0; location < kMaxAttributes; ++location) {
     const unsigned bit = 1u << location;
-    if ((enabledAttributes_ & bit) != 0 && (used & bit) == 0) glDisableVertexAttribArray(location);
+    if ((mEnabledAttributes & bit) != 0 && (used & bit) == 0) glDisableVertexAttribArray(location);
   }
-  enabledAttributes_ = used;
-  vertexInputDirty_ = false;
+  mEnabledAttributes = used;
+  mVertexInputDirty = false;
 }
 
 void Context::ApplyShaderResources() {
   for (unsigned unit = 0; unit < MaxShaderResources; ++unit) {
     glActiveTexture(GL_TEXTURE0 + unit);
-    const ShaderResourceView* view = shaderResources_[unit].get();
+    const ShaderResourceView* view = mShaderResources[unit].get();
     glBindTexture(GL_TEXTURE_2D, view != nullptr ? view->Texture().GlName() : 0);
   }
-  shaderResourcesDirty_ = false;
+  mShaderResourcesDirty = false;
 }
 
 void Context::ForgetDestroyedBindings() {
-  if (ForgetAnyDestroyed(renderTarget_, depthView_)) framebufferDirty_ = true;
-  if (ForgetAnyDestroyed(rasterizer_, blend_, depthStencil_)) pipelineDirty_ = true;
-  if (ForgetAnyDestroyed(inputLayout_, vertexBuffer_, indexBuffer_)) vertexInputDirty_ = true;
-  for (Binding<ShaderResourceView>& view : shaderResources_)
-    if (view.ForgetIfDestroyed()) shaderResourcesDirty_ = true;
-  program_.ForgetIfDestroyed();
+  if (ForgetAnyDestroyed(mRenderTarget, mDepthView)) mFramebufferDirty = true;
+  if (ForgetAnyDestroyed(mRasterizer, mBlend, mDepthStencil)) mPipelineDirty = true;
+  if (ForgetAnyDestroyed(mInputLayout, mVertexBuffer, mIndexBuffer)) mVertexInputDirty = true;
+  for (Binding<ShaderResourceView>& view : mShaderResources)
+    if (view.ForgetIfDestroyed()) mShaderResourcesDirty = true;
+  mProgram.ForgetIfDestroyed();
 }
 
 bool Context::PrepareDraw(bool indexed, unsigned* mode) {
-  *mode = gl::PrimitiveOf(topology_);
+  *mode = gl::PrimitiveOf(mTopology);
   ForgetDestroyedBindings();
-  const ShaderProgram* program = program_.get();
-  if (topology_ == Topology::Undefined || program == nullptr) return false;
+  const ShaderProgram* program = mProgram.get();
+  if (mTopology == Topology::Undefined || program == nullptr) return false;
   // A layout with inputs but no buffer to read them from draws nothing, as does a missing index buffer.
-  const InputLayout* layout = inputLayout_.get();
-  if (layout != nullptr && !layout->Attributes().empty() && vertexBuffer_.get() == nullptr) return false;
-  if (indexed && (indexBuffer_.get() == nullptr || gl::IndexSizeOf(indexFormat_) == 0)) return false;
-  glBindVertexArray(vertexArray_);
+  const InputLayout* layout = mInputLayout.get();
+  if (layout != nullptr && !layout->Attributes().empty() && mVertexBuffer.get() == nullptr) return false;
+  if (indexed && (mIndexBuffer.get() == nullptr || gl::IndexSizeOf(mIndexFormat) == 0)) return false;
+  glBindVertexArray(mVertexArray);
   glUseProgram(program->GlName());
-  if (framebufferDirty_) ApplyFramebuffer();
-  if (pipelineDirty_) ApplyPipelineState();
-  if (vertexInputDirty_) ApplyVertexInput();
-  if (shaderResourcesDirty_) ApplyShaderResources();
-  const RasterizerState* rasterizer = rasterizer_.get();
+  if (mFramebufferDirty) ApplyFramebuffer();
+  if (mPipelineDirty) ApplyPipelineState();
+  if (mVertexInputDirty) ApplyVertexInput();
+  if (mShaderResourcesDirty) ApplyShaderResources();
+  const RasterizerState* rasterizer = mRasterizer.get();
   const RasterizerDesc& raster = rasterizer != nullptr ? rasterizer->Desc() : RasterizerDesc{};
-  const bool lines = topology_ == Topology::LineList || topology_ == Topology::LineStrip;
+  const bool lines = mTopology == Topology::LineList || mTopology == Topology::LineStrip;
   // As in Direct3D 11: the multisample switch and line antialiasing only change how lines are drawn.
   SetEnabled(GL_MULTISAMPLE, !lines || raster.multisampleEnable);
   SetEnabled(GL_LINE_SMOOTH, lines && raster.antialiasedLineEnable && !raster.multisampleEnable);
@@ -353,18 +353,18 @@ bool Context::PrepareDraw(bool indexed, unsigned* mode) {
 
 DrawCall Context::BoundState() const {
   DrawCall call{};
-  call.topology = topology_;
-  call.inputLayout = inputLayout_.get();
-  call.vertexBuffer = vertexBuffer_.get();
-  call.vertexStride = vertexStride_;
-  call.vertexOffset = vertexOffset_;
-  call.rasterizerState = rasterizer_.get();
-  call.blendState = blend_.get();
-  call.blendFactor = blendFactor_;
-  call.sampleMask = sampleMask_;
-  call.depthStencilState = depthStencil_.get();
-  call.program = program_.get();
-  for (unsigned unit = 0; unit < MaxShaderResources; ++unit) call.shaderResources[unit] = shaderResources_[unit].get();
+  call.topology = mTopology;
+  call.inputLayout = mInputLayout.get();
+  call.vertexBuffer = mVertexBuffer.get();
+  call.vertexStride = mVertexStride;
+  call.vertexOffset = mVertexOffset;
+  call.rasterizerState = mRasterizer.get();
+  call.blendState = mBlend.get();
+  call.blendFactor = mBlendFactor;
+  call.sampleMask = mSampleMask;
+  call.depthStencilState = mDepthStencil.get();
+  call.program = mProgram.get();
+  for (unsigned unit = 0; unit < MaxShaderResources; ++unit) call.shaderResources[unit] = mShaderResources[unit].get();
   return call;
 }
 
@@ -372,73 +372,73 @@ void Context::Draw(unsigned vertexCount, unsigned startVertex) {
   unsigned mode = 0;
   if (vertexCount > 0 && PrepareDraw(false, &mode))
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
-  if (observer_) {
+  if (mObserver) {
     DrawCall call = BoundState();
     call.indexed = false;
     call.count = vertexCount;
     call.start = startVertex;
-    observer_(call);
+    mObserver(call);
   }
 }
 
 void Context::DrawIndexed(unsigned indexCount, unsigned startIndex, int baseVertex) {
   unsigned mode = 0;
-  const std::uint64_t indexSize = gl::IndexSizeOf(indexFormat_);
+  const std::uint64_t indexSize = gl::IndexSizeOf(mIndexFormat);
   // Indices past the end of the buffer draw nothing.
-  const std::uint64_t end = indexOffset_ + (std::uint64_t{startIndex} + indexCount) * indexSize;
-  const Buffer* indices = indexBuffer_.get();
+  const std::uint64_t end = mIndexOffset + (std::uint64_t{startIndex} + indexCount) * indexSize;
+  const Buffer* indices = mIndexBuffer.get();
   const bool inside = indices != nullptr && end <= indices->Desc().byteWidth;
   if (indexCount > 0 && inside && PrepareDraw(true, &mode)) {
-    const std::uintptr_t offset = indexOffset_ + std::uintptr_t{startIndex} * indexSize;
-    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), gl::IndexTypeOf(indexFormat_),
+    const std::uintptr_t offset = mIndexOffset + std::uintptr_t{startIndex} * indexSize;
+    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), gl::IndexTypeOf(mIndexFormat),
                              reinterpret_cast<const void*>(offset), baseVertex);
   }
-  if (observer_) {
+  if (mObserver) {
     DrawCall call = BoundState();
     call.indexed = true;
     call.count = indexCount;
     call.start = startIndex;
     call.baseVertex = baseVertex;
     call.indexBuffer = indices;
-    call.indexFormat = indexFormat_;
-    call.indexOffset = indexOffset_;
-    observer_(call);
+    call.indexFormat = mIndexFormat;
+    call.indexOffset = mIndexOffset;
+    mObserver(call);
   }
 }
 
 void Context::ClearState() {
-  inputLayout_ = {};
-  vertexBuffer_ = {};
-  vertexStride_ = vertexOffset_ = 0;
-  indexBuffer_ = {};
-  indexFormat_ = Format::R32_UInt;
-  indexOffset_ = 0;
-  topology_ = Topology::Undefined;
-  rasterizer_ = {};
-  viewport_ = {};
-  scissor_ = {};
-  blend_ = {};
-  blendFactor_ = {1, 1, 1, 1};
-  sampleMask_ = 0xffffffffu;
-  depthStencil_ = {};
-  stencilRef_ = 0;
-  renderTarget_ = {};
-  depthView_ = {};
+  mInputLayout = {};
+  mVertexBuffer = {};
+  mVertexStride = mVertexOffset = 0;
+  mIndexBuffer = {};
+  mIndexFormat = Format::R32_UInt;
+  mIndexOffset = 0;
+  mTopology = Topology::Undefined;
+  mRasterizer = {};
+  mViewport = {};
+  mScissor = {};
+  mBlend = {};
+  mBlendFactor = {1, 1, 1, 1};
+  mSampleMask = 0xffffffffu;
+  mDepthStencil = {};
+  mStencilRef = 0;
+  mRenderTarget = {};
+  mDepthView = {};
   SetProgram(nullptr);
-  shaderResources_ = {};
+  mShaderResources = {};
   for (unsigned binding = 0; binding < MaxConstantBuffers; ++binding) glBindBufferBase(GL_UNIFORM_BUFFER, binding, 0);
-  vertexInputDirty_ = pipelineDirty_ = framebufferDirty_ = shaderResourcesDirty_ = true;
+  mVertexInputDirty = mPipelineDirty = mFramebufferDirty = mShaderResourcesDirty = true;
 }
 
 void Context::Flush() { glFlush(); }
 
 void Context::SetProgram(const ShaderProgram* program) {
-  program_ = program;
+  mProgram = program;
   glUseProgram(program != nullptr ? program->GlName() : 0);
 }
 
 void Context::SetUniform(int location, UniformType type, int count, const void* data) {
-  if (program_.get() == nullptr || location < 0 || count <= 0 || data == nullptr) return;
+  if (mProgram.get() == nullptr || location < 0 || count <= 0 || data == nullptr) return;
   const auto* floats = static_cast<const GLfloat*>(data);
   const auto* ints = static_cast<const GLint*>(data);
   switch (type) {
@@ -480,8 +480,8 @@ void Context::WriteDiscard(const Buffer* buffer, const void* data, std::uint64_t
 
 void Context::SetShaderResource(unsigned unit, const ShaderResourceView* view) {
   if (unit >= MaxShaderResources) return;
-  shaderResources_[unit] = view;
-  shaderResourcesDirty_ = true;
+  mShaderResources[unit] = view;
+  mShaderResourcesDirty = true;
 }
 
 Image Context::ReadPixels(const RenderTargetView& target) {
@@ -490,25 +490,25 @@ Image Context::ReadPixels(const RenderTargetView& target) {
   image.height = target.Height();
   image.rgba.resize(std::size_t{image.width} * image.height * 4);
   const auto width = static_cast<GLint>(image.width), height = static_cast<GLint>(image.height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFramebuffers_[0]);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, mScratchFramebuffers[0]);
   AttachColor(GL_READ_FRAMEBUFFER, &target);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   if (target.Samples() > 1) {
-    if (resolveRenderbuffer_ == 0 || resolveWidth_ != image.width || resolveHeight_ != image.height) {
-      if (resolveRenderbuffer_ == 0) glGenRenderbuffers(1, &resolveRenderbuffer_);
-      glBindRenderbuffer(GL_RENDERBUFFER, resolveRenderbuffer_);
+    if (mResolveRenderbuffer == 0 || mResolveWidth != image.width || mResolveHeight != image.height) {
+      if (mResolveRenderbuffer == 0) glGenRenderbuffers(1, &mResolveRenderbuffer);
+      glBindRenderbuffer(GL_RENDERBUFFER, mResolveRenderbuffer);
       glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
       glBindRenderbuffer(GL_RENDERBUFFER, 0);
-      resolveWidth_ = image.width;
-      resolveHeight_ = image.height;
+      mResolveWidth = image.width;
+      mResolveHeight = image.height;
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffers_[1]);
-    gl::Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, resolveRenderbuffer_, true);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mScratchFramebuffers[1]);
+    gl::Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, mResolveRenderbuffer, true);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     AttachColor(GL_READ_FRAMEBUFFER, nullptr);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFramebuffers_[1]);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mScratchFramebuffers[1]);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
   }
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

@@ -78,29 +78,29 @@ class Context {
 
   // Getters of the bound state (tests and the text layer's restore).
   const BlendState* OMGetBlendState(std::array<float, 4>* factor, unsigned* sampleMask) const;
-  const RasterizerState* RSGetState() const { return rasterizer_.get(); }
-  const DepthStencilState* OMGetDepthStencilState() const { return depthStencil_.get(); }
-  Topology IAGetPrimitiveTopology() const { return topology_; }
-  const InputLayout* IAGetInputLayout() const { return inputLayout_.get(); }
+  const RasterizerState* RSGetState() const { return mRasterizer.get(); }
+  const DepthStencilState* OMGetDepthStencilState() const { return mDepthStencil.get(); }
+  Topology IAGetPrimitiveTopology() const { return mTopology; }
+  const InputLayout* IAGetInputLayout() const { return mInputLayout.get(); }
   const Buffer* IAGetVertexBuffer(unsigned* stride, unsigned* offset) const {
-    if (stride != nullptr) *stride = vertexStride_;
-    if (offset != nullptr) *offset = vertexOffset_;
-    return vertexBuffer_.get();
+    if (stride != nullptr) *stride = mVertexStride;
+    if (offset != nullptr) *offset = mVertexOffset;
+    return mVertexBuffer.get();
   }
   const Buffer* IAGetIndexBuffer(Format* format, unsigned* offset) const {
-    if (format != nullptr) *format = indexFormat_;
-    if (offset != nullptr) *offset = indexOffset_;
-    return indexBuffer_.get();
+    if (format != nullptr) *format = mIndexFormat;
+    if (offset != nullptr) *offset = mIndexOffset;
+    return mIndexBuffer.get();
   }
-  const Viewport& RSGetViewport() const { return viewport_; }
-  unsigned OMGetStencilRef() const { return stencilRef_; }
+  const Viewport& RSGetViewport() const { return mViewport; }
+  unsigned OMGetStencilRef() const { return mStencilRef; }
   const ShaderResourceView* GetShaderResource(unsigned unit) const {
-    return unit < MaxShaderResources ? shaderResources_[unit].get() : nullptr;
+    return unit < MaxShaderResources ? mShaderResources[unit].get() : nullptr;
   }
 
   // Shader side, for the effect layer. Uniform values go to the program set last.
   void SetProgram(const ShaderProgram* program);
-  const ShaderProgram* GetProgram() const { return program_.get(); }
+  const ShaderProgram* GetProgram() const { return mProgram.get(); }
   // Int, Bool and Sampler2D values are 32-bit ints (a Bool as the D3D BOOL); matrices 16 floats each.
   void SetUniform(int location, UniformType type, int count, const void* data);
   void SetConstantBuffer(unsigned binding, const Buffer* buffer);
@@ -115,7 +115,7 @@ class Context {
   Image ReadPixels(const RenderTargetView& target);
 
   // Off by default; costs one test per draw when off.
-  void SetDrawObserver(DrawObserver observer) { observer_ = std::move(observer); }
+  void SetDrawObserver(DrawObserver observer) { mObserver = std::move(observer); }
 
  private:
   friend class Device;
@@ -137,43 +137,43 @@ class Context {
   bool ScissorHoldsTarget() const;
   // GL state that this context does not track was changed (clears, presents, uploads).
   void InvalidateFramebuffer() {
-    framebufferDirty_ = true;
-    pipelineDirty_ = true;
+    mFramebufferDirty = true;
+    mPipelineDirty = true;
   }
 
-  Device& device_;
-  unsigned vertexArray_ = 0;
-  unsigned framebuffer_ = 0;
-  unsigned scratchFramebuffers_[2] = {0, 0};  // clears and read-backs
-  unsigned resolveRenderbuffer_ = 0;
-  unsigned resolveWidth_ = 0, resolveHeight_ = 0;
-  unsigned enabledAttributes_ = 0;  // bit per attribute location
+  Device& mDevice;
+  unsigned mVertexArray = 0;
+  unsigned mFramebuffer = 0;
+  unsigned mScratchFramebuffers[2] = {0, 0};  // clears and read-backs
+  unsigned mResolveRenderbuffer = 0;
+  unsigned mResolveWidth = 0, mResolveHeight = 0;
+  unsigned mEnabledAttributes = 0;  // bit per attribute location
 
   // Bindings read as none once their object is destroyed.
-  Binding<InputLayout> inputLayout_;
-  Binding<Buffer> vertexBuffer_;
-  unsigned vertexStride_ = 0, vertexOffset_ = 0;
-  Binding<Buffer> indexBuffer_;
-  Format indexFormat_ = Format::R32_UInt;
-  unsigned indexOffset_ = 0;
-  Topology topology_ = Topology::Undefined;
-  Binding<RasterizerState> rasterizer_;
-  Viewport viewport_{};
-  Rect scissor_{};
-  Binding<BlendState> blend_;
-  std::array<float, 4> blendFactor_{1, 1, 1, 1};
-  unsigned sampleMask_ = 0xffffffffu;
-  Binding<DepthStencilState> depthStencil_;
-  unsigned stencilRef_ = 0;
-  Binding<RenderTargetView> renderTarget_;
-  Binding<DepthStencilView> depthView_;
-  Binding<ShaderProgram> program_;
-  std::array<Binding<ShaderResourceView>, MaxShaderResources> shaderResources_{};
-  bool vertexInputDirty_ = true;
-  bool pipelineDirty_ = true;
-  bool framebufferDirty_ = true;
-  bool shaderResourcesDirty_ = true;
-  DrawObserver observer_;
+  Binding<InputLayout> mInputLayout;
+  Binding<Buffer> mVertexBuffer;
+  unsigned mVertexStride = 0, mVertexOffset = 0;
+  Binding<Buffer> mIndexBuffer;
+  Format mIndexFormat = Format::R32_UInt;
+  unsigned mIndexOffset = 0;
+  Topology mTopology = Topology::Undefined;
+  Binding<RasterizerState> mRasterizer;
+  Viewport mViewport{};
+  Rect mScissor{};
+  Binding<BlendState> mBlend;
+  std::array<float, 4> mBlendFactor{1, 1, 1, 1};
+  unsigned mSampleMask = 0xffffffffu;
+  Binding<DepthStencilState> mDepthStencil;
+  unsigned mStencilRef = 0;
+  Binding<RenderTargetView> mRenderTarget;
+  Binding<DepthStencilView> mDepthView;
+  Binding<ShaderProgram> mProgram;
+  std::array<Binding<ShaderResourceView>, MaxShaderResources> mShaderResources{};
+  bool mVertexInputDirty = true;
+  bool mPipelineDirty = true;
+  bool mFramebufferDirty = true;
+  bool mShaderResourcesDirty = true;
+  DrawObserver mObserver;
 };
 
 }  // namespace gpu

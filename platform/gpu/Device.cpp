@@ -49,29 +49,29 @@ DeviceCreation Device::Create(std::unique_ptr<Surface> surface, bool allowClipCo
     return result;
   }
   std::unique_ptr<Device> device(new Device(std::move(surface)));
-  device->zeroToOneDepth_ =
+  device->mZeroToOneDepth =
       allowClipControl && (major * 10 + minor >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"));
-  if (device->zeroToOneDepth_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-  glGetIntegerv(GL_MAX_SAMPLES, &device->maxSamples_);
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &device->maxTextureSize_);
+  if (device->mZeroToOneDepth) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  glGetIntegerv(GL_MAX_SAMPLES, &device->mMaxSamples);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &device->mMaxTextureSize);
   GLint renderbufferSize = 0;
   GLint viewportSize[2] = {0, 0};
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportSize);
-  device->maxRenderTargetSize_ =
-      std::max(1, std::min({device->maxTextureSize_, renderbufferSize, viewportSize[0], viewportSize[1]}));
-  device->context_.reset(new Context(*device));
+  device->mMaxRenderTargetSize =
+      std::max(1, std::min({device->mMaxTextureSize, renderbufferSize, viewportSize[0], viewportSize[1]}));
+  device->mContext.reset(new Context(*device));
   gl::TakeError();
   result.status = CreateStatus::Created;
   result.device = std::move(device);
   return result;
 }
 
-Device::Device(std::unique_ptr<Surface> surface) : surface_(std::move(surface)) {}
+Device::Device(std::unique_ptr<Surface> surface) : mSurface(std::move(surface)) {}
 
 Device::~Device() {
-  surface_->MakeCurrent();
-  context_.reset();
+  mSurface->MakeCurrent();
+  mContext.reset();
 }
 
 std::string Device::RendererName() const {
@@ -137,7 +137,7 @@ HResult Device::CheckMultisampleQualityLevels(Format format, unsigned sampleCoun
   *qualityLevels = 0;
   if (gl::InternalFormatOf(format) == 0 || sampleCount == 0) return S_Ok;
   // GL has no quality levels: one for every supported count.
-  if (sampleCount == 1 || sampleCount <= static_cast<unsigned>(maxSamples_)) *qualityLevels = 1;
+  if (sampleCount == 1 || sampleCount <= static_cast<unsigned>(mMaxSamples)) *qualityLevels = 1;
   return S_Ok;
 }
 

@@ -39,13 +39,13 @@ class Device {
   Device& operator=(const Device&) = delete;
   ~Device();
 
-  Context& ImmediateContext() { return *context_; }
-  Surface& GetSurface() { return *surface_; }
+  Context& ImmediateContext() { return *mContext; }
+  Surface& GetSurface() { return *mSurface; }
   // True when depth is clipped to 0..1 by the GL itself (glClipControl).
-  bool NativeZeroToOneDepth() const { return zeroToOneDepth_; }
+  bool NativeZeroToOneDepth() const { return mZeroToOneDepth; }
   std::string RendererName() const;
   // The widest and tallest render target (and so swap chain) the device can make.
-  unsigned MaxRenderTargetSize() const { return static_cast<unsigned>(maxRenderTargetSize_); }
+  unsigned MaxRenderTargetSize() const { return static_cast<unsigned>(mMaxRenderTargetSize); }
 
   // Zero byte width and an immutable buffer without data fail with E_InvalidArg.
   HResult CreateBuffer(const BufferDesc& desc, const void* initialData, std::unique_ptr<Buffer>& out);
@@ -77,12 +77,12 @@ class Device {
   static DeviceCreation Create(std::unique_ptr<Surface> surface, bool allowClipControl);
   explicit Device(std::unique_ptr<Surface> surface);
   HResult CreateRenderbuffer(const Texture2DDesc& desc, std::unique_ptr<Texture2D>& out);
-  std::unique_ptr<Surface> surface_;
-  std::unique_ptr<Context> context_;
-  bool zeroToOneDepth_ = false;
-  int maxSamples_ = 1;
-  int maxTextureSize_ = 0;
-  int maxRenderTargetSize_ = 1;
+  std::unique_ptr<Surface> mSurface;
+  std::unique_ptr<Context> mContext;
+  bool mZeroToOneDepth = false;
+  int mMaxSamples = 1;
+  int mMaxTextureSize = 0;
+  int mMaxRenderTargetSize = 1;
 };
 
 }  // namespace gpu

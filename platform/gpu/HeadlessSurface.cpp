@@ -96,11 +96,11 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::Create(bool softwareRenderer, 
 }
 
 HeadlessSurface::~HeadlessSurface() {
-  if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  eglDestroyContext(display_, context_);
+  if (eglGetCurrentContext() == mContext) eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(mDisplay, mContext);
   // The display is shared by every headless surface of the process: not terminated.
 }
 
-void HeadlessSurface::MakeCurrent() { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
+void HeadlessSurface::MakeCurrent() { eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, mContext); }
 
 }  // namespace gpu

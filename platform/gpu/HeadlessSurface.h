@@ -19,9 +19,9 @@ class HeadlessSurface final : public Surface {
   void SwapBuffers() override {}
 
  private:
-  HeadlessSurface(void* display, void* context) : display_(display), context_(context) {}
-  void* display_;  // EGLDisplay
-  void* context_;  // EGLContext
+  HeadlessSurface(void* display, void* context) : mDisplay(display), mContext(context) {}
+  void* mDisplay;  // EGLDisplay
+  void* mContext;  // EGLContext
 };
 
 }  // namespace gpu

@@ -15,7 +15,7 @@ HResult Device::CreateShaderResourceViewFromFile(const std::string& path, std::u
   int width = 0, height = 0, channels = 0;
   // The header first: a file that claims a huge size is refused before anything is allocated.
   if (stbi_info_from_file(file.get(), &width, &height, &channels) == 0) return E_Fail;
-  if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) return E_Fail;
+  if (width <= 0 || height <= 0 || width > mMaxTextureSize || height > mMaxTextureSize) return E_Fail;
   std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_file(file.get(), &width, &height, &channels, 4),
                                                    stbi_image_free);
   if (!pixels) return E_Fail;

@@ -12,43 +12,43 @@ int SemanticLocation(const std::string& semanticName, unsigned semanticIndex) {
   return -1;
 }
 
-Buffer::~Buffer() { glDeleteBuffers(1, &name_); }
+Buffer::~Buffer() { glDeleteBuffers(1, &mName); }
 
 Texture2D::~Texture2D() {
-  if (renderbuffer_)
-    glDeleteRenderbuffers(1, &name_);
+  if (mRenderbuffer)
+    glDeleteRenderbuffers(1, &mName);
   else
-    glDeleteTextures(1, &name_);
+    glDeleteTextures(1, &mName);
 }
 
-ShaderResourceView::~ShaderResourceView() { delete texture_; }
+ShaderResourceView::~ShaderResourceView() { delete mTexture; }
 
 RenderTargetView::~RenderTargetView() {
-  if (!ownsColor_) return;
-  if (renderbuffer_)
-    glDeleteRenderbuffers(1, &colorName_);
+  if (!mOwnsColor) return;
+  if (mRenderbuffer)
+    glDeleteRenderbuffers(1, &mColorName);
   else
-    glDeleteTextures(1, &colorName_);
+    glDeleteTextures(1, &mColorName);
 }
 
 DepthStencilView::~DepthStencilView() {
-  if (!ownsDepth_) return;
-  if (renderbuffer_)
-    glDeleteRenderbuffers(1, &depthName_);
+  if (!mOwnsDepth) return;
+  if (mRenderbuffer)
+    glDeleteRenderbuffers(1, &mDepthName);
   else
-    glDeleteTextures(1, &depthName_);
+    glDeleteTextures(1, &mDepthName);
 }
 
-ShaderProgram::~ShaderProgram() { glDeleteProgram(name_); }
+ShaderProgram::~ShaderProgram() { glDeleteProgram(mName); }
 
 const UniformInfo* ShaderProgram::FindUniform(const std::string& name) const {
-  for (const UniformInfo& uniform : uniforms_)
+  for (const UniformInfo& uniform : mUniforms)
     if (uniform.name == name) return &uniform;
   return nullptr;
 }
 
 const UniformBlockInfo* ShaderProgram::FindUniformBlock(const std::string& name) const {
-  for (const UniformBlockInfo& block : blocks_)
+  for (const UniformBlockInfo& block : mBlocks)
     if (block.name == name) return &block;
   return nullptr;
 }

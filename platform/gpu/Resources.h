@@ -23,13 +23,13 @@ class Resource {
   virtual ~Resource() = default;
 
   // Expires when this object is destroyed.
-  std::weak_ptr<const void> Lifetime() const { return lifetime_; }
+  std::weak_ptr<const void> Lifetime() const { return mLifetime; }
 
  protected:
   Resource() = default;
 
  private:
-  std::shared_ptr<const void> lifetime_ = std::make_shared<char>('\0');
+  std::shared_ptr<const void> mLifetime = std::make_shared<char>('\0');
 };
 
 // A binding of a resource that never dangles: once the resource is destroyed it
@@ -39,34 +39,34 @@ class Binding {
  public:
   Binding() = default;
   Binding(const T* resource)  // NOLINT(google-explicit-constructor): binds like the raw pointer it replaces
-      : resource_(resource) {
-    if (resource != nullptr) lifetime_ = resource->Lifetime();
+      : mResource(resource) {
+    if (resource != nullptr) mLifetime = resource->Lifetime();
   }
 
-  const T* get() const { return lifetime_.expired() ? nullptr : resource_; }
+  const T* get() const { return mLifetime.expired() ? nullptr : mResource; }
   // True once when the bound resource was destroyed; the binding is then none.
   bool ForgetIfDestroyed() {
-    if (resource_ == nullptr || !lifetime_.expired()) return false;
+    if (mResource == nullptr || !mLifetime.expired()) return false;
     *this = Binding();
     return true;
   }
 
  private:
-  const T* resource_ = nullptr;
-  std::weak_ptr<const void> lifetime_;
+  const T* mResource = nullptr;
+  std::weak_ptr<const void> mLifetime;
 };
 
 class Buffer final : public Resource {
  public:
   ~Buffer() override;
-  const BufferDesc& Desc() const { return desc_; }
-  unsigned GlName() const { return name_; }
+  const BufferDesc& Desc() const { return mDesc; }
+  unsigned GlName() const { return mName; }
 
  private:
   friend class Device;
-  Buffer(unsigned name, const BufferDesc& desc) : name_(name), desc_(desc) {}
-  unsigned name_;
-  BufferDesc desc_;
+  Buffer(unsigned name, const BufferDesc& desc) : mName(name), mDesc(desc) {}
+  unsigned mName;
+  BufferDesc mDesc;
 };
 
 // One vertex input of a shader program: its semantic, index and the attribute
@@ -90,115 +90,115 @@ class InputLayout final : public Resource {
     Format format;
     unsigned offset;
   };
-  const std::vector<Attribute>& Attributes() const { return attributes_; }
+  const std::vector<Attribute>& Attributes() const { return mAttributes; }
 
  private:
   friend class Device;
-  explicit InputLayout(std::vector<Attribute> attributes) : attributes_(std::move(attributes)) {}
-  std::vector<Attribute> attributes_;
+  explicit InputLayout(std::vector<Attribute> attributes) : mAttributes(std::move(attributes)) {}
+  std::vector<Attribute> mAttributes;
 };
 
 class RasterizerState final : public Resource {
  public:
-  const RasterizerDesc& Desc() const { return desc_; }
+  const RasterizerDesc& Desc() const { return mDesc; }
 
  private:
   friend class Device;
-  explicit RasterizerState(const RasterizerDesc& desc) : desc_(desc) {}
-  RasterizerDesc desc_;
+  explicit RasterizerState(const RasterizerDesc& desc) : mDesc(desc) {}
+  RasterizerDesc mDesc;
 };
 
 class BlendState final : public Resource {
  public:
-  const BlendDesc& Desc() const { return desc_; }
+  const BlendDesc& Desc() const { return mDesc; }
 
  private:
   friend class Device;
-  explicit BlendState(const BlendDesc& desc) : desc_(desc) {}
-  BlendDesc desc_;
+  explicit BlendState(const BlendDesc& desc) : mDesc(desc) {}
+  BlendDesc mDesc;
 };
 
 class DepthStencilState final : public Resource {
  public:
-  const DepthStencilDesc& Desc() const { return desc_; }
+  const DepthStencilDesc& Desc() const { return mDesc; }
 
  private:
   friend class Device;
-  explicit DepthStencilState(const DepthStencilDesc& desc) : desc_(desc) {}
-  DepthStencilDesc desc_;
+  explicit DepthStencilState(const DepthStencilDesc& desc) : mDesc(desc) {}
+  DepthStencilDesc mDesc;
 };
 
 class Texture2D final : public Resource {
  public:
   ~Texture2D() override;
-  const Texture2DDesc& Desc() const { return desc_; }
-  unsigned GlName() const { return name_; }
-  bool IsRenderbuffer() const { return renderbuffer_; }
+  const Texture2DDesc& Desc() const { return mDesc; }
+  unsigned GlName() const { return mName; }
+  bool IsRenderbuffer() const { return mRenderbuffer; }
 
  private:
   friend class Device;
   Texture2D(unsigned name, const Texture2DDesc& desc, bool renderbuffer)
-      : name_(name), desc_(desc), renderbuffer_(renderbuffer) {}
-  unsigned name_;
-  Texture2DDesc desc_;
-  bool renderbuffer_;
+      : mName(name), mDesc(desc), mRenderbuffer(renderbuffer) {}
+  unsigned mName;
+  Texture2DDesc mDesc;
+  bool mRenderbuffer;
 };
 
 // A view keeps its texture alive as a D3D view holds a reference to its resource.
 class ShaderResourceView final : public Resource {
  public:
   ~ShaderResourceView() override;
-  const Texture2D& Texture() const { return *texture_; }
+  const Texture2D& Texture() const { return *mTexture; }
 
  private:
   friend class Device;
-  explicit ShaderResourceView(Texture2D* texture) : texture_(texture) {}
-  Texture2D* texture_;  // owned
+  explicit ShaderResourceView(Texture2D* texture) : mTexture(texture) {}
+  Texture2D* mTexture;  // owned
 };
 
 class RenderTargetView final : public Resource {
  public:
   ~RenderTargetView() override;
-  unsigned Width() const { return width_; }
-  unsigned Height() const { return height_; }
-  unsigned Samples() const { return samples_; }
-  unsigned ColorName() const { return colorName_; }  // texture or renderbuffer
-  bool IsRenderbuffer() const { return renderbuffer_; }
+  unsigned Width() const { return mWidth; }
+  unsigned Height() const { return mHeight; }
+  unsigned Samples() const { return mSamples; }
+  unsigned ColorName() const { return mColorName; }  // texture or renderbuffer
+  bool IsRenderbuffer() const { return mRenderbuffer; }
 
  private:
   friend class Device;
   friend class SwapChain;
   RenderTargetView(unsigned colorName, bool renderbuffer, bool ownsColor, unsigned width, unsigned height,
                    unsigned samples)
-      : colorName_(colorName), renderbuffer_(renderbuffer), ownsColor_(ownsColor), width_(width),
-        height_(height), samples_(samples) {}
-  unsigned colorName_;
-  bool renderbuffer_;
-  bool ownsColor_;
-  unsigned width_, height_, samples_;
+      : mColorName(colorName), mRenderbuffer(renderbuffer), mOwnsColor(ownsColor), mWidth(width),
+        mHeight(height), mSamples(samples) {}
+  unsigned mColorName;
+  bool mRenderbuffer;
+  bool mOwnsColor;
+  unsigned mWidth, mHeight, mSamples;
 };
 
 class DepthStencilView final : public Resource {
  public:
   ~DepthStencilView() override;
-  unsigned Width() const { return width_; }
-  unsigned Height() const { return height_; }
-  unsigned Samples() const { return samples_; }
-  unsigned DepthName() const { return depthName_; }
-  bool IsRenderbuffer() const { return renderbuffer_; }
-  Format DepthFormat() const { return format_; }
+  unsigned Width() const { return mWidth; }
+  unsigned Height() const { return mHeight; }
+  unsigned Samples() const { return mSamples; }
+  unsigned DepthName() const { return mDepthName; }
+  bool IsRenderbuffer() const { return mRenderbuffer; }
+  Format DepthFormat() const { return mFormat; }
 
  private:
   friend class Device;
   DepthStencilView(unsigned depthName, bool renderbuffer, bool ownsDepth, Format format, unsigned width,
                    unsigned height, unsigned samples)
-      : depthName_(depthName), renderbuffer_(renderbuffer), ownsDepth_(ownsDepth), format_(format),
-        width_(width), height_(height), samples_(samples) {}
-  unsigned depthName_;
-  bool renderbuffer_;
-  bool ownsDepth_;
-  Format format_;
-  unsigned width_, height_, samples_;
+      : mDepthName(depthName), mRenderbuffer(renderbuffer), mOwnsDepth(ownsDepth), mFormat(format),
+        mWidth(width), mHeight(height), mSamples(samples) {}
+  unsigned mDepthName;
+  bool mRenderbuffer;
+  bool mOwnsDepth;
+  Format mFormat;
+  unsigned mWidth, mHeight, mSamples;
 };
 
 // Types of the uniforms a program reflects.
@@ -236,10 +236,10 @@ struct ShaderSources {
 class ShaderProgram final : public Resource {
  public:
   ~ShaderProgram() override;
-  unsigned GlName() const { return name_; }
-  const InputSignature& Signature() const { return signature_; }
-  const std::vector<UniformInfo>& Uniforms() const { return uniforms_; }
-  const std::vector<UniformBlockInfo>& UniformBlocks() const { return blocks_; }
+  unsigned GlName() const { return mName; }
+  const InputSignature& Signature() const { return mSignature; }
+  const std::vector<UniformInfo>& Uniforms() const { return mUniforms; }
+  const std::vector<UniformBlockInfo>& UniformBlocks() const { return mBlocks; }
   const UniformInfo* FindUniform(const std::string& name) const;
   const UniformBlockInfo* FindUniformBlock(const std::string& name) const;
 
@@ -247,12 +247,12 @@ class ShaderProgram final : public Resource {
   friend class Device;
   ShaderProgram(unsigned name, InputSignature signature, std::vector<UniformInfo> uniforms,
                 std::vector<UniformBlockInfo> blocks)
-      : name_(name), signature_(std::move(signature)), uniforms_(std::move(uniforms)),
-        blocks_(std::move(blocks)) {}
-  unsigned name_;
-  InputSignature signature_;
-  std::vector<UniformInfo> uniforms_;
-  std::vector<UniformBlockInfo> blocks_;
+      : mName(name), mSignature(std::move(signature)), mUniforms(std::move(uniforms)),
+        mBlocks(std::move(blocks)) {}
+  unsigned mName;
+  InputSignature mSignature;
+  std::vector<UniformInfo> mUniforms;
+  std::vector<UniformBlockInfo> mBlocks;
 };
 
 }  // namespace gpu

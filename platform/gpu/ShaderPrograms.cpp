@@ -221,7 +221,7 @@ HResult Device::CreateShaderProgram(const ShaderSources& sources, std::unique_pt
     return E_InvalidArg;
   }
   const bool hasGeometry = !sources.geometry.empty();
-  const bool remap = !zeroToOneDepth_;
+  const bool remap = !mZeroToOneDepth;
   ShaderObject vertex, geometry, fragment;
   if (!Compile(GL_VERTEX_SHADER, "vertex",
                remap && !hasGeometry ? RemapDepthInVertexShader(sources.vertex) : sources.vertex, vertex, errors))
@@ -283,7 +283,7 @@ HResult Device::CreateShaderProgram(const ShaderSources& sources, std::unique_pt
   std::vector<UniformInfo> uniforms = ReflectUniforms(program.name);
   std::vector<UniformBlockInfo> blocks = ReflectBlocks(program.name);
   AssignSamplerUnits(program.name, uniforms);
-  const ShaderProgram* bound = context_->GetProgram();
+  const ShaderProgram* bound = mContext->GetProgram();
   glUseProgram(bound != nullptr ? bound->GlName() : 0);
   out.reset(new ShaderProgram(program.Release(), std::move(signature), std::move(uniforms), std::move(blocks)));
   return S_Ok;

@@ -11,24 +11,24 @@
 
 namespace gpu {
 
-SwapChain::SwapChain(Device& device, const SwapChainDesc& desc) : device_(device), desc_(desc) {
-  glGenFramebuffers(1, &readFramebuffer_);
+SwapChain::SwapChain(Device& device, const SwapChainDesc& desc) : mDevice(device), mDesc(desc) {
+  glGenFramebuffers(1, &mReadFramebuffer);
 }
 
 SwapChain::~SwapChain() {
-  backBuffer_.reset();
-  glDeleteFramebuffers(1, &readFramebuffer_);
+  mBackBuffer.reset();
+  glDeleteFramebuffers(1, &mReadFramebuffer);
 }
 
 HResult SwapChain::Present(unsigned /*syncInterval*/, unsigned /*flags*/) {
-  Surface& surface = device_.GetSurface();
-  if (!surface.HasDisplay() || !backBuffer_) {
+  Surface& surface = mDevice.GetSurface();
+  if (!surface.HasDisplay() || !mBackBuffer) {
     glFlush();
     return S_Ok;
   }
-  const auto width = static_cast<GLint>(desc_.width), height = static_cast<GLint>(desc_.height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
-  gl::Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, backBuffer_->GlName(), backBuffer_->IsRenderbuffer());
+  const auto width = static_cast<GLint>(mDesc.width), height = static_cast<GLint>(mDesc.height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFramebuffer);
+  gl::Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, mBackBuffer->GlName(), mBackBuffer->IsRenderbuffer());
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface.DisplayFramebuffer());
   glDisable(GL_SCISSOR_TEST);
@@ -37,7 +37,7 @@ HResult SwapChain::Present(unsigned /*syncInterval*/, unsigned /*flags*/) {
   gl::Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, true);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   surface.SwapBuffers();
-  device_.ImmediateContext().InvalidateFramebuffer();
+  mDevice.ImmediateContext().InvalidateFramebuffer();
   return S_Ok;
 }
 
@@ -46,22 +46,22 @@ HResult SwapChain::ResizeBuffers(unsigned width, unsigned height) {
   desc.width = std::max(1u, width);
   desc.height = std::max(1u, height);
   desc.mipLevels = 1;
-  desc.format = desc_.format;
-  desc.sampleDesc = desc_.sampleDesc;
-  desc.bindFlags = desc_.sampleDesc.count > 1 ? BindRenderTarget : BindRenderTarget | BindShaderResource;
+  desc.format = mDesc.format;
+  desc.sampleDesc = mDesc.sampleDesc;
+  desc.bindFlags = mDesc.sampleDesc.count > 1 ? BindRenderTarget : BindRenderTarget | BindShaderResource;
   std::unique_ptr<Texture2D> buffer;
-  if (const HResult hr = device_.CreateTexture2D(desc, nullptr, buffer); Failed(hr)) return hr;
-  backBuffer_ = std::move(buffer);
-  desc_.width = desc.width;
-  desc_.height = desc.height;
+  if (const HResult hr = mDevice.CreateTexture2D(desc, nullptr, buffer); Failed(hr)) return hr;
+  mBackBuffer = std::move(buffer);
+  mDesc.width = desc.width;
+  mDesc.height = desc.height;
   return S_Ok;
 }
 
-bool SwapChain::GetFullscreenState() const { return device_.GetSurface().IsFullscreen(); }
+bool SwapChain::GetFullscreenState() const { return mDevice.GetSurface().IsFullscreen(); }
 
 HResult SwapChain::SetFullscreenState(bool fullscreen) {
-  if (!device_.GetSurface().SetFullscreen(fullscreen)) return E_Fail;
-  desc_.windowed = !fullscreen;
+  if (!mDevice.GetSurface().SetFullscreen(fullscreen)) return E_Fail;
+  mDesc.windowed = !fullscreen;
   return S_Ok;
 }
 

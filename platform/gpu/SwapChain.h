@@ -25,9 +25,9 @@ class SwapChain {
   SwapChain& operator=(const SwapChain&) = delete;
   ~SwapChain();
 
-  const SwapChainDesc& Desc() const { return desc_; }
+  const SwapChainDesc& Desc() const { return mDesc; }
   // The back buffer; a render-target view made of it does not own it.
-  Texture2D* GetBuffer() { return backBuffer_.get(); }
+  Texture2D* GetBuffer() { return mBackBuffer.get(); }
   // Sync interval 0: no vsync. Returns S_Ok.
   HResult Present(unsigned syncInterval, unsigned flags);
   // Views made of the old back buffer must have been released.
@@ -38,10 +38,10 @@ class SwapChain {
  private:
   friend class Device;
   SwapChain(Device& device, const SwapChainDesc& desc);
-  Device& device_;
-  SwapChainDesc desc_;
-  std::unique_ptr<Texture2D> backBuffer_;
-  unsigned readFramebuffer_ = 0;  // for the resolve
+  Device& mDevice;
+  SwapChainDesc mDesc;
+  std::unique_ptr<Texture2D> mBackBuffer;
+  unsigned mReadFramebuffer = 0;  // for the resolve
 };
 
 }  // namespace gpu

@@ -36,7 +36,7 @@ HResult Device::CreateTexture2D(const Texture2DDesc& desc, const void* initialDa
   out.reset();
   const GLenum internalFormat = gl::InternalFormatOf(desc.format);
   if (internalFormat == 0 || desc.width == 0 || desc.height == 0 ||
-      desc.width > static_cast<unsigned>(maxTextureSize_) || desc.height > static_cast<unsigned>(maxTextureSize_))
+      desc.width > static_cast<unsigned>(mMaxTextureSize) || desc.height > static_cast<unsigned>(mMaxTextureSize))
     return E_InvalidArg;
   const bool targetOnly =
       (desc.bindFlags & BindShaderResource) == 0 && (desc.bindFlags & (BindRenderTarget | BindDepthStencil)) != 0;
@@ -92,7 +92,7 @@ HResult Device::CreateTexture2D(const Texture2DDesc& desc, const void* initialDa
 
 HResult Device::CreateRenderbuffer(const Texture2DDesc& desc, std::unique_ptr<Texture2D>& out) {
   const unsigned samples = std::max(1u, desc.sampleDesc.count);
-  if (samples > static_cast<unsigned>(std::max(1, maxSamples_))) return E_InvalidArg;
+  if (samples > static_cast<unsigned>(std::max(1, mMaxSamples))) return E_InvalidArg;
   Texture2DDesc made = desc;
   made.mipLevels = 1;
   made.sampleDesc = {samples, 0};

@@ -4,14 +4,23 @@
 
 namespace gpu {
 
-// Result codes with the sign rule of HRESULT: 0 success, negative failure.
-using HResult = std::int32_t;
-inline constexpr HResult S_Ok = 0;
-inline constexpr HResult E_Fail = static_cast<HResult>(0x80004005u);
-inline constexpr HResult E_InvalidArg = static_cast<HResult>(0x80070057u);
-inline constexpr HResult E_OutOfMemory = static_cast<HResult>(0x8007000Eu);
-inline constexpr bool Succeeded(HResult r) { return r >= 0; }
-inline constexpr bool Failed(HResult r) { return r < 0; }
+// Result codes with the sign rule of HRESULT: 0 success, negative failure. A class so that
+// the compiler warns where a result is dropped; it converts to and from the 32-bit code.
+struct [[nodiscard]] HResult {
+  std::int32_t code = 0;
+  constexpr HResult() = default;
+  constexpr HResult(std::int32_t value) : code(value) {}  // NOLINT(google-explicit-constructor)
+  constexpr operator std::int32_t() const { return code; }  // NOLINT(google-explicit-constructor)
+};
+inline constexpr HResult S_Ok{0};
+inline constexpr HResult E_Fail{static_cast<std::int32_t>(0x80004005u)};
+inline constexpr HResult E_InvalidArg{static_cast<std::int32_t>(0x80070057u)};
+inline constexpr HResult E_OutOfMemory{static_cast<std::int32_t>(0x8007000Eu)};
+inline constexpr bool Succeeded(HResult r) { return r.code >= 0; }
+inline constexpr bool Failed(HResult r) { return r.code < 0; }
+
+// Drops a result where the caller goes on whatever it is; say why at the call.
+inline constexpr void IgnoreResult(HResult) {}
 
 enum class Format {
   Unknown,

@@ -17,9 +17,9 @@ float FromFixed26(long value) { return static_cast<float>(value) / 64.0f; }
 }  // namespace
 
 FontFace::FontFace(FT_FaceRec_* face, unsigned id, std::string familyName)
-    : face_(face), id_(id), familyName_(std::move(familyName)) {}
+    : mFace(face), mId(id), mFamilyName(std::move(familyName)) {}
 
-FontFace::~FontFace() { FT_Done_Face(face_); }
+FontFace::~FontFace() { FT_Done_Face(mFace); }
 
 long FontFace::SizeKey(float size) {
   if (!(size > 0.0f)) return 0;
@@ -28,30 +28,30 @@ long FontFace::SizeKey(float size) {
 
 bool FontFace::SetSize(long sizeKey) {
   if (sizeKey <= 0) return false;
-  if (sizeKey == currentSize_) return true;
-  if (FT_Set_Char_Size(face_, 0, sizeKey, 72, 72) != 0) return false;
-  currentSize_ = sizeKey;
+  if (sizeKey == mCurrentSize) return true;
+  if (FT_Set_Char_Size(mFace, 0, sizeKey, 72, 72) != 0) return false;
+  mCurrentSize = sizeKey;
   return true;
 }
 
 unsigned FontFace::GlyphIndex(char32_t character) const {
-  return FT_Get_Char_Index(face_, static_cast<FT_ULong>(character));
+  return FT_Get_Char_Index(mFace, static_cast<FT_ULong>(character));
 }
 
 LineMetrics FontFace::Metrics(float size) {
   const long key = SizeKey(size);
   if (key == 0) return {};
-  if (FT_IS_SCALABLE(face_)) {
+  if (FT_IS_SCALABLE(mFace)) {
     // From the design units, so fractional sizes keep their metrics exact.
-    const float scale = FromFixed26(key) / static_cast<float>(face_->units_per_EM);
+    const float scale = FromFixed26(key) / static_cast<float>(mFace->units_per_EM);
     LineMetrics metrics;
-    metrics.ascent = static_cast<float>(face_->ascender) * scale;
-    metrics.descent = static_cast<float>(-face_->descender) * scale;
-    metrics.lineHeight = std::max(static_cast<float>(face_->height) * scale, metrics.ascent + metrics.descent);
+    metrics.ascent = static_cast<float>(mFace->ascender) * scale;
+    metrics.descent = static_cast<float>(-mFace->descender) * scale;
+    metrics.lineHeight = std::max(static_cast<float>(mFace->height) * scale, metrics.ascent + metrics.descent);
     return metrics;
   }
   if (!SetSize(key)) return {};
-  const FT_Size_Metrics& m = face_->size->metrics;
+  const FT_Size_Metrics& m = mFace->size->metrics;
   return {FromFixed26(m.ascender), FromFixed26(-m.descender), FromFixed26(m.height)};
 }
 
@@ -59,15 +59,15 @@ GlyphMetrics FontFace::Glyph(unsigned glyph, float size) {
   const long key = SizeKey(size);
   if (key == 0) return {};
   const std::uint64_t cacheKey = (std::uint64_t{glyph} << 32) | static_cast<std::uint64_t>(key);
-  if (const auto found = metrics_.find(cacheKey); found != metrics_.end()) return found->second;
+  if (const auto found = mMetrics.find(cacheKey); found != mMetrics.end()) return found->second;
   GlyphMetrics metrics;
-  if (SetSize(key) && FT_Load_Glyph(face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
-    const FT_GlyphSlot slot = face_->glyph;
+  if (SetSize(key) && FT_Load_Glyph(mFace, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+    const FT_GlyphSlot slot = mFace->glyph;
     metrics.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
     metrics.inkRight =
         slot->metrics.width > 0 ? FromFixed26(slot->metrics.horiBearingX + slot->metrics.width) : 0.0f;
   }
-  metrics_.emplace(cacheKey, metrics);
+  mMetrics.emplace(cacheKey, metrics);
   return metrics;
 }
 
@@ -75,8 +75,8 @@ bool FontFace::Rasterize(unsigned glyph, float size, bool aliased, GlyphBitmap& 
   out = {};
   if (!SetSize(SizeKey(size))) return false;
   const FT_Int32 load = aliased ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT;
-  if (FT_Load_Glyph(face_, glyph, load) != 0) return false;
-  const FT_GlyphSlot slot = face_->glyph;
+  if (FT_Load_Glyph(mFace, glyph, load) != 0) return false;
+  const FT_GlyphSlot slot = mFace->glyph;
   if (FT_Render_Glyph(slot, aliased ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_LIGHT) != 0) return false;
   const FT_Bitmap& bitmap = slot->bitmap;
   out.left = slot->bitmap_left;
@@ -102,9 +102,9 @@ bool FontFace::Rasterize(unsigned glyph, float size, bool aliased, GlyphBitmap& 
 }
 
 float FontFace::EmSizeForCellHeight(float cellHeight) const {
-  const long cell = face_->ascender - face_->descender;
-  if (!FT_IS_SCALABLE(face_) || cell <= 0) return cellHeight;
-  return cellHeight * static_cast<float>(face_->units_per_EM) / static_cast<float>(cell);
+  const long cell = mFace->ascender - mFace->descender;
+  if (!FT_IS_SCALABLE(mFace) || cell <= 0) return cellHeight;
+  return cellHeight * static_cast<float>(mFace->units_per_EM) / static_cast<float>(cell);
 }
 
 }  // namespace text

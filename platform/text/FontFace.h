@@ -35,8 +35,8 @@ class FontFace {
   FontFace& operator=(const FontFace&) = delete;
   ~FontFace();
 
-  unsigned Id() const { return id_; }
-  const std::string& FamilyName() const { return familyName_; }
+  unsigned Id() const { return mId; }
+  const std::string& FamilyName() const { return mFamilyName; }
   // 0 when the face has no glyph for the character.
   unsigned GlyphIndex(char32_t character) const;
   LineMetrics Metrics(float size);
@@ -52,11 +52,11 @@ class FontFace {
  private:
   bool SetSize(long sizeKey);
 
-  FT_FaceRec_* face_;
-  unsigned id_;
-  std::string familyName_;
-  long currentSize_ = 0;
-  std::unordered_map<std::uint64_t, GlyphMetrics> metrics_;
+  FT_FaceRec_* mFace;
+  unsigned mId;
+  std::string mFamilyName;
+  long mCurrentSize = 0;
+  std::unordered_map<std::uint64_t, GlyphMetrics> mMetrics;
 };
 
 }  // namespace text

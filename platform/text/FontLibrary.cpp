@@ -92,7 +92,7 @@ struct FontLibrary::Impl {
   }
 };
 
-FontLibrary::FontLibrary(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FontLibrary::FontLibrary(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
 FontLibrary::~FontLibrary() = default;
 
 std::shared_ptr<FontLibrary> FontLibrary::Create() {
@@ -107,14 +107,14 @@ std::shared_ptr<FontLibrary> FontLibrary::Create() {
 
 FontFace* FontLibrary::Find(const FontQuery& query) {
   const auto key = std::make_tuple(query.family, query.weight, query.style, query.stretch);
-  if (const auto found = impl_->byQuery.find(key); found != impl_->byQuery.end()) return found->second;
+  if (const auto found = mImpl->byQuery.find(key); found != mImpl->byQuery.end()) return found->second;
   FontFace* face = nullptr;
   // The family asked for (fontconfig substitutes a default for unknown ones), then any sans face.
   for (const std::string& family : {ToUtf8(query.family), std::string("sans-serif"), std::string()}) {
     MatchedFile file;
-    if (MatchFont(impl_->config, family, query, file) && (face = impl_->Open(file)) != nullptr) break;
+    if (MatchFont(mImpl->config, family, query, file) && (face = mImpl->Open(file)) != nullptr) break;
   }
-  impl_->byQuery.emplace(key, face);
+  mImpl->byQuery.emplace(key, face);
   return face;
 }
 

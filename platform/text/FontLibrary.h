@@ -32,7 +32,7 @@ class FontLibrary {
  private:
   struct Impl;
   explicit FontLibrary(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Impl> mImpl;
 };
 
 using util::ToUtf8;

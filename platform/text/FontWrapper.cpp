@@ -27,38 +27,38 @@ float StringTop(const LaidOutText& laidOut, float y, unsigned flags) {
 
 FontWrapper::FontWrapper(std::shared_ptr<FontLibrary> library, FontFace* face, std::wstring family,
                          std::unique_ptr<GlyphRenderer> renderer)
-    : library_(std::move(library)), layoutFactory_(std::make_shared<LayoutFactory>(library_)), face_(face),
-      family_(std::move(family)), renderer_(std::move(renderer)) {}
+    : mLibrary(std::move(library)), mLayoutFactory(std::make_shared<LayoutFactory>(mLibrary)), mFace(face),
+      mFamily(std::move(family)), mRenderer(std::move(renderer)) {}
 
 FontWrapper::~FontWrapper() = default;
 
 void FontWrapper::DrawString(gpu::Context& context, std::wstring_view text, float size, float x, float y,
                              std::uint32_t colour, unsigned flags) {
-  const LaidOutText laidOut = LayOutText(*face_, size, text, 0.0f, AlignmentOf(flags), 0.0f);
-  renderer_->Draw(context, laidOut, x, StringTop(laidOut, y, flags), UnpackColour(colour), OptionsOf(flags));
+  const LaidOutText laidOut = LayOutText(*mFace, size, text, 0.0f, AlignmentOf(flags), 0.0f);
+  mRenderer->Draw(context, laidOut, x, StringTop(laidOut, y, flags), UnpackColour(colour), OptionsOf(flags));
 }
 
 void FontWrapper::QueueString(gpu::Context& context, std::wstring_view text, float size, float x, float y,
                               std::uint32_t colour, unsigned flags) {
-  const LaidOutText& laidOut = shapes_.String(*face_, size, text, AlignmentOf(flags));
-  renderer_->Queue(context, laidOut, x, StringTop(laidOut, y, flags), UnpackColour(colour), OptionsOf(flags));
+  const LaidOutText& laidOut = mShapes.String(*mFace, size, text, AlignmentOf(flags));
+  mRenderer->Queue(context, laidOut, x, StringTop(laidOut, y, flags), UnpackColour(colour), OptionsOf(flags));
 }
 
 const TextLayout* FontWrapper::CachedTextLayout(const TextFormat& format, std::wstring_view text, float maxWidth,
                                                 float maxHeight) {
-  return shapes_.Layout(*layoutFactory_, format, text, maxWidth, maxHeight);
+  return mShapes.Layout(*mLayoutFactory, format, text, maxWidth, maxHeight);
 }
 
 void FontWrapper::QueueTextLayout(gpu::Context& context, const TextLayout& layout, float x, float y,
                                   std::uint32_t colour, unsigned flags) {
-  renderer_->Queue(context, layout.Glyphs(), x, y, UnpackColour(colour), OptionsOf(flags));
+  mRenderer->Queue(context, layout.Glyphs(), x, y, UnpackColour(colour), OptionsOf(flags));
 }
 
-void FontWrapper::FlushQueued(gpu::Context& context) { renderer_->Flush(context); }
+void FontWrapper::FlushQueued(gpu::Context& context) { mRenderer->Flush(context); }
 
 void FontWrapper::DrawTextLayout(gpu::Context& context, const TextLayout& layout, float x, float y,
                                  std::uint32_t colour, unsigned flags) {
-  renderer_->Draw(context, layout.Glyphs(), x, y, UnpackColour(colour), OptionsOf(flags));
+  mRenderer->Draw(context, layout.Glyphs(), x, y, UnpackColour(colour), OptionsOf(flags));
 }
 
 std::unique_ptr<FontFactory> FontFactory::Create(unsigned version) {
@@ -69,11 +69,11 @@ std::unique_ptr<FontFactory> FontFactory::Create(unsigned version) {
 }
 
 std::unique_ptr<FontWrapper> FontFactory::CreateFontWrapper(gpu::Device& device, std::wstring_view family) const {
-  FontFace* face = library_->Find(FontQuery{std::wstring(family)});
+  FontFace* face = mLibrary->Find(FontQuery{std::wstring(family)});
   if (face == nullptr) return nullptr;
   std::unique_ptr<GlyphRenderer> renderer = GlyphRenderer::Create(device);
   if (renderer == nullptr) return nullptr;
-  return std::unique_ptr<FontWrapper>(new FontWrapper(library_, face, std::wstring(family), std::move(renderer)));
+  return std::unique_ptr<FontWrapper>(new FontWrapper(mLibrary, face, std::wstring(family), std::move(renderer)));
 }
 
 }  // namespace text

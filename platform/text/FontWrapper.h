@@ -47,26 +47,26 @@ class FontWrapper {
                        unsigned flags);
   void FlushQueued(gpu::Context& context);
   // Once a frame, after its labels: forgets the shaped texts the frame did not use.
-  void EndFrame() { shapes_.EndFrame(); }
-  const ShapedTextCache& Shapes() const { return shapes_; }
+  void EndFrame() { mShapes.EndFrame(); }
+  const ShapedTextCache& Shapes() const { return mShapes; }
 
   // Formats and layouts on the same fonts.
-  std::shared_ptr<LayoutFactory> GetLayoutFactory() const { return layoutFactory_; }
-  const std::wstring& FamilyName() const { return family_; }
+  std::shared_ptr<LayoutFactory> GetLayoutFactory() const { return mLayoutFactory; }
+  const std::wstring& FamilyName() const { return mFamily; }
   // The face the family resolved to.
-  FontFace& Face() const { return *face_; }
-  const GlyphAtlas& Atlas() const { return renderer_->Atlas(); }
+  FontFace& Face() const { return *mFace; }
+  const GlyphAtlas& Atlas() const { return mRenderer->Atlas(); }
 
  private:
   friend class FontFactory;
   FontWrapper(std::shared_ptr<FontLibrary> library, FontFace* face, std::wstring family,
               std::unique_ptr<GlyphRenderer> renderer);
-  std::shared_ptr<FontLibrary> library_;
-  std::shared_ptr<LayoutFactory> layoutFactory_;
-  FontFace* face_;
-  std::wstring family_;
-  std::unique_ptr<GlyphRenderer> renderer_;
-  ShapedTextCache shapes_;
+  std::shared_ptr<FontLibrary> mLibrary;
+  std::shared_ptr<LayoutFactory> mLayoutFactory;
+  FontFace* mFace;
+  std::wstring mFamily;
+  std::unique_ptr<GlyphRenderer> mRenderer;
+  ShapedTextCache mShapes;
 };
 
 class FontFactory {
@@ -79,8 +79,8 @@ class FontFactory {
   std::unique_ptr<FontWrapper> CreateFontWrapper(gpu::Device& device, std::wstring_view family) const;
 
  private:
-  explicit FontFactory(std::shared_ptr<FontLibrary> library) : library_(std::move(library)) {}
-  std::shared_ptr<FontLibrary> library_;
+  explicit FontFactory(std::shared_ptr<FontLibrary> library) : mLibrary(std::move(library)) {}
+  std::shared_ptr<FontLibrary> mLibrary;
 };
 
 }  // namespace text

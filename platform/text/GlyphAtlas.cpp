@@ -18,50 +18,50 @@ std::size_t GlyphKeyHash::operator()(const GlyphKey& key) const noexcept {
 }
 
 GlyphAtlas::GlyphAtlas(unsigned width, unsigned initialHeight, unsigned maxHeight)
-    : width_(width), height_(initialHeight), initialHeight_(initialHeight), maxHeight_(std::max(maxHeight, initialHeight)),
-      pixels_(std::size_t{width} * initialHeight * 4, 0) {}
+    : mWidth(width), mHeight(initialHeight), mInitialHeight(initialHeight), mMaxHeight(std::max(maxHeight, initialHeight)),
+      mPixels(std::size_t{width} * initialHeight * 4, 0) {}
 
 const AtlasGlyph* GlyphAtlas::Find(const GlyphKey& key) const {
-  const auto found = glyphs_.find(key);
-  return found == glyphs_.end() ? nullptr : &found->second;
+  const auto found = mGlyphs.find(key);
+  return found == mGlyphs.end() ? nullptr : &found->second;
 }
 
 void GlyphAtlas::Clear() {
-  glyphs_.clear();
-  shelves_.clear();
-  shelvesBottom_ = 0;
-  height_ = initialHeight_;
-  pixels_.assign(std::size_t{width_} * height_ * 4, 0);
-  dirty_ = true;
+  mGlyphs.clear();
+  mShelves.clear();
+  mShelvesBottom = 0;
+  mHeight = mInitialHeight;
+  mPixels.assign(std::size_t{mWidth} * mHeight * 4, 0);
+  mDirty = true;
 }
 
 bool GlyphAtlas::CanHold(unsigned width, unsigned height) const {
-  return width + Padding <= width_ && height + Padding <= maxHeight_;
+  return width + Padding <= mWidth && height + Padding <= mMaxHeight;
 }
 
 bool GlyphAtlas::Place(unsigned width, unsigned height, unsigned& x, unsigned& y) {
   const unsigned w = width + Padding, h = height + Padding;
-  if (w > width_) return false;
+  if (w > mWidth) return false;
   // The first shelf tall enough, but not far taller, with room left.
-  for (Shelf& shelf : shelves_) {
-    if (shelf.height >= h && shelf.height <= h + h / 2 + 2 && width_ - shelf.used >= w) {
+  for (Shelf& shelf : mShelves) {
+    if (shelf.height >= h && shelf.height <= h + h / 2 + 2 && mWidth - shelf.used >= w) {
       x = shelf.used;
       y = shelf.y;
       shelf.used += w;
       return true;
     }
   }
-  if (shelvesBottom_ + h > height_) {
-    unsigned grown = height_;
-    while (grown < shelvesBottom_ + h && grown < maxHeight_) grown = std::min(grown * 2, maxHeight_);
-    if (shelvesBottom_ + h > grown) return false;
-    height_ = grown;
-    pixels_.resize(std::size_t{width_} * height_ * 4, 0);
+  if (mShelvesBottom + h > mHeight) {
+    unsigned grown = mHeight;
+    while (grown < mShelvesBottom + h && grown < mMaxHeight) grown = std::min(grown * 2, mMaxHeight);
+    if (mShelvesBottom + h > grown) return false;
+    mHeight = grown;
+    mPixels.resize(std::size_t{mWidth} * mHeight * 4, 0);
   }
-  shelves_.push_back({shelvesBottom_, h, w});
+  mShelves.push_back({mShelvesBottom, h, w});
   x = 0;
-  y = shelvesBottom_;
-  shelvesBottom_ += h;
+  y = mShelvesBottom;
+  mShelvesBottom += h;
   return true;
 }
 
@@ -73,15 +73,15 @@ const AtlasGlyph* GlyphAtlas::Add(const GlyphKey& key, const GlyphBitmap& bitmap
     if (!Place(bitmap.width, bitmap.height, glyph.x, glyph.y)) return nullptr;
     for (unsigned row = 0; row < bitmap.height; ++row) {
       const std::uint8_t* source = bitmap.coverage.data() + std::size_t{row} * bitmap.width;
-      std::uint8_t* target = pixels_.data() + (std::size_t{glyph.y + row} * width_ + glyph.x) * 4;
+      std::uint8_t* target = mPixels.data() + (std::size_t{glyph.y + row} * mWidth + glyph.x) * 4;
       for (unsigned column = 0; column < bitmap.width; ++column, target += 4)
         std::fill(target, target + 4, source[column]);
     }
-    dirty_ = true;
+    mDirty = true;
   } else {
     glyph.width = glyph.height = 0;
   }
-  return &glyphs_.emplace(key, glyph).first->second;
+  return &mGlyphs.emplace(key, glyph).first->second;
 }
 
 }  // namespace text

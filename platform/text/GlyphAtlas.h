@@ -40,14 +40,14 @@ class GlyphAtlas {
   // Whether a bitmap of this size fits into the atlas at all (when empty and fully grown).
   bool CanHold(unsigned width, unsigned height) const;
 
-  unsigned Width() const { return width_; }
-  unsigned Height() const { return height_; }
-  std::size_t GlyphCount() const { return glyphs_.size(); }
+  unsigned Width() const { return mWidth; }
+  unsigned Height() const { return mHeight; }
+  std::size_t GlyphCount() const { return mGlyphs.size(); }
   // Tightly packed RGBA rows, top row first.
-  const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+  const std::vector<std::uint8_t>& Pixels() const { return mPixels; }
   // Changed since the last MarkUploaded.
-  bool Dirty() const { return dirty_; }
-  void MarkUploaded() { dirty_ = false; }
+  bool Dirty() const { return mDirty; }
+  void MarkUploaded() { mDirty = false; }
 
  private:
   struct Shelf {
@@ -55,12 +55,12 @@ class GlyphAtlas {
   };
   bool Place(unsigned width, unsigned height, unsigned& x, unsigned& y);
 
-  unsigned width_, height_, initialHeight_, maxHeight_;
-  unsigned shelvesBottom_ = 0;
-  std::vector<Shelf> shelves_;
-  std::vector<std::uint8_t> pixels_;
-  std::unordered_map<GlyphKey, AtlasGlyph, GlyphKeyHash> glyphs_;
-  bool dirty_ = true;
+  unsigned mWidth, mHeight, mInitialHeight, mMaxHeight;
+  unsigned mShelvesBottom = 0;
+  std::vector<Shelf> mShelves;
+  std::vector<std::uint8_t> mPixels;
+  std::unordered_map<GlyphKey, AtlasGlyph, GlyphKeyHash> mGlyphs;
+  bool mDirty = true;
 };
 
 }  // namespace text

@@ -104,23 +104,23 @@ std::array<float, 4> UnpackColour(std::uint32_t abgr) {
 }
 
 GlyphRenderer::GlyphRenderer(gpu::Device& device)
-    : device_(device), atlas_(AtlasWidth, AtlasInitialHeight, AtlasMaxHeight) {}
+    : mDevice(device), mAtlas(AtlasWidth, AtlasInitialHeight, AtlasMaxHeight) {}
 
 GlyphRenderer::~GlyphRenderer() {
   // Left bound by a run without restore: the context must not keep pointers to what goes now.
-  gpu::Context& context = device_.ImmediateContext();
-  if (program_ != nullptr && context.GetProgram() == program_.get()) context.SetProgram(nullptr);
-  if (layout_ != nullptr && context.IAGetInputLayout() == layout_.get()) context.IASetInputLayout(nullptr);
-  if (vertexBuffer_ != nullptr && context.IAGetVertexBuffer(nullptr, nullptr) == vertexBuffer_.get())
+  gpu::Context& context = mDevice.ImmediateContext();
+  if (mProgram != nullptr && context.GetProgram() == mProgram.get()) context.SetProgram(nullptr);
+  if (mLayout != nullptr && context.IAGetInputLayout() == mLayout.get()) context.IASetInputLayout(nullptr);
+  if (mVertexBuffer != nullptr && context.IAGetVertexBuffer(nullptr, nullptr) == mVertexBuffer.get())
     context.IASetVertexBuffer(0, nullptr, 0, 0);
-  if (indexBuffer_ != nullptr && context.IAGetIndexBuffer(nullptr, nullptr) == indexBuffer_.get())
+  if (mIndexBuffer != nullptr && context.IAGetIndexBuffer(nullptr, nullptr) == mIndexBuffer.get())
     context.IASetIndexBuffer(nullptr, gpu::Format::R32_UInt, 0);
-  if (rasterizer_ != nullptr && context.RSGetState() == rasterizer_.get()) context.RSSetState(nullptr);
-  if (blend_ != nullptr && context.OMGetBlendState(nullptr, nullptr) == blend_.get())
+  if (mRasterizer != nullptr && context.RSGetState() == mRasterizer.get()) context.RSSetState(nullptr);
+  if (mBlend != nullptr && context.OMGetBlendState(nullptr, nullptr) == mBlend.get())
     context.OMSetBlendState(nullptr, nullptr, 0xffffffffu);
-  if (depth_ != nullptr && context.OMGetDepthStencilState() == depth_.get())
+  if (mDepth != nullptr && context.OMGetDepthStencilState() == mDepth.get())
     context.OMSetDepthStencilState(nullptr, 0);
-  if (atlasView_ != nullptr && context.GetShaderResource(0) == atlasView_.get()) context.SetShaderResource(0, nullptr);
+  if (mAtlasView != nullptr && context.GetShaderResource(0) == mAtlasView.get()) context.SetShaderResource(0, nullptr);
 }
 
 std::unique_ptr<GlyphRenderer> GlyphRenderer::Create(gpu::Device& device) {
@@ -135,13 +135,13 @@ bool GlyphRenderer::Init() {
   sources.fragment = FragmentShader;
   sources.inputs = {{"inPosition", "POSITION", 0}, {"inTexel", "TEXCOORD", 0}, {"inColour", "COLOR", 0}};
   std::string errors;
-  if (gpu::Failed(device_.CreateShaderProgram(sources, program_, &errors))) return false;
+  if (gpu::Failed(mDevice.CreateShaderProgram(sources, mProgram, &errors))) return false;
   const gpu::InputElementDesc elements[] = {
       {"POSITION", 0, gpu::Format::R32G32_Float, 0, 0},
       {"TEXCOORD", 0, gpu::Format::R32G32_Float, 0, 8},
       {"COLOR", 0, gpu::Format::R32G32B32A32_Float, 0, 16},
   };
-  if (gpu::Failed(device_.CreateInputLayout(elements, 3, program_->Signature(), layout_))) return false;
+  if (gpu::Failed(mDevice.CreateInputLayout(elements, 3, mProgram->Signature(), mLayout))) return false;
 
   gpu::RasterizerDesc rasterizer;
   rasterizer.cullMode = gpu::CullMode::None;
@@ -156,35 +156,35 @@ bool GlyphRenderer::Init() {
   depth.depthEnable = false;
   depth.depthWriteMask = gpu::DepthWriteMask::Zero;
   depth.depthFunc = gpu::ComparisonFunc::Always;
-  if (gpu::Failed(device_.CreateRasterizerState(rasterizer, rasterizer_)) ||
-      gpu::Failed(device_.CreateBlendState(blend, blend_)) ||
-      gpu::Failed(device_.CreateDepthStencilState(depth, depth_)))
+  if (gpu::Failed(mDevice.CreateRasterizerState(rasterizer, mRasterizer)) ||
+      gpu::Failed(mDevice.CreateBlendState(blend, mBlend)) ||
+      gpu::Failed(mDevice.CreateDepthStencilState(depth, mDepth)))
     return false;
 
   const auto location = [this](const char* name) {
-    const gpu::UniformInfo* uniform = program_->FindUniform(name);
+    const gpu::UniformInfo* uniform = mProgram->FindUniform(name);
     return uniform == nullptr ? -1 : uniform->location;
   };
-  targetSizeLocation_ = location("uTargetSize");
-  atlasLocation_ = location("uAtlas");
-  return targetSizeLocation_ >= 0;
+  mTargetSizeLocation = location("uTargetSize");
+  mAtlasLocation = location("uAtlas");
+  return mTargetSizeLocation >= 0;
 }
 
 const AtlasGlyph* GlyphRenderer::Cached(FontFace& face, unsigned glyph, long sizeKey, float size, bool aliased,
                                         bool& full) {
   const GlyphKey key{face.Id(), glyph, sizeKey, aliased};
-  if (const AtlasGlyph* found = atlas_.Find(key)) return found;
+  if (const AtlasGlyph* found = mAtlas.Find(key)) return found;
   GlyphBitmap bitmap;
   // A glyph too large for any atlas is kept as an empty one: drawn as nothing, not rasterised again.
-  if (!face.Rasterize(glyph, size, aliased, bitmap) || !atlas_.CanHold(bitmap.width, bitmap.height)) bitmap = {};
-  const AtlasGlyph* added = atlas_.Add(key, bitmap);
+  if (!face.Rasterize(glyph, size, aliased, bitmap) || !mAtlas.CanHold(bitmap.width, bitmap.height)) bitmap = {};
+  const AtlasGlyph* added = mAtlas.Add(key, bitmap);
   if (added == nullptr) full = true;
   return added;
 }
 
 void GlyphRenderer::Warm(FontFace& face, long sizeKey, float size, bool aliased) {
   const GlyphKey key{face.Id(), 0, sizeKey, aliased};
-  if (!warmed_.insert(key).second) return;
+  if (!mWarmed.insert(key).second) return;
   bool full = false;
   for (char32_t c = 0x20; c <= 0xFF && !full; ++c)
     if (IsCommon(c)) Cached(face, face.GlyphIndex(c), sizeKey, size, aliased, full);
@@ -192,7 +192,7 @@ void GlyphRenderer::Warm(FontFace& face, long sizeKey, float size, bool aliased)
 
 bool GlyphRenderer::BuildQuads(const LaidOutText& text, float x, float y, const std::array<float, 4>& colour,
                                const RunOptions& options) {
-  const std::size_t before = vertices_.size();
+  const std::size_t before = mVertices.size();
   FontFace& face = *text.face;
   const long sizeKey = FontFace::SizeKey(text.size);
   const bool clipped = options.clip.has_value();
@@ -201,7 +201,7 @@ bool GlyphRenderer::BuildQuads(const LaidOutText& text, float x, float y, const 
     bool full = false;
     const AtlasGlyph* glyph = Cached(face, placed.glyph, sizeKey, text.size, options.aliased, full);
     if (full) {
-      vertices_.resize(before);
+      mVertices.resize(before);
       return false;
     }
     if (glyph == nullptr || glyph->width == 0) continue;
@@ -220,50 +220,50 @@ bool GlyphRenderer::BuildQuads(const LaidOutText& text, float x, float y, const 
     }
     const float u1 = u0 + (x1 - x0), v1 = v0 + (y1 - y0);
     // Corners of the quad; QuadCorners makes its two triangles of them.
-    vertices_.insert(vertices_.end(), {{x0, y0, u0, v0, colour}, {x1, y0, u1, v0, colour}, {x0, y1, u0, v1, colour},
+    mVertices.insert(mVertices.end(), {{x0, y0, u0, v0, colour}, {x1, y0, u1, v0, colour}, {x0, y1, u0, v1, colour},
                                        {x1, y1, u1, v1, colour}});
   }
   return true;
 }
 
 bool GlyphRenderer::Upload(gpu::Context& context) {
-  if (atlas_.Dirty() || atlasView_ == nullptr) {
+  if (mAtlas.Dirty() || mAtlasView == nullptr) {
     gpu::Texture2DDesc desc;
-    desc.width = atlas_.Width();
-    desc.height = atlas_.Height();
+    desc.width = mAtlas.Width();
+    desc.height = mAtlas.Height();
     desc.mipLevels = 1;
     desc.format = gpu::Format::R8G8B8A8_UNorm;
     desc.bindFlags = gpu::BindShaderResource;
     std::unique_ptr<gpu::Texture2D> texture;
     std::unique_ptr<gpu::ShaderResourceView> view;
-    if (gpu::Failed(device_.CreateTexture2D(desc, atlas_.Pixels().data(), texture)) ||
-        gpu::Failed(device_.CreateShaderResourceView(std::move(texture), view)))
+    if (gpu::Failed(mDevice.CreateTexture2D(desc, mAtlas.Pixels().data(), texture)) ||
+        gpu::Failed(mDevice.CreateShaderResourceView(std::move(texture), view)))
       return false;
     // The old view may still be bound; unbind it before it goes.
-    if (atlasView_ != nullptr && context.GetShaderResource(0) == atlasView_.get()) context.SetShaderResource(0, nullptr);
-    atlasView_ = std::move(view);
-    atlas_.MarkUploaded();
+    if (mAtlasView != nullptr && context.GetShaderResource(0) == mAtlasView.get()) context.SetShaderResource(0, nullptr);
+    mAtlasView = std::move(view);
+    mAtlas.MarkUploaded();
   }
-  const std::uint64_t bytes = vertices_.size() * sizeof(Vertex);
-  if (vertexBuffer_ == nullptr || vertexBuffer_->Desc().byteWidth < bytes) {
+  const std::uint64_t bytes = mVertices.size() * sizeof(Vertex);
+  if (mVertexBuffer == nullptr || mVertexBuffer->Desc().byteWidth < bytes) {
     gpu::BufferDesc desc;
-    desc.byteWidth = std::max<std::uint64_t>(bytes, vertexBuffer_ == nullptr ? 4096 : vertexBuffer_->Desc().byteWidth * 2);
+    desc.byteWidth = std::max<std::uint64_t>(bytes, mVertexBuffer == nullptr ? 4096 : mVertexBuffer->Desc().byteWidth * 2);
     desc.usage = gpu::Usage::Dynamic;
     desc.bindFlags = gpu::BindVertexBuffer;
     std::unique_ptr<gpu::Buffer> buffer;
-    if (gpu::Failed(device_.CreateBuffer(desc, nullptr, buffer))) return false;
+    if (gpu::Failed(mDevice.CreateBuffer(desc, nullptr, buffer))) return false;
     unsigned stride = 0, offset = 0;
-    if (vertexBuffer_ != nullptr && context.IAGetVertexBuffer(&stride, &offset) == vertexBuffer_.get())
+    if (mVertexBuffer != nullptr && context.IAGetVertexBuffer(&stride, &offset) == mVertexBuffer.get())
       context.IASetVertexBuffer(0, nullptr, 0, 0);
-    vertexBuffer_ = std::move(buffer);
+    mVertexBuffer = std::move(buffer);
   }
-  context.WriteDiscard(vertexBuffer_.get(), vertices_.data(), bytes);
-  return UploadQuadIndices(context, vertices_.size() / CornersPerQuad);
+  context.WriteDiscard(mVertexBuffer.get(), mVertices.data(), bytes);
+  return UploadQuadIndices(context, mVertices.size() / CornersPerQuad);
 }
 
 bool GlyphRenderer::UploadQuadIndices(gpu::Context& context, std::size_t quads) {
-  if (quads <= indexedQuads_ && indexBuffer_ != nullptr) return true;
-  const std::size_t room = std::max<std::size_t>(quads, std::max<std::size_t>(indexedQuads_ * 2, 1024));
+  if (quads <= mIndexedQuads && mIndexBuffer != nullptr) return true;
+  const std::size_t room = std::max<std::size_t>(quads, std::max<std::size_t>(mIndexedQuads * 2, 1024));
   std::vector<std::uint32_t> indices;
   indices.reserve(room * QuadCorners.size());
   for (std::size_t q = 0; q < room; ++q)
@@ -273,11 +273,11 @@ bool GlyphRenderer::UploadQuadIndices(gpu::Context& context, std::size_t quads) 
   desc.usage = gpu::Usage::Immutable;
   desc.bindFlags = gpu::BindIndexBuffer;
   std::unique_ptr<gpu::Buffer> buffer;
-  if (gpu::Failed(device_.CreateBuffer(desc, indices.data(), buffer))) return false;
-  if (indexBuffer_ != nullptr && context.IAGetIndexBuffer(nullptr, nullptr) == indexBuffer_.get())
+  if (gpu::Failed(mDevice.CreateBuffer(desc, indices.data(), buffer))) return false;
+  if (mIndexBuffer != nullptr && context.IAGetIndexBuffer(nullptr, nullptr) == mIndexBuffer.get())
     context.IASetIndexBuffer(nullptr, gpu::Format::R32_UInt, 0);
-  indexBuffer_ = std::move(buffer);
-  indexedQuads_ = room;
+  mIndexBuffer = std::move(buffer);
+  mIndexedQuads = room;
   return true;
 }
 
@@ -294,47 +294,47 @@ void GlyphRenderer::Queue(gpu::Context& context, const LaidOutText& text, float 
   const long sizeKey = FontFace::SizeKey(text.size);
   if (sizeKey == 0 || !std::isfinite(x) || !std::isfinite(y)) return;
   const std::array<float, 2> target{viewport.width, viewport.height};
-  if (!vertices_.empty() && (!SameOptions(options, queuedOptions_) || target != queuedTarget_)) Flush(context);
-  queuedOptions_ = options;
-  queuedTarget_ = target;
+  if (!mVertices.empty() && (!SameOptions(options, mQueuedOptions) || target != mQueuedTarget)) Flush(context);
+  mQueuedOptions = options;
+  mQueuedTarget = target;
 
   Warm(*text.face, sizeKey, text.size, options.aliased);
   if (!BuildQuads(text, x, y, colour, options)) {
     // The atlas is full: the runs before are drawn from it as it is, then it
     // starts over with this run's glyphs.
     Flush(context);
-    atlas_.Clear();
-    warmed_.clear();
+    mAtlas.Clear();
+    mWarmed.clear();
     BuildQuads(text, x, y, colour, options);
   }
 }
 
 void GlyphRenderer::Flush(gpu::Context& context) {
-  if (vertices_.empty()) return;
+  if (mVertices.empty()) return;
   // Upload may replace our own objects the context still holds from a run without restore, so the
   // state is saved after it.
   if (!Upload(context)) {
-    vertices_.clear();
+    mVertices.clear();
     return;
   }
   const std::optional<SavedState> saved =
-      queuedOptions_.restoreState ? std::optional<SavedState>(std::in_place, context) : std::nullopt;
-  context.SetProgram(program_.get());
-  context.SetUniform(targetSizeLocation_, gpu::UniformType::Float2, 1, queuedTarget_.data());
-  if (atlasLocation_ >= 0) {
+      mQueuedOptions.restoreState ? std::optional<SavedState>(std::in_place, context) : std::nullopt;
+  context.SetProgram(mProgram.get());
+  context.SetUniform(mTargetSizeLocation, gpu::UniformType::Float2, 1, mQueuedTarget.data());
+  if (mAtlasLocation >= 0) {
     const int unit = 0;
-    context.SetUniform(atlasLocation_, gpu::UniformType::Sampler2D, 1, &unit);
+    context.SetUniform(mAtlasLocation, gpu::UniformType::Sampler2D, 1, &unit);
   }
-  context.IASetInputLayout(layout_.get());
-  context.IASetVertexBuffer(0, vertexBuffer_.get(), sizeof(Vertex), 0);
-  context.IASetIndexBuffer(indexBuffer_.get(), gpu::Format::R32_UInt, 0);
+  context.IASetInputLayout(mLayout.get());
+  context.IASetVertexBuffer(0, mVertexBuffer.get(), sizeof(Vertex), 0);
+  context.IASetIndexBuffer(mIndexBuffer.get(), gpu::Format::R32_UInt, 0);
   context.IASetPrimitiveTopology(gpu::Topology::TriangleList);
-  context.RSSetState(rasterizer_.get());
-  context.OMSetBlendState(blend_.get(), nullptr, 0xffffffffu);
-  context.OMSetDepthStencilState(depth_.get(), 0);
-  context.SetShaderResource(0, atlasView_.get());
-  context.DrawIndexed(static_cast<unsigned>(vertices_.size() / CornersPerQuad * QuadCorners.size()), 0, 0);
-  vertices_.clear();
+  context.RSSetState(mRasterizer.get());
+  context.OMSetBlendState(mBlend.get(), nullptr, 0xffffffffu);
+  context.OMSetDepthStencilState(mDepth.get(), 0);
+  context.SetShaderResource(0, mAtlasView.get());
+  context.DrawIndexed(static_cast<unsigned>(mVertices.size() / CornersPerQuad * QuadCorners.size()), 0, 0);
+  mVertices.clear();
   if (saved) saved->Restore(context);
 }
 

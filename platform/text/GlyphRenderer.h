@@ -44,7 +44,7 @@ class GlyphRenderer {
              const RunOptions& options);
   void Flush(gpu::Context& context);
 
-  const GlyphAtlas& Atlas() const { return atlas_; }
+  const GlyphAtlas& Atlas() const { return mAtlas; }
 
  private:
   struct Vertex {
@@ -52,7 +52,7 @@ class GlyphRenderer {
     std::array<float, 4> colour;
   };
   explicit GlyphRenderer(gpu::Device& device);
-  bool Init();
+  [[nodiscard]] bool Init();
   const AtlasGlyph* Cached(FontFace& face, unsigned glyph, long sizeKey, float size, bool aliased, bool& full);
   void Warm(FontFace& face, long sizeKey, float size, bool aliased);
   // Appends the run's quads; false, with nothing appended, when the atlas is full.
@@ -62,23 +62,23 @@ class GlyphRenderer {
   // The index buffer holds the corners of at least quads quads.
   bool UploadQuadIndices(gpu::Context& context, std::size_t quads);
 
-  gpu::Device& device_;
-  GlyphAtlas atlas_;
-  std::unordered_set<GlyphKey, GlyphKeyHash> warmed_;  // face, size and mode with the common characters in
-  std::vector<Vertex> vertices_;  // queued since the last Flush, four corners per glyph
-  RunOptions queuedOptions_;
-  std::array<float, 2> queuedTarget_{};  // the viewport size the queued runs were placed in
-  std::unique_ptr<gpu::ShaderProgram> program_;
-  std::unique_ptr<gpu::InputLayout> layout_;
-  std::unique_ptr<gpu::RasterizerState> rasterizer_;
-  std::unique_ptr<gpu::BlendState> blend_;
-  std::unique_ptr<gpu::DepthStencilState> depth_;
-  std::unique_ptr<gpu::ShaderResourceView> atlasView_;
-  std::unique_ptr<gpu::Buffer> vertexBuffer_;
-  std::unique_ptr<gpu::Buffer> indexBuffer_;  // QuadCorners of indexedQuads_ quads, never changed
-  std::size_t indexedQuads_ = 0;
-  int targetSizeLocation_ = -1;
-  int atlasLocation_ = -1;
+  gpu::Device& mDevice;
+  GlyphAtlas mAtlas;
+  std::unordered_set<GlyphKey, GlyphKeyHash> mWarmed;  // face, size and mode with the common characters in
+  std::vector<Vertex> mVertices;  // queued since the last Flush, four corners per glyph
+  RunOptions mQueuedOptions;
+  std::array<float, 2> mQueuedTarget{};  // the viewport size the queued runs were placed in
+  std::unique_ptr<gpu::ShaderProgram> mProgram;
+  std::unique_ptr<gpu::InputLayout> mLayout;
+  std::unique_ptr<gpu::RasterizerState> mRasterizer;
+  std::unique_ptr<gpu::BlendState> mBlend;
+  std::unique_ptr<gpu::DepthStencilState> mDepth;
+  std::unique_ptr<gpu::ShaderResourceView> mAtlasView;
+  std::unique_ptr<gpu::Buffer> mVertexBuffer;
+  std::unique_ptr<gpu::Buffer> mIndexBuffer;  // QuadCorners of mIndexedQuads quads, never changed
+  std::size_t mIndexedQuads = 0;
+  int mTargetSizeLocation = -1;
+  int mAtlasLocation = -1;
 };
 
 }  // namespace text

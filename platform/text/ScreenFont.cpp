@@ -13,7 +13,7 @@ constexpr float DefaultCellHeight = 16.0f;
 
 ScreenFont::ScreenFont(std::shared_ptr<FontLibrary> library, FontFace* face, const ScreenFontDesc& desc,
                        float emSize, std::unique_ptr<GlyphRenderer> renderer)
-    : library_(std::move(library)), face_(face), desc_(desc), emSize_(emSize), renderer_(std::move(renderer)) {}
+    : mLibrary(std::move(library)), mFace(face), mDesc(desc), mEmSize(emSize), mRenderer(std::move(renderer)) {}
 
 ScreenFont::~ScreenFont() = default;
 
@@ -43,7 +43,7 @@ int ScreenFont::DrawText(gpu::Context& context, std::wstring_view text, gpu::Rec
   const HorizontalAlignment alignment = (format & TextRight) != 0    ? HorizontalAlignment::Right
                                         : (format & TextCenter) != 0 ? HorizontalAlignment::Center
                                                                      : HorizontalAlignment::Left;
-  const LaidOutText laidOut = LayOutText(*face_, emSize_, line, wrap ? std::max(boxWidth, 1.0f) : 0.0f, alignment,
+  const LaidOutText laidOut = LayOutText(*mFace, mEmSize, line, wrap ? std::max(boxWidth, 1.0f) : 0.0f, alignment,
                                          boxWidth);
   const int height = static_cast<int>(std::ceil(laidOut.height));
   if ((format & TextCalcRect) != 0) {
@@ -57,10 +57,10 @@ int ScreenFont::DrawText(gpu::Context& context, std::wstring_view text, gpu::Rec
   else if ((format & TextVCenter) != 0)
     y += (boxHeight - laidOut.height) * 0.5f;
   RunOptions options;
-  options.aliased = desc_.quality == NonAntialiasedQuality;
+  options.aliased = mDesc.quality == NonAntialiasedQuality;
   options.restoreState = true;
   if ((format & TextNoClip) == 0) options.clip = rect;
-  renderer_->Draw(context, laidOut, static_cast<float>(rect.left), y, colour, options);
+  mRenderer->Draw(context, laidOut, static_cast<float>(rect.left), y, colour, options);
   return height;
 }
 

@@ -47,9 +47,9 @@ class ScreenFont {
   ScreenFont& operator=(const ScreenFont&) = delete;
   ~ScreenFont();
 
-  const ScreenFontDesc& Desc() const { return desc_; }
-  FontFace& Face() const { return *face_; }
-  float EmSize() const { return emSize_; }
+  const ScreenFontDesc& Desc() const { return mDesc; }
+  FontFace& Face() const { return *mFace; }
+  float EmSize() const { return mEmSize; }
 
   // Returns the height of the text in pixels. The context's bound state is kept.
   int DrawText(gpu::Context& context, std::wstring_view text, gpu::Rect& rect, unsigned format,
@@ -60,11 +60,11 @@ class ScreenFont {
                                        std::unique_ptr<ScreenFont>& out);
   ScreenFont(std::shared_ptr<FontLibrary> library, FontFace* face, const ScreenFontDesc& desc, float emSize,
              std::unique_ptr<GlyphRenderer> renderer);
-  std::shared_ptr<FontLibrary> library_;
-  FontFace* face_;
-  ScreenFontDesc desc_;
-  float emSize_;
-  std::unique_ptr<GlyphRenderer> renderer_;
+  std::shared_ptr<FontLibrary> mLibrary;
+  FontFace* mFace;
+  ScreenFontDesc mDesc;
+  float mEmSize;
+  std::unique_ptr<GlyphRenderer> mRenderer;
 };
 
 // E_Fail when no font can be opened or the device cannot make the text program.

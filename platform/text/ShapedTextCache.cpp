@@ -6,17 +6,17 @@ namespace text {
 
 template <class Shape>
 ShapedTextCache::Entry& ShapedTextCache::Find(const KeyView& key, Shape&& shape) {
-  auto found = entries_.find(key);
-  if (found == entries_.end()) {
+  auto found = mEntries.find(key);
+  if (found == mEntries.end()) {
     Entry entry;
     shape(entry);
-    ++shaped_;
-    found = entries_
+    ++mShaped;
+    found = mEntries
                 .emplace(Key{std::wstring(key.text), key.face, key.size, key.maxWidth, key.maxHeight, key.mode},
                          std::move(entry))
                 .first;
   }
-  found->second.frame = frame_;
+  found->second.frame = mFrame;
   return found->second;
 }
 
@@ -35,8 +35,8 @@ const TextLayout* ShapedTextCache::Layout(const LayoutFactory& factory, const Te
 }
 
 void ShapedTextCache::EndFrame() {
-  std::erase_if(entries_, [this](const auto& entry) { return entry.second.frame < frame_; });
-  ++frame_;
+  std::erase_if(mEntries, [this](const auto& entry) { return entry.second.frame < mFrame; });
+  ++mFrame;
 }
 
 }  // namespace text

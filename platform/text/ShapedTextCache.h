@@ -23,9 +23,9 @@ class ShapedTextCache {
                            float maxWidth, float maxHeight);
   // Ends a frame: forgets the texts it did not ask for.
   void EndFrame();
-  std::size_t Size() const { return entries_.size(); }
+  std::size_t Size() const { return mEntries.size(); }
   // Texts shaped so far (cache misses).
-  std::uint64_t ShapedCount() const { return shaped_; }
+  std::uint64_t ShapedCount() const { return mShaped; }
 
  private:
   // What shapes a text; floats compared by their bits, so a NaN box finds itself.
@@ -66,9 +66,9 @@ class ShapedTextCache {
   template <class Shape>
   Entry& Find(const KeyView& key, Shape&& shape);
 
-  std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
-  std::uint64_t frame_ = 1;
-  std::uint64_t shaped_ = 0;
+  std::unordered_map<Key, Entry, KeyHash, KeyEqual> mEntries;
+  std::uint64_t mFrame = 1;
+  std::uint64_t mShaped = 0;
 };
 
 }  // namespace text

@@ -56,9 +56,9 @@ std::unique_ptr<TextFormat> LayoutFactory::CreateTextFormat(std::wstring_view fa
                                                             std::wstring_view locale) const {
   if (!(size > 0.0f) || !std::isfinite(size)) return nullptr;
   FontQuery query{std::wstring(family), weight, style, stretch};
-  FontFace* face = library_->Find(query);
+  FontFace* face = mLibrary->Find(query);
   if (face == nullptr) return nullptr;
-  return std::unique_ptr<TextFormat>(new TextFormat(library_, face, std::move(query), size, std::wstring(locale)));
+  return std::unique_ptr<TextFormat>(new TextFormat(mLibrary, face, std::move(query), size, std::wstring(locale)));
 }
 
 std::unique_ptr<TextLayout> LayoutFactory::CreateTextLayout(std::wstring_view text, const TextFormat& format,
@@ -67,7 +67,7 @@ std::unique_ptr<TextLayout> LayoutFactory::CreateTextLayout(std::wstring_view te
     return nullptr;
   LaidOutText laidOut = LayOutText(format.Face(), format.FontSize(), text, maxWidth);
   return std::unique_ptr<TextLayout>(
-      new TextLayout(library_, std::wstring(text), maxWidth, maxHeight, std::move(laidOut)));
+      new TextLayout(mLibrary, std::wstring(text), maxWidth, maxHeight, std::move(laidOut)));
 }
 
 }  // namespace text

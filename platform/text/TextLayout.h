@@ -44,48 +44,48 @@ LaidOutText LayOutText(FontFace& face, float size, std::wstring_view text, float
 
 class TextFormat {
  public:
-  const std::wstring& FamilyName() const { return query_.family; }
-  const FontQuery& Query() const { return query_; }
-  float FontSize() const { return size_; }
-  const std::wstring& Locale() const { return locale_; }
+  const std::wstring& FamilyName() const { return mQuery.family; }
+  const FontQuery& Query() const { return mQuery; }
+  float FontSize() const { return mSize; }
+  const std::wstring& Locale() const { return mLocale; }
   // The face the family resolved to (a default face for an unknown family).
-  FontFace& Face() const { return *face_; }
+  FontFace& Face() const { return *mFace; }
 
  private:
   friend class LayoutFactory;
   TextFormat(std::shared_ptr<FontLibrary> library, FontFace* face, FontQuery query, float size, std::wstring locale)
-      : library_(std::move(library)), face_(face), query_(std::move(query)), size_(size), locale_(std::move(locale)) {}
-  std::shared_ptr<FontLibrary> library_;
-  FontFace* face_;
-  FontQuery query_;
-  float size_;
-  std::wstring locale_;
+      : mLibrary(std::move(library)), mFace(face), mQuery(std::move(query)), mSize(size), mLocale(std::move(locale)) {}
+  std::shared_ptr<FontLibrary> mLibrary;
+  FontFace* mFace;
+  FontQuery mQuery;
+  float mSize;
+  std::wstring mLocale;
 };
 
 class TextLayout {
  public:
-  const std::wstring& Text() const { return text_; }
-  float MaxWidth() const { return maxWidth_; }
-  float MaxHeight() const { return maxHeight_; }
-  const LaidOutText& Glyphs() const { return laidOut_; }
-  std::size_t LineCount() const { return laidOut_.lines.size(); }
+  const std::wstring& Text() const { return mText; }
+  float MaxWidth() const { return mMaxWidth; }
+  float MaxHeight() const { return mMaxHeight; }
+  const LaidOutText& Glyphs() const { return mLaidOut; }
+  std::size_t LineCount() const { return mLaidOut.lines.size(); }
 
  private:
   friend class LayoutFactory;
   TextLayout(std::shared_ptr<FontLibrary> library, std::wstring text, float maxWidth, float maxHeight,
              LaidOutText laidOut)
-      : library_(std::move(library)), text_(std::move(text)), maxWidth_(maxWidth), maxHeight_(maxHeight),
-        laidOut_(std::move(laidOut)) {}
-  std::shared_ptr<FontLibrary> library_;
-  std::wstring text_;
-  float maxWidth_, maxHeight_;
-  LaidOutText laidOut_;
+      : mLibrary(std::move(library)), mText(std::move(text)), mMaxWidth(maxWidth), mMaxHeight(maxHeight),
+        mLaidOut(std::move(laidOut)) {}
+  std::shared_ptr<FontLibrary> mLibrary;
+  std::wstring mText;
+  float mMaxWidth, mMaxHeight;
+  LaidOutText mLaidOut;
 };
 
 // Makes formats and layouts on a font library (shared with the font wrapper that hands it out).
 class LayoutFactory {
  public:
-  explicit LayoutFactory(std::shared_ptr<FontLibrary> library) : library_(std::move(library)) {}
+  explicit LayoutFactory(std::shared_ptr<FontLibrary> library) : mLibrary(std::move(library)) {}
 
   // Null for a size that is not positive or when no font can be opened at all.
   std::unique_ptr<TextFormat> CreateTextFormat(std::wstring_view family, unsigned weight, FontStyle style,
@@ -95,7 +95,7 @@ class LayoutFactory {
                                                float maxHeight) const;
 
  private:
-  std::shared_ptr<FontLibrary> library_;
+  std::shared_ptr<FontLibrary> mLibrary;
 };
 
 }  // namespace text

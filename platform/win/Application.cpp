@@ -9,18 +9,18 @@
 
 namespace win {
 
-Application::Application(int argc, char** argv) : argc_(argc) {
+Application::Application(int argc, char** argv) : mArgc(argc) {
   if (!QApplication::instance()) {
-    app_ = std::make_unique<QApplication>(argc_, argv);
+    mApp = std::make_unique<QApplication>(mArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    StartLayoutProbe(app_.get());
+    StartLayoutProbe(mApp.get());
   }
 }
 
 Application::~Application() {
   detail::State().registeredClasses.clear();
   detail::DeleteRetired();
-  app_.reset();
+  mApp.reset();
 }
 
 bool UiAvailable() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }

@@ -16,8 +16,8 @@ class Application {
   ~Application();
 
  private:
-  int argc_;
-  std::unique_ptr<QApplication> app_;
+  int mArgc;
+  std::unique_ptr<QApplication> mApp;
 };
 
 // True while an Application exists.

@@ -6,19 +6,19 @@ namespace {
 DialogScript* activeScript = nullptr;
 }
 
-DialogScript::DialogScript() : previous_(activeScript) { activeScript = this; }
+DialogScript::DialogScript() : mPrevious(activeScript) { activeScript = this; }
 
 DialogScript::~DialogScript() {
-  if (activeScript == this) activeScript = previous_;
+  if (activeScript == this) activeScript = mPrevious;
 }
 
 std::optional<DialogAnswer> DialogScript::Take(std::initializer_list<DialogAnswer::Kind> fitting) {
-  if (answers_.empty()) return std::nullopt;
+  if (mAnswers.empty()) return std::nullopt;
   bool fits = false;
-  for (DialogAnswer::Kind kind : fitting) fits = fits || answers_.front().kind == kind;
+  for (DialogAnswer::Kind kind : fitting) fits = fits || mAnswers.front().kind == kind;
   if (!fits) return std::nullopt;
-  DialogAnswer answer = std::move(answers_.front());
-  answers_.pop_front();
+  DialogAnswer answer = std::move(mAnswers.front());
+  mAnswers.pop_front();
   return answer;
 }
 

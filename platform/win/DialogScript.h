@@ -54,19 +54,19 @@ class DialogScript {
   DialogScript& operator=(const DialogScript&) = delete;
   ~DialogScript();
 
-  void Push(DialogAnswer answer) { answers_.push_back(std::move(answer)); }
-  std::size_t PendingAnswers() const { return answers_.size(); }
-  const std::vector<ShownDialog>& Shown() const { return shown_; }
-  void ClearShown() { shown_.clear(); }
+  void Push(DialogAnswer answer) { mAnswers.push_back(std::move(answer)); }
+  std::size_t PendingAnswers() const { return mAnswers.size(); }
+  const std::vector<ShownDialog>& Shown() const { return mShown; }
+  void ClearShown() { mShown.clear(); }
 
   // Used by the dialogs: the next answer when it is of a fitting kind (else it stays queued).
   std::optional<DialogAnswer> Take(std::initializer_list<DialogAnswer::Kind> fitting);
-  void Record(ShownDialog shown) { shown_.push_back(std::move(shown)); }
+  void Record(ShownDialog shown) { mShown.push_back(std::move(shown)); }
 
  private:
-  std::deque<DialogAnswer> answers_;
-  std::vector<ShownDialog> shown_;
-  DialogScript* previous_ = nullptr;
+  std::deque<DialogAnswer> mAnswers;
+  std::vector<ShownDialog> mShown;
+  DialogScript* mPrevious = nullptr;
 };
 
 // The script in force, or null.

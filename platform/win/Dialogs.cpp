@@ -64,30 +64,30 @@ QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
 // window's WM_ACTIVATE. Made before the dialog, so it acts after the dialog is gone.
 class ActivationReturn {
  public:
-  explicit ActivationReturn(QWidget* owner) : target_(detail::ActivationReturnTarget(owner)) {}
+  explicit ActivationReturn(QWidget* owner) : mTarget(detail::ActivationReturnTarget(owner)) {}
   ActivationReturn(const ActivationReturn&) = delete;
   ActivationReturn& operator=(const ActivationReturn&) = delete;
   ~ActivationReturn() {
-    QWidget* const window = target_.data();
+    QWidget* const window = mTarget.data();
     if (window && window->isVisible()) detail::Activate(window);
   }
 
  private:
-  QPointer<QWidget> target_;
+  QPointer<QWidget> mTarget;
 };
 
 class CurrentDirectoryKeeper {
  public:
-  CurrentDirectoryKeeper() { saved_ = std::filesystem::current_path(error_); }
+  CurrentDirectoryKeeper() { mSaved = std::filesystem::current_path(mError); }
   CurrentDirectoryKeeper(const CurrentDirectoryKeeper&) = delete;
   CurrentDirectoryKeeper& operator=(const CurrentDirectoryKeeper&) = delete;
   ~CurrentDirectoryKeeper() {
-    if (!error_) std::filesystem::current_path(saved_, error_);
+    if (!mError) std::filesystem::current_path(mSaved, mError);
   }
 
  private:
-  std::error_code error_;
-  std::filesystem::path saved_;
+  std::error_code mError;
+  std::filesystem::path mSaved;
 };
 
 FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save) {

@@ -17,18 +17,18 @@ namespace {
 
 class GlClientWindow final : public QWindow {
  public:
-  explicit GlClientWindow(std::shared_ptr<Window::Impl*> owner) : owner_(std::move(owner)) {
+  explicit GlClientWindow(std::shared_ptr<Window::Impl*> owner) : mOwner(std::move(owner)) {
     setSurfaceType(QSurface::OpenGLSurface);
   }
 
  protected:
   bool event(QEvent* event) override {
-    if (Window::Impl* owner = *owner_; owner && owner->Translate(this, event)) return true;
+    if (Window::Impl* owner = *mOwner; owner && owner->Translate(this, event)) return true;
     return QWindow::event(event);
   }
 
  private:
-  std::shared_ptr<Window::Impl*> owner_;
+  std::shared_ptr<Window::Impl*> mOwner;
 };
 
 QSurfaceFormat CoreFormat() {
@@ -47,36 +47,36 @@ class WindowGlSurface final : public gpu::Surface {
  public:
   WindowGlSurface(QWindow* window, QMainWindow* frame, std::unique_ptr<QOpenGLContext> context,
                   std::unique_ptr<QOffscreenSurface> fallback)
-      : window_(window), frame_(frame), context_(std::move(context)), fallback_(std::move(fallback)) {}
+      : mWindow(window), mFrame(frame), mContext(std::move(context)), mFallback(std::move(fallback)) {}
 
   ~WindowGlSurface() override {
-    if (context_) context_->doneCurrent();
+    if (mContext) mContext->doneCurrent();
   }
 
   void MakeCurrent() override {
-    QWindow* const window = window_.data();
-    if (window && window->handle() && context_->makeCurrent(window)) return;
-    context_->makeCurrent(fallback_.get());
+    QWindow* const window = mWindow.data();
+    if (window && window->handle() && mContext->makeCurrent(window)) return;
+    mContext->makeCurrent(mFallback.get());
   }
 
   unsigned DisplayFramebuffer() const override {
-    return window_ ? static_cast<unsigned>(context_->defaultFramebufferObject()) : 0u;
+    return mWindow ? static_cast<unsigned>(mContext->defaultFramebufferObject()) : 0u;
   }
 
-  bool HasDisplay() const override { return !window_.isNull(); }
+  bool HasDisplay() const override { return !mWindow.isNull(); }
 
   void SwapBuffers() override {
-    QWindow* const window = window_.data();
-    if (window && window->isExposed()) context_->swapBuffers(window);
+    QWindow* const window = mWindow.data();
+    if (window && window->isExposed()) mContext->swapBuffers(window);
   }
 
   bool IsFullscreen() const override {
-    const QMainWindow* const frame = frame_.data();
+    const QMainWindow* const frame = mFrame.data();
     return frame && frame->isFullScreen();
   }
 
   bool SetFullscreen(bool fullscreen) override {
-    QMainWindow* const frame = frame_.data();
+    QMainWindow* const frame = mFrame.data();
     if (!frame || !frame->isVisible()) return false;
     if (fullscreen) {
       frame->showFullScreen();
@@ -87,17 +87,17 @@ class WindowGlSurface final : public gpu::Surface {
   }
 
  private:
-  QPointer<QWindow> window_;
-  QPointer<QMainWindow> frame_;
-  std::unique_ptr<QOpenGLContext> context_;
-  std::unique_ptr<QOffscreenSurface> fallback_;
+  QPointer<QWindow> mWindow;
+  QPointer<QMainWindow> mFrame;
+  std::unique_ptr<QOpenGLContext> mContext;
+  std::unique_ptr<QOffscreenSurface> mFallback;
 };
 
 }  // namespace
 
 GlSurfaceCreation Window::CreateGlSurface() {
   GlSurfaceCreation creation;
-  Impl& impl = *impl_;
+  Impl& impl = *mImpl;
   QWidget* const client = impl.client.data();
   if (!UiAvailable() || impl.destroyed || !client) {
     creation.detail = "no window";

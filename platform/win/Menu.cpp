@@ -10,34 +10,34 @@ void Menu::AppendString(std::uint32_t command, std::wstring_view text, bool chec
   item.text = text;
   item.command = command;
   item.checked = checked;
-  items_.push_back(std::move(item));
+  mItems.push_back(std::move(item));
   Changed(MenuChange::Kind::Inserted, ItemCount() - 1);
 }
 
 void Menu::AppendSeparator() {
   Item item;
   item.kind = MenuItemKind::Separator;
-  items_.push_back(std::move(item));
+  mItems.push_back(std::move(item));
   Changed(MenuChange::Kind::Inserted, ItemCount() - 1);
 }
 
 Menu* Menu::AppendPopup(std::wstring_view text, std::unique_ptr<Menu> popup) {
   if (!popup) popup = std::make_unique<Menu>();
-  popup->parent_ = this;
-  popup->observer_ = nullptr;
+  popup->mParent = this;
+  popup->mObserver = nullptr;
   Item item;
   item.kind = MenuItemKind::Popup;
   item.text = text;
   item.popup = std::move(popup);
   Menu* result = item.popup.get();
-  items_.push_back(std::move(item));
+  mItems.push_back(std::move(item));
   Changed(MenuChange::Kind::Inserted, ItemCount() - 1);
   return result;
 }
 
 const Menu::Item* Menu::ItemAt(int position) const {
   if (position < 0 || position >= ItemCount()) return nullptr;
-  return &items_[static_cast<std::size_t>(position)];
+  return &mItems[static_cast<std::size_t>(position)];
 }
 
 Menu* Menu::SubMenu(int position) const {
@@ -47,7 +47,7 @@ Menu* Menu::SubMenu(int position) const {
 
 Menu::Place Menu::Find(std::uint32_t command) {
   for (int i = 0; i < ItemCount(); ++i) {
-    const Item& item = items_[static_cast<std::size_t>(i)];
+    const Item& item = mItems[static_cast<std::size_t>(i)];
     if (item.kind == MenuItemKind::Popup) {
       if (const Place found = item.popup->Find(command); found.menu) return found;
     } else if (item.kind == MenuItemKind::Command && item.command == command) {
@@ -68,7 +68,7 @@ bool Menu::DeleteByCommand(std::uint32_t command) {
 
 bool Menu::DeleteByPosition(int position) {
   if (position < 0 || position >= ItemCount()) return false;
-  items_.erase(items_.begin() + position);
+  mItems.erase(mItems.begin() + position);
   Changed(MenuChange::Kind::Removed, position);
   return true;
 }
@@ -109,8 +109,8 @@ bool Menu::IsGrayed(std::uint32_t command) const {
 
 void Menu::Changed(MenuChange::Kind kind, int position) const {
   const Menu* root = this;
-  while (root->parent_) root = root->parent_;
-  if (root->observer_) root->observer_(MenuChange{kind, this, position});
+  while (root->mParent) root = root->mParent;
+  if (root->mObserver) root->mObserver(MenuChange{kind, this, position});
 }
 
 MenuResourceItem MenuCommand(std::wstring text, std::uint32_t command, bool checked) {

@@ -45,7 +45,7 @@ class Menu {
   // Appends a popup and returns it; the menu keeps it.
   Menu* AppendPopup(std::wstring_view text, std::unique_ptr<Menu> popup = nullptr);
 
-  int ItemCount() const { return static_cast<int>(items_.size()); }
+  int ItemCount() const { return static_cast<int>(mItems.size()); }
   // Null when the position is out of range.
   const Item* ItemAt(int position) const;
   // The popup at a position, or null when there is none.
@@ -65,20 +65,20 @@ class Menu {
 
   // Called after each change in this menu or its popups (set on the root by the window showing it).
   using ChangeObserver = std::function<void(const MenuChange&)>;
-  void SetChangeObserver(ChangeObserver observer) { observer_ = std::move(observer); }
+  void SetChangeObserver(ChangeObserver observer) { mObserver = std::move(observer); }
 
  private:
   struct Place {
     Menu* menu = nullptr;
     int position = -1;
-    Item* Get() const { return menu ? &menu->items_[static_cast<std::size_t>(position)] : nullptr; }
+    Item* Get() const { return menu ? &menu->mItems[static_cast<std::size_t>(position)] : nullptr; }
   };
   Place Find(std::uint32_t command);
   void Changed(MenuChange::Kind kind, int position) const;
 
-  std::vector<Item> items_;
-  Menu* parent_ = nullptr;
-  ChangeObserver observer_;
+  std::vector<Item> mItems;
+  Menu* mParent = nullptr;
+  ChangeObserver mObserver;
 };
 
 // A menu resource: the items of a menu bar as data, nested through popups.

@@ -40,18 +40,18 @@ class ProgressPopup final : public QWidget {
 std::unique_ptr<ProgressWindow> ProgressWindow::Create(const ProgressDesc& desc) {
   if (!UiAvailable()) return nullptr;
   std::unique_ptr<ProgressWindow> progress(new ProgressWindow);
-  progress->widget_ = std::make_unique<ProgressPopup>();
-  auto* layout = new QVBoxLayout(progress->widget_.get());
+  progress->mWidget = std::make_unique<ProgressPopup>();
+  auto* layout = new QVBoxLayout(progress->mWidget.get());
   layout->setContentsMargins(4, 4, 4, 4);
-  progress->bar_ = new QProgressBar(progress->widget_.get());
-  progress->bar_->setTextVisible(false);
-  layout->addWidget(progress->bar_);
+  progress->mBar = new QProgressBar(progress->mWidget.get());
+  progress->mBar->setTextVisible(false);
+  layout->addWidget(progress->mBar);
   progress->Restart(desc);
   return progress;
 }
 
 ProgressWindow::~ProgressWindow() {
-  if (widget_) widget_->hide();
+  if (mWidget) mWidget->hide();
 }
 
 void ProgressWindow::Restart(const ProgressDesc& desc) {
@@ -61,9 +61,9 @@ void ProgressWindow::Restart(const ProgressDesc& desc) {
     shown.caption = desc.caption;
     script->Record(std::move(shown));
   }
-  hidePending_ = false;
+  mHidePending = false;
   Apply(desc);
-  if (widget_->isVisible()) {
+  if (mWidget->isVisible()) {
     Refresh(false, false);
   } else {
     Show();
@@ -73,84 +73,84 @@ void ProgressWindow::Restart(const ProgressDesc& desc) {
 // Only what differs from the task before is handed to the window system; the
 // caption of a window already shown goes with its next paint.
 void ProgressWindow::Apply(const ProgressDesc& desc) {
-  caption_ = desc.caption;
-  if (widget_->isVisible()) {
-    recaptioned_ = true;
+  mCaption = desc.caption;
+  if (mWidget->isVisible()) {
+    mRecaptioned = true;
   } else {
-    widget_->setWindowTitle(QString::fromStdWString(caption_));
-    recaptioned_ = false;
+    mWidget->setWindowTitle(QString::fromStdWString(mCaption));
+    mRecaptioned = false;
   }
   const int width = std::max(1, desc.width), height = std::max(1, desc.height);
-  if (!placed_ || desc.x != x_ || desc.y != y_) widget_->move(desc.x, desc.y);
-  if (!placed_ || width != width_ || height != height_) widget_->resize(width, height);
-  placed_ = true;
-  x_ = desc.x;
-  y_ = desc.y;
-  width_ = width;
-  height_ = height;
-  minimum_ = desc.minimum;
-  maximum_ = std::max(desc.minimum, desc.maximum);
-  position_ = std::clamp(0, minimum_, maximum_);
-  step_ = desc.step;
-  if (bar_->minimum() != minimum_ || bar_->maximum() != maximum_) {
-    bar_->setRange(minimum_, maximum_);
-    restyled_ = true;
+  if (!mPlaced || desc.x != mX || desc.y != mY) mWidget->move(desc.x, desc.y);
+  if (!mPlaced || width != mWidth || height != mHeight) mWidget->resize(width, height);
+  mPlaced = true;
+  mX = desc.x;
+  mY = desc.y;
+  mWidth = width;
+  mHeight = height;
+  mMinimum = desc.minimum;
+  mMaximum = std::max(desc.minimum, desc.maximum);
+  mPosition = std::clamp(0, mMinimum, mMaximum);
+  mStep = desc.step;
+  if (mBar->minimum() != mMinimum || mBar->maximum() != mMaximum) {
+    mBar->setRange(mMinimum, mMaximum);
+    mRestyled = true;
   }
-  if (desc.barColour != barColour_) ApplyBarColour(desc.barColour);
+  if (desc.barColour != mBarColour) ApplyBarColour(desc.barColour);
 }
 
 void ProgressWindow::Show() {
-  bar_->setValue(position_);
-  restyled_ = false;
-  widget_->show();
+  mBar->setValue(mPosition);
+  mRestyled = false;
+  mWidget->show();
   // Let the window system map it, so that repaints reach the screen.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  lastCaption_ = lastBar_ = NowMs();
+  mLastCaption = mLastBar = NowMs();
 }
 
 void ProgressWindow::Hide() {
-  hidePending_ = false;
-  widget_->hide();
+  mHidePending = false;
+  mWidget->hide();
 }
 
 void ProgressWindow::HideLater() {
-  hidePending_ = true;
-  if (hideQueued_) return;
-  hideQueued_ = true;
-  QTimer::singleShot(0, widget_.get(), [this] {
-    hideQueued_ = false;
-    if (hidePending_) Hide();
+  mHidePending = true;
+  if (mHideQueued) return;
+  mHideQueued = true;
+  QTimer::singleShot(0, mWidget.get(), [this] {
+    mHideQueued = false;
+    if (mHidePending) Hide();
   });
 }
 
 int ProgressWindow::SetRange(int minimum, int maximum) {
-  const int previous = position_;
-  minimum_ = minimum;
-  maximum_ = std::max(minimum, maximum);
-  position_ = std::clamp(position_, minimum_, maximum_);
-  bar_->setRange(minimum_, maximum_);
-  restyled_ = true;
+  const int previous = mPosition;
+  mMinimum = minimum;
+  mMaximum = std::max(minimum, maximum);
+  mPosition = std::clamp(mPosition, mMinimum, mMaximum);
+  mBar->setRange(mMinimum, mMaximum);
+  mRestyled = true;
   Refresh(true, true);
   return previous;
 }
 
 int ProgressWindow::SetPos(int position) {
-  const int previous = position_;
-  position_ = std::clamp(position, minimum_, maximum_);
-  if (position_ != previous) Refresh(false, true);
+  const int previous = mPosition;
+  mPosition = std::clamp(position, mMinimum, mMaximum);
+  if (mPosition != previous) Refresh(false, true);
   return previous;
 }
 
 int ProgressWindow::StepIt() {
-  const int previous = position_;
-  const long long next = static_cast<long long>(position_) + step_;
-  position_ = next > maximum_ ? minimum_ + static_cast<int>(next - maximum_) : static_cast<int>(next);
-  position_ = std::clamp(position_, minimum_, maximum_);
+  const int previous = mPosition;
+  const long long next = static_cast<long long>(mPosition) + mStep;
+  mPosition = next > mMaximum ? mMinimum + static_cast<int>(next - mMaximum) : static_cast<int>(next);
+  mPosition = std::clamp(mPosition, mMinimum, mMaximum);
   Refresh(false, true);
   return previous;
 }
 
-void ProgressWindow::SetStep(int step) { step_ = step; }
+void ProgressWindow::SetStep(int step) { mStep = step; }
 
 void ProgressWindow::SetBarColour(std::uint32_t colour) {
   ApplyBarColour(colour);
@@ -158,25 +158,25 @@ void ProgressWindow::SetBarColour(std::uint32_t colour) {
 }
 
 void ProgressWindow::ApplyBarColour(std::optional<std::uint32_t> colour) {
-  barColour_ = colour;
-  restyled_ = true;
+  mBarColour = colour;
+  mRestyled = true;
   if (!colour) {
-    bar_->setPalette(QPalette());
+    mBar->setPalette(QPalette());
     return;
   }
-  QPalette palette = bar_->palette();
+  QPalette palette = mBar->palette();
   palette.setColor(QPalette::Highlight, QColor(static_cast<int>(*colour & 0xFF), static_cast<int>((*colour >> 8) & 0xFF),
                                                static_cast<int>((*colour >> 16) & 0xFF)));
-  bar_->setPalette(palette);
+  mBar->setPalette(palette);
 }
 
-std::wstring ProgressWindow::Caption() const { return caption_; }
+std::wstring ProgressWindow::Caption() const { return mCaption; }
 
-std::wstring ProgressWindow::DisplayedCaption() const { return widget_->windowTitle().toStdWString(); }
+std::wstring ProgressWindow::DisplayedCaption() const { return mWidget->windowTitle().toStdWString(); }
 
-int ProgressWindow::DisplayedPos() const { return bar_->value(); }
+int ProgressWindow::DisplayedPos() const { return mBar->value(); }
 
-QWidget* ProgressWindow::Widget() const { return widget_.get(); }
+QWidget* ProgressWindow::Widget() const { return mWidget.get(); }
 
 // The caption and the bar each go to the screen at most every RefreshIntervalMs,
 // the bar only when the caller moves it: the start of a task shows its caption
@@ -184,36 +184,36 @@ QWidget* ProgressWindow::Widget() const { return widget_.get(); }
 // caller next lets events run.
 void ProgressWindow::Refresh(bool force, bool barMoved) {
   const std::int64_t now = NowMs();
-  if (recaptioned_ && (force || now - lastCaption_ >= RefreshIntervalMs)) {
-    lastCaption_ = now;
+  if (mRecaptioned && (force || now - mLastCaption >= RefreshIntervalMs)) {
+    mLastCaption = now;
     ShowCaption();
   }
-  if (barMoved && BarChanged() && (force || now - lastBar_ >= RefreshIntervalMs)) {
-    lastBar_ = now;
+  if (barMoved && BarChanged() && (force || now - mLastBar >= RefreshIntervalMs)) {
+    mLastBar = now;
     PaintBar();
-    const QWindow* handle = widget_->windowHandle();
+    const QWindow* handle = mWidget->windowHandle();
     if (handle && !handle->isExposed()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
-  if ((recaptioned_ || BarChanged()) && !refreshQueued_) {
-    refreshQueued_ = true;
-    QTimer::singleShot(0, widget_.get(), [this] {
-      refreshQueued_ = false;
-      if (recaptioned_) ShowCaption();
+  if ((mRecaptioned || BarChanged()) && !mRefreshQueued) {
+    mRefreshQueued = true;
+    QTimer::singleShot(0, mWidget.get(), [this] {
+      mRefreshQueued = false;
+      if (mRecaptioned) ShowCaption();
       if (BarChanged()) PaintBar();
     });
   }
 }
 
-bool ProgressWindow::BarChanged() const { return restyled_ || bar_->value() != position_; }
+bool ProgressWindow::BarChanged() const { return mRestyled || mBar->value() != mPosition; }
 
 void ProgressWindow::ShowCaption() {
-  recaptioned_ = false;
-  widget_->setWindowTitle(QString::fromStdWString(caption_));
+  mRecaptioned = false;
+  mWidget->setWindowTitle(QString::fromStdWString(mCaption));
 }
 
 void ProgressWindow::PaintBar() {
-  bar_->setValue(position_);  // repaints the bar itself when that changes its image
-  if (std::exchange(restyled_, false)) bar_->repaint();
+  mBar->setValue(mPosition);  // repaints the bar itself when that changes its image
+  if (std::exchange(mRestyled, false)) mBar->repaint();
 }
 
 }  // namespace win

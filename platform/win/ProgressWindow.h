@@ -47,9 +47,9 @@ class ProgressWindow {
   void SetStep(int step);
   void SetBarColour(std::uint32_t colour);  // 0x00BBGGRR
 
-  int Pos() const { return position_; }
-  int Minimum() const { return minimum_; }
-  int Maximum() const { return maximum_; }
+  int Pos() const { return mPosition; }
+  int Minimum() const { return mMinimum; }
+  int Maximum() const { return mMaximum; }
   std::wstring Caption() const;
   // What the window shows now (they may lag Caption and Pos until the next repaint).
   std::wstring DisplayedCaption() const;
@@ -66,19 +66,19 @@ class ProgressWindow {
   void PaintBar();
   void ApplyBarColour(std::optional<std::uint32_t> colour);
 
-  std::unique_ptr<QWidget> widget_;
-  QProgressBar* bar_ = nullptr;
-  std::wstring caption_;
-  bool recaptioned_ = false;  // the caption changed since the window last showed it
-  int minimum_ = 0, maximum_ = 100, step_ = 10, position_ = 0;
-  bool placed_ = false;
-  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
-  std::optional<std::uint32_t> barColour_;
-  bool restyled_ = false;  // colour or range changed since the last paint
-  std::int64_t lastCaption_ = 0, lastBar_ = 0;  // when each last went to the screen
-  bool refreshQueued_ = false;
-  bool hidePending_ = false;
-  bool hideQueued_ = false;
+  std::unique_ptr<QWidget> mWidget;
+  QProgressBar* mBar = nullptr;
+  std::wstring mCaption;
+  bool mRecaptioned = false;  // the caption changed since the window last showed it
+  int mMinimum = 0, mMaximum = 100, mStep = 10, mPosition = 0;
+  bool mPlaced = false;
+  int mX = 0, mY = 0, mWidth = 0, mHeight = 0;
+  std::optional<std::uint32_t> mBarColour;
+  bool mRestyled = false;  // colour or range changed since the last paint
+  std::int64_t mLastCaption = 0, mLastBar = 0;  // when each last went to the screen
+  bool mRefreshQueued = false;
+  bool mHidePending = false;
+  bool mHideQueued = false;
 };
 
 }  // namespace win

@@ -31,15 +31,15 @@ void SendCommand(const std::shared_ptr<Window::Impl*>& handle, const QPointer<QA
 // in Qt, which would leave the bar holding the keys in its keyboard mode.
 class BarMenuKeys final : public QObject {
  public:
-  BarMenuKeys(std::shared_ptr<Window::Impl*> handle, QMenu& menu) : QObject(&menu), handle_(std::move(handle)) {
+  BarMenuKeys(std::shared_ptr<Window::Impl*> handle, QMenu& menu) : QObject(&menu), mHandle(std::move(handle)) {
     menu.installEventFilter(this);
     // Closed by a click elsewhere or by a command: once the event that closed it is handled.
     connect(&menu, &QMenu::aboutToHide, this, [this] {
-      const Window::Impl* const owner = *handle_;
+      const Window::Impl* const owner = *mHandle;
       if (!owner || !owner->frame) return;
       QMetaObject::invokeMethod(
           owner->frame.data(),
-          [handle = handle_] {
+          [handle = mHandle] {
             if (Window::Impl* const still = *handle) still->KeysBackFromMenu();
           },
           Qt::QueuedConnection);
@@ -50,12 +50,12 @@ class BarMenuKeys final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
     static_cast<QMenu*>(watched)->hide();
-    if (Window::Impl* const owner = *handle_) owner->GiveKeysToView();
+    if (Window::Impl* const owner = *mHandle) owner->GiveKeysToView();
     return true;
   }
 
  private:
-  std::shared_ptr<Window::Impl*> handle_;
+  std::shared_ptr<Window::Impl*> mHandle;
 };
 
 void ShowItem(QAction& action, const Menu::Item& item) {
@@ -87,11 +87,11 @@ void CollectMenus(const QAction& action, std::vector<QMenu*>& menus) {
 
 class Mirror {
  public:
-  explicit Mirror(Window::Impl& impl) : impl_(impl) {}
+  explicit Mirror(Window::Impl& impl) : mImpl(impl) {}
 
   void Fill(QWidget& container, const Menu& source) {
-    impl_.qtMenuOf[&source] = &container;
-    impl_.modelMenuOf[&container] = &source;
+    mImpl.qtMenuOf[&source] = &container;
+    mImpl.modelMenuOf[&container] = &source;
     for (int i = 0; i < source.ItemCount(); ++i) Insert(container, source, i);
   }
 
@@ -106,7 +106,7 @@ class Mirror {
         break;
       case MenuItemKind::Popup: {
         auto* sub = new QMenu(&container);
-        if (qobject_cast<QMenuBar*>(&container)) new BarMenuKeys(impl_.handle, *sub);
+        if (qobject_cast<QMenuBar*>(&container)) new BarMenuKeys(mImpl.handle, *sub);
         Fill(*sub, *item->popup);
         action = sub->menuAction();
         break;
@@ -117,7 +117,7 @@ class Mirror {
         const std::uint32_t command = item->command;
         const QPointer<QAction> guard(action);
         QObject::connect(action, &QAction::triggered, action,
-                         [h = impl_.handle, guard, command] { SendCommand(h, guard, command); });
+                         [h = mImpl.handle, guard, command] { SendCommand(h, guard, command); });
         break;
       }
     }
@@ -133,9 +133,9 @@ class Mirror {
     std::vector<QMenu*> menus;
     CollectMenus(action, menus);
     for (QMenu* menu : menus) {
-      if (const auto found = impl_.modelMenuOf.find(menu); found != impl_.modelMenuOf.end()) {
-        impl_.qtMenuOf.erase(found->second);
-        impl_.modelMenuOf.erase(found);
+      if (const auto found = mImpl.modelMenuOf.find(menu); found != mImpl.modelMenuOf.end()) {
+        mImpl.qtMenuOf.erase(found->second);
+        mImpl.modelMenuOf.erase(found);
       }
     }
     if (menus.empty()) {
@@ -147,7 +147,7 @@ class Mirror {
   }
 
  private:
-  Window::Impl& impl_;
+  Window::Impl& mImpl;
 };
 
 }  // namespace

@@ -80,7 +80,7 @@ const char* FocusPlace() {
 
 class LayoutWriter final : public QObject {
  public:
-  LayoutWriter(QObject* parent, std::filesystem::path file) : QObject(parent), file_(std::move(file)) {
+  LayoutWriter(QObject* parent, std::filesystem::path file) : QObject(parent), mFile(std::move(file)) {
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] { Write(); });
     timer->start(50);
@@ -89,20 +89,20 @@ class LayoutWriter final : public QObject {
  private:
   void Write() {
     const std::string layout = CurrentUiLayout();
-    if (layout == last_) return;
-    last_ = layout;
-    const std::filesystem::path temporary = file_.string() + ".tmp";
+    if (layout == mLast) return;
+    mLast = layout;
+    const std::filesystem::path temporary = mFile.string() + ".tmp";
     {
       std::ofstream out(temporary);
-      out << "sequence " << ++sequence_ << "\n" << layout;
+      out << "sequence " << ++mSequence << "\n" << layout;
     }
     std::error_code error;
-    std::filesystem::rename(temporary, file_, error);
+    std::filesystem::rename(temporary, mFile, error);
   }
 
-  std::filesystem::path file_;
-  std::string last_;
-  int sequence_ = 0;
+  std::filesystem::path mFile;
+  std::string mLast;
+  int mSequence = 0;
 };
 
 const char* AnswersFile() {

@@ -19,33 +19,33 @@ namespace {
 
 class MainFrame final : public QMainWindow {
  public:
-  explicit MainFrame(std::shared_ptr<Window::Impl*> owner) : owner_(std::move(owner)) {}
+  explicit MainFrame(std::shared_ptr<Window::Impl*> owner) : mOwner(std::move(owner)) {}
 
  protected:
   bool event(QEvent* event) override {
-    if (Window::Impl* owner = *owner_; owner && owner->Translate(this, event)) return true;
+    if (Window::Impl* owner = *mOwner; owner && owner->Translate(this, event)) return true;
     return QMainWindow::event(event);
   }
 
  private:
-  std::shared_ptr<Window::Impl*> owner_;
+  std::shared_ptr<Window::Impl*> mOwner;
 };
 
 class ClientArea final : public QWidget {
  public:
-  ClientArea(std::shared_ptr<Window::Impl*> owner, QWidget* parent) : QWidget(parent), owner_(std::move(owner)) {
+  ClientArea(std::shared_ptr<Window::Impl*> owner, QWidget* parent) : QWidget(parent), mOwner(std::move(owner)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
   }
 
  protected:
   bool event(QEvent* event) override {
-    if (Window::Impl* owner = *owner_; owner && owner->Translate(this, event)) return true;
+    if (Window::Impl* owner = *mOwner; owner && owner->Translate(this, event)) return true;
     return QWidget::event(event);
   }
 
  private:
-  std::shared_ptr<Window::Impl*> owner_;
+  std::shared_ptr<Window::Impl*> mOwner;
 };
 
 }  // namespace
@@ -99,14 +99,14 @@ void Window::Impl::KeysBackFromMenu() {
   }
 }
 
-Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->self = this; }
+Window::Window(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) { mImpl->self = this; }
 
 Window::~Window() = default;
 
 std::unique_ptr<Window> Window::Create(WindowDesc desc) {
   if (!UiAvailable() || !WindowClassRegistered(desc.className)) return nullptr;
   std::unique_ptr<Window> window(new Window(std::make_unique<Impl>(std::move(desc))));
-  Impl& impl = *window->impl_;
+  Impl& impl = *window->mImpl;
   auto* frame = new MainFrame(impl.handle);
   impl.frame = frame;
   frame->setObjectName(QString::fromStdWString(impl.desc.className));
@@ -143,53 +143,53 @@ std::unique_ptr<Window> Window::Create(WindowDesc desc) {
 }
 
 void Window::Show() {
-  if (impl_->destroyed || !impl_->frame) return;
-  impl_->shown = true;
-  impl_->frame->show();
-  detail::Activate(impl_->frame);
-  if (impl_->client) impl_->client->setFocus();
+  if (mImpl->destroyed || !mImpl->frame) return;
+  mImpl->shown = true;
+  mImpl->frame->show();
+  detail::Activate(mImpl->frame);
+  if (mImpl->client) mImpl->client->setFocus();
 }
 
 void Window::SetTitle(std::wstring_view title) {
-  if (impl_->frame) impl_->frame->setWindowTitle(QString::fromStdWString(std::wstring(title)));
+  if (mImpl->frame) mImpl->frame->setWindowTitle(QString::fromStdWString(std::wstring(title)));
 }
 
 std::wstring Window::Title() const {
-  return impl_->frame ? impl_->frame->windowTitle().toStdWString() : std::wstring();
+  return mImpl->frame ? mImpl->frame->windowTitle().toStdWString() : std::wstring();
 }
 
 Rect Window::OuterRect() const {
-  const QMainWindow* const frame = impl_->frame.data();
+  const QMainWindow* const frame = mImpl->frame.data();
   if (!frame) return {};
   const QRect r = frame->frameGeometry();
   return Rect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
 
 Size Window::ClientSize() const {
-  const QWidget* const area = impl_->client.data();
+  const QWidget* const area = mImpl->client.data();
   if (!area) return {};
   return Size{area->width(), area->height()};
 }
 
 void Window::Destroy() {
-  if (impl_->destroyed) return;
+  if (mImpl->destroyed) return;
   if (detail::State().capture == this) ReleaseCapture();
   Message message;
   message.kind = WM_DESTROY;
   message.window = this;
-  const std::shared_ptr<Impl*> handle = impl_->handle;
+  const std::shared_ptr<Impl*> handle = mImpl->handle;
   Send(message);
   if (!*handle) return;  // the handler released the window
-  impl_->destroyed = true;
-  impl_->handler = nullptr;
-  if (impl_->frame) impl_->frame->hide();
+  mImpl->destroyed = true;
+  mImpl->handler = nullptr;
+  if (mImpl->frame) mImpl->frame->hide();
   detail::ForgetWindow(this);
 }
 
-bool Window::IsDestroyed() const { return impl_->destroyed; }
+bool Window::IsDestroyed() const { return mImpl->destroyed; }
 
 MessageResult Window::Send(const Message& message) {
-  if (impl_->destroyed || !impl_->handler) return 0;
+  if (mImpl->destroyed || !mImpl->handler) return 0;
   auto& state = detail::State();
   ++state.dispatchedCount;
   ++state.dispatchDepth;
@@ -197,48 +197,48 @@ MessageResult Window::Send(const Message& message) {
     int& depth;
     ~DepthGuard() { --depth; }
   } guard{state.dispatchDepth};
-  MessageHandler handler = impl_->handler;  // the handler may replace itself
+  MessageHandler handler = mImpl->handler;  // the handler may replace itself
   return handler(message);
 }
 
-Menu* Window::GetMenu() const { return impl_->menu.get(); }
+Menu* Window::GetMenu() const { return mImpl->menu.get(); }
 
 std::unique_ptr<Menu> Window::SetMenu(std::unique_ptr<Menu> menu) {
-  std::unique_ptr<Menu> previous = std::move(impl_->menu);
+  std::unique_ptr<Menu> previous = std::move(mImpl->menu);
   if (previous) previous->SetChangeObserver(nullptr);
-  impl_->menu = std::move(menu);
-  if (impl_->menu) {
-    Impl* impl = impl_.get();
-    impl_->menu->SetChangeObserver([impl](const MenuChange& change) { impl->MirrorChange(change); });
+  mImpl->menu = std::move(menu);
+  if (mImpl->menu) {
+    Impl* impl = mImpl.get();
+    mImpl->menu->SetChangeObserver([impl](const MenuChange& change) { impl->MirrorChange(change); });
   }
-  impl_->MirrorMenu();
+  mImpl->MirrorMenu();
   return previous;
 }
 
 void Window::DrawMenuBar() {
-  if (impl_->menuBar) impl_->menuBar->update();
+  if (mImpl->menuBar) mImpl->menuBar->update();
 }
 
-bool Window::IsFullscreen() const { return impl_->frame && impl_->frame->isFullScreen(); }
+bool Window::IsFullscreen() const { return mImpl->frame && mImpl->frame->isFullScreen(); }
 
 void Window::SetFullscreen(bool fullscreen) {
-  if (!impl_->frame || impl_->destroyed) return;
+  if (!mImpl->frame || mImpl->destroyed) return;
   if (fullscreen) {
-    impl_->frame->showFullScreen();
+    mImpl->frame->showFullScreen();
   } else {
-    impl_->frame->showNormal();
+    mImpl->frame->showNormal();
   }
 }
 
 void Window::SetClientCursor(Cursor cursor) {
-  impl_->cursor = cursor;
-  impl_->ApplyCursor();
+  mImpl->cursor = cursor;
+  mImpl->ApplyCursor();
 }
 
-QWidget* Window::FrameWidget() const { return impl_->frame.data(); }
-QWidget* Window::ClientWidget() const { return impl_->client.data(); }
+QWidget* Window::FrameWidget() const { return mImpl->frame.data(); }
+QWidget* Window::ClientWidget() const { return mImpl->client.data(); }
 
-QMenuBar* Window::QtMenuBar() const { return impl_->menu ? impl_->menuBar.data() : nullptr; }
+QMenuBar* Window::QtMenuBar() const { return mImpl->menu ? mImpl->menuBar.data() : nullptr; }
 
 MessageResult DefaultHandling(const Message& message) {
   if (message.kind == WM_CLOSE && message.window) message.window->Destroy();

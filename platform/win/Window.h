@@ -94,7 +94,7 @@ class Window {
 
  private:
   explicit Window(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Impl> mImpl;
 };
 
 }  // namespace win

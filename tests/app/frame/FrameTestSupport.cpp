@@ -33,18 +33,18 @@ std::string SettingsFile::Xml() const {
 }
 
 TempRunFolder::TempRunFolder(const std::optional<std::string>& appconfig) {
-  previous_ = std::filesystem::current_path();
+  mPrevious = std::filesystem::current_path();
   std::string pattern = (std::filesystem::temp_directory_path() / "frame_test_XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  std::filesystem::current_path(path_);
-  if (appconfig) std::ofstream(path_ / "appconfig.xml") << *appconfig;
+  mPath = pattern;
+  std::filesystem::current_path(mPath);
+  if (appconfig) std::ofstream(mPath / "appconfig.xml") << *appconfig;
 }
 
 TempRunFolder::~TempRunFolder() {
   std::error_code error;
-  std::filesystem::current_path(previous_, error);
-  std::filesystem::remove_all(path_, error);
+  std::filesystem::current_path(mPrevious, error);
+  std::filesystem::remove_all(mPath, error);
 }
 
 void RecordingApp::OnResize() {

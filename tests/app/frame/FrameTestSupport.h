@@ -28,11 +28,11 @@ class TempRunFolder {
   TempRunFolder(const TempRunFolder&) = delete;
   TempRunFolder& operator=(const TempRunFolder&) = delete;
   ~TempRunFolder();
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return mPath; }
 
  private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
+  std::filesystem::path mPrevious;
+  std::filesystem::path mPath;
 };
 
 class RecordingApp final : public D3DApp {

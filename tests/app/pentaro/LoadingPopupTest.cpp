@@ -65,26 +65,26 @@ Look LookAt(const MainWindowView& view) {
 
 class WatchedView final : public ViewerWindow {
  public:
-  explicit WatchedView(MainWindowView& view) : view_(view) {}
+  explicit WatchedView(MainWindowView& view) : mView(view) {}
 
-  WindowRect ClientRect() const override { return view_.ClientRect(); }
-  WindowRect OuterRect() const override { return view_.OuterRect(); }
+  WindowRect ClientRect() const override { return mView.ClientRect(); }
+  WindowRect OuterRect() const override { return mView.OuterRect(); }
   std::optional<std::wstring> ShowOpenFileDialog(const OpenFileRequest& request) override {
-    return view_.ShowOpenFileDialog(request);
+    return mView.ShowOpenFileDialog(request);
   }
   void AppendMenuItem(ObjectPopup popup, std::uint32_t command, const std::wstring& caption, bool checked) override {
-    view_.AppendMenuItem(popup, command, caption, checked);
+    mView.AppendMenuItem(popup, command, caption, checked);
   }
-  void RemoveMenuItem(std::uint32_t command) override { view_.RemoveMenuItem(command); }
+  void RemoveMenuItem(std::uint32_t command) override { mView.RemoveMenuItem(command); }
   std::unique_ptr<ProgressPopup> CreateProgressPopup(const ProgressPopupDesc& desc) override {
-    std::unique_ptr<ProgressPopup> popup = view_.CreateProgressPopup(desc);
-    records.push_back({LookAt(view_), {}, {}});
+    std::unique_ptr<ProgressPopup> popup = mView.CreateProgressPopup(desc);
+    records.push_back({LookAt(mView), {}, {}});
     if (!popup) return nullptr;
     return std::make_unique<Watched>(*this, std::move(popup));
   }
   void ProgressPopupsDone() override {
-    view_.ProgressPopupsDone();
-    afterRecords = LookAt(view_);
+    mView.ProgressPopupsDone();
+    afterRecords = LookAt(mView);
     ++done;
   }
 
@@ -95,19 +95,19 @@ class WatchedView final : public ViewerWindow {
  private:
   class Watched final : public ProgressPopup {
    public:
-    Watched(WatchedView& owner, std::unique_ptr<ProgressPopup> popup) : owner_(owner), popup_(std::move(popup)) {}
+    Watched(WatchedView& owner, std::unique_ptr<ProgressPopup> popup) : mOwner(owner), mPopup(std::move(popup)) {}
     void SetPosition(int position) override {
-      popup_->SetPosition(position);
-      owner_.records.back().positions.push_back(position);
-      owner_.records.back().moves.push_back(LookAt(owner_.view_));
+      mPopup->SetPosition(position);
+      mOwner.records.back().positions.push_back(position);
+      mOwner.records.back().moves.push_back(LookAt(mOwner.mView));
     }
 
    private:
-    WatchedView& owner_;
-    std::unique_ptr<ProgressPopup> popup_;
+    WatchedView& mOwner;
+    std::unique_ptr<ProgressPopup> mPopup;
   };
 
-  MainWindowView& view_;
+  MainWindowView& mView;
 };
 
 // A T3 of two triangles, a PTS of three points, a LIN of none, a block (always

@@ -39,12 +39,12 @@ std::string ThreeKindsFile() {
 
 void PentaroTest::SetUp() {
   static std::atomic<int> counter{0};
-  previous_ = std::filesystem::current_path();
+  mPrevious = std::filesystem::current_path();
   folder = std::filesystem::temp_directory_path() /
            ("pentaro-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(previous_ / "Pentaro.fx", folder / "Pentaro.fx");
+  std::filesystem::copy_file(mPrevious / "Pentaro.fx", folder / "Pentaro.fx");
   std::filesystem::current_path(folder);
 }
 
@@ -52,7 +52,7 @@ void PentaroTest::TearDown() {
   program.reset();
   DrainMessages();
   script.reset();
-  std::filesystem::current_path(previous_);
+  std::filesystem::current_path(mPrevious);
   std::filesystem::remove_all(folder);
 }
 

@@ -45,7 +45,7 @@ class PentaroTest : public ::testing::Test {
   std::filesystem::path folder;
 
  private:
-  std::filesystem::path previous_;
+  std::filesystem::path mPrevious;
 };
 
 }  // namespace pentaro::testing

@@ -38,8 +38,8 @@ class RandomCommands : public PentaroTest {
     DrainMessages();
     script = std::make_unique<win::DialogScript>();
     program = std::make_unique<Pentaro>();
-    answers_.reset();
-    answers_.emplace(folder);
+    mAnswers.reset();
+    mAnswers.emplace(folder);
     Start(scene_test::EveryKindProject());
     ASSERT_GT(State().objectCount, 5);
     while (glGetError() != GL_NO_ERROR) {
@@ -55,11 +55,11 @@ class RandomCommands : public PentaroTest {
     return commands;
   }
 
-  void Push(std::string verb, std::vector<int> args) { pending_.Push(std::move(verb), std::move(args)); }
+  void Push(std::string verb, std::vector<int> args) { mPending.Push(std::move(verb), std::move(args)); }
 
   Step Generate(Dice& dice) {
-    if (pending_.Empty()) Plan(dice);
-    return pending_.Next();
+    if (mPending.Empty()) Plan(dice);
+    return mPending.Next();
   }
 
   void Plan(Dice& dice) {
@@ -68,12 +68,12 @@ class RandomCommands : public PentaroTest {
       const std::vector<std::uint32_t> commands = MenuCommands();
       if (commands.empty()) return Push("wheel", {win::WHEEL_DELTA, 0});
       const std::uint32_t command = dice.Pick(commands);
-      if (command == cmd::New || command == cmd::Open) pending_.PushFileAnswer(dice);
-      if (command == cmd::BackColor) pending_.PushColourAnswer(dice);
+      if (command == cmd::New || command == cmd::Open) mPending.PushFileAnswer(dice);
+      if (command == cmd::BackColor) mPending.PushColourAnswer(dice);
       return Push("command", {static_cast<int>(command)});
     }
-    if (roll < 70) return pending_.PushDrag(dice, dice.Between(-100, 1100), dice.Between(-100, 1100));
-    if (roll < 85) return pending_.PushWheel(dice);
+    if (roll < 70) return mPending.PushDrag(dice, dice.Between(-100, 1100), dice.Between(-100, 1100));
+    if (roll < 85) return mPending.PushWheel(dice);
     if (roll < 95) {
       static const std::vector<int> sizes{0, 1, 2, 17, 120, 640, 1000};
       Push("size", {dice.Pick(sizes), dice.Pick(sizes)});
@@ -86,20 +86,20 @@ class RandomCommands : public PentaroTest {
   }
 
   void TearDown() override {
-    answers_.reset();  // the tiny disk goes before the folder
+    mAnswers.reset();  // the tiny disk goes before the folder
     PentaroTest::TearDown();
   }
 
   void Run(const Step& step) {
-    objectsBefore_ = ObjectsText();
-    shownBefore_ = script->Shown().size();
+    mObjectsBefore = ObjectsText();
+    mShownBefore = script->Shown().size();
     if (step.verb == "answer") {
       const int what = step.Arg(0);
       if (what == 1) script->Push(win::DialogAnswer::Cancel());
       if (what == 2) {
         const auto& files = random_commands::AnswerFiles();
-        lastFile_ = static_cast<std::size_t>(step.Arg(1)) % files.size();
-        script->Push(win::DialogAnswer::Path((folder / files.at(lastFile_)).string()));
+        mLastFile = static_cast<std::size_t>(step.Arg(1)) % files.size();
+        script->Push(win::DialogAnswer::Path((folder / files.at(mLastFile)).string()));
       }
       if (what == 3) script->Push(win::DialogAnswer::Colour(static_cast<std::uint32_t>(step.Arg(1))));
       return;
@@ -133,7 +133,7 @@ class RandomCommands : public PentaroTest {
     // Answers are for the command they come before: what it left is dropped.
     if (script->PendingAnswers() > 0) {
       script = std::make_unique<win::DialogScript>();
-      shownBefore_ = 0;
+      mShownBefore = 0;
     }
     DrainMessages();
     if (program->window && !program->window->IsDestroyed()) RenderFrame(State());
@@ -168,12 +168,12 @@ class RandomCommands : public PentaroTest {
     const bool opens = step.verb == "command" &&
                        (static_cast<std::uint32_t>(step.Arg(0)) == cmd::New || static_cast<std::uint32_t>(step.Arg(0)) == cmd::Open);
     if (!opens) {
-      EXPECT_EQ(ObjectsText(), objectsBefore_) << step.Text();
+      EXPECT_EQ(ObjectsText(), mObjectsBefore) << step.Text();
     }
     // Open (Add) of a pipe or a device: the read error, and what is loaded stays.
-    if (opens && static_cast<std::uint32_t>(step.Arg(0)) == cmd::Open && random_commands::IsNoRegularFile(lastFile_) &&
+    if (opens && static_cast<std::uint32_t>(step.Arg(0)) == cmd::Open && random_commands::IsNoRegularFile(mLastFile) &&
         AnsweredOpenDialog()) {
-      EXPECT_EQ(ObjectsText(), objectsBefore_) << step.Text();
+      EXPECT_EQ(ObjectsText(), mObjectsBefore) << step.Text();
       EXPECT_TRUE(ShownReadError()) << step.Text();
     }
 
@@ -203,13 +203,13 @@ class RandomCommands : public PentaroTest {
   }
 
   bool AnsweredOpenDialog() const {
-    for (std::size_t i = shownBefore_; i < script->Shown().size(); ++i) {
+    for (std::size_t i = mShownBefore; i < script->Shown().size(); ++i) {
       if (script->Shown()[i].kind == win::DialogKind::OpenFile && script->Shown()[i].answered) return true;
     }
     return false;
   }
   bool ShownReadError() const {
-    for (std::size_t i = shownBefore_; i < script->Shown().size(); ++i) {
+    for (std::size_t i = mShownBefore; i < script->Shown().size(); ++i) {
       if (script->Shown()[i].text == L"Error en la lectura del fichero.") return true;
     }
     return false;
@@ -219,11 +219,11 @@ class RandomCommands : public PentaroTest {
     random_commands::RunSteps(steps, [this](const Step& step) { Run(step); }, [this](const Step& step) { Check(step); });
   }
 
-  random_commands::StepQueue pending_;
-  std::optional<random_commands::AnswerFolder> answers_;
-  std::string objectsBefore_;
-  std::size_t shownBefore_ = 0;
-  std::size_t lastFile_ = 0;  // of the last file answer
+  random_commands::StepQueue mPending;
+  std::optional<random_commands::AnswerFolder> mAnswers;
+  std::string mObjectsBefore;
+  std::size_t mShownBefore = 0;
+  std::size_t mLastFile = 0;  // of the last file answer
 };
 
 TEST_F(RandomCommands, SeededSequencesKeepPentaroSound) {
@@ -232,7 +232,7 @@ TEST_F(RandomCommands, SeededSequencesKeepPentaroSound) {
     return RunSequence(random_commands::Listed(*replay));
   }
   random_commands::RunSeeds({1, 2, 3, 4, 5}, 600, [this] { Restart(); }, [this](std::uint32_t seed, int count) {
-    pending_.Clear();
+    mPending.Clear();
     RunSequence(random_commands::Generated(seed, count, [this](Dice& dice) { return Generate(dice); }));
   });
 }

@@ -20,8 +20,8 @@ class StartUpTest : public PentaroTest {
  protected:
   // Presses Escape once the program draws frames.
   void EscapeWhenRunning() {
-    escapeTimer_ = std::make_unique<QTimer>();
-    QTimer* const timer = escapeTimer_.get();
+    mEscapeTimer = std::make_unique<QTimer>();
+    QTimer* const timer = mEscapeTimer.get();
     QObject::connect(timer, &QTimer::timeout, [this, timer] {
       if (!program) return timer->stop();  // the start-up failed and the test is ending
       if (!program->window || !State().deviceObjects || !State().deviceObjects->effect) return;
@@ -39,13 +39,13 @@ class StartUpTest : public PentaroTest {
     std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bytes;
   }
-  std::unique_ptr<QTimer> escapeTimer_;
-  const std::string config_ = Lines({"# my settings", "width : 700", "height : 500", "posx : 20", "posy : 30",
+  std::unique_ptr<QTimer> mEscapeTimer;
+  const std::string mConfig = Lines({"# my settings", "width : 700", "height : 500", "posx : 20", "posy : 30",
                                      "idioma : 2", "other : kept"});
 };
 
 TEST_F(StartUpTest, RunsUntilEscapeAndRewritesTheSettings) {
-  WriteFile("config.cfg", config_);
+  WriteFile("config.cfg", mConfig);
   const auto scene = WriteFile("scene.kvx", ThreeKindsFile());
   EscapeWhenRunning();
   EXPECT_EQ(wWinMain(*program, scene.wstring()), 0);
@@ -106,7 +106,7 @@ TEST_F(StartUpTest, CancelledFirstDialogStartsWithAnEmptyScene) {
 }
 
 TEST_F(StartUpTest, PathWithLettersBeyondAsciiAndBlanksOpensAtStartAndFromTheMenu) {
-  WriteFile("config.cfg", config_);
+  WriteFile("config.cfg", mConfig);
   std::filesystem::create_directories(folder / "Espa\xC3\xB1" "a minas");
   const std::string utf8 = (folder / "Espa\xC3\xB1" "a minas" / "ca\xC3\xB1\xC3\xB3n 1.kvx").string();
   WriteFile("Espa\xC3\xB1" "a minas/ca\xC3\xB1\xC3\xB3n 1.kvx", ThreeKindsFile());
@@ -163,7 +163,7 @@ TEST_F(StartUpTest, WithoutADeviceTheStartUpFailsWithTheReferenceAttemptsCode) {
 
 // Also a first file that is no regular file: a device or a pipe ends the program at once.
 TEST_F(StartUpTest, UnreadableFirstFileEndsWithoutTouchingTheSettings) {
-  WriteFile("config.cfg", config_);
+  WriteFile("config.cfg", mConfig);
   std::filesystem::create_symlink("/dev/zero", folder / "zero.kvx");
   ASSERT_EQ(::mkfifo((folder / "pipe.kvx").c_str(), 0600), 0);
   const std::filesystem::path scenes[] = {WriteFile("scene.kvx", "\"Torvex\",\"T3\"\r\n"), folder / "zero.kvx",
@@ -183,12 +183,12 @@ TEST_F(StartUpTest, UnreadableFirstFileEndsWithoutTouchingTheSettings) {
     EXPECT_EQ(script->Shown()[0].caption, L"Error");
     EXPECT_EQ(State().deviceObjects, nullptr);
     EXPECT_EQ(State().objectCount, 0);
-    EXPECT_EQ(ReadFile("config.cfg"), config_);
+    EXPECT_EQ(ReadFile("config.cfg"), mConfig);
   }
 }
 
 TEST_F(StartUpTest, MissingEffectFileShowsBothBoxesAndEnds) {
-  WriteFile("config.cfg", config_);
+  WriteFile("config.cfg", mConfig);
   std::filesystem::remove(folder / "Pentaro.fx");
   const auto scene = WriteFile("scene.kvx", RedTriangleFile());
   EXPECT_EQ(wWinMain(*program, scene.wstring()), 0);
@@ -198,11 +198,11 @@ TEST_F(StartUpTest, MissingEffectFileShowsBothBoxesAndEnds) {
             L"The FX file cannot be located.  Please run this executable from the directory that contains the FX "
             L"file.");
   EXPECT_EQ(State().objectCount, 0);  // no open was tried
-  EXPECT_EQ(ReadFile("config.cfg"), config_);
+  EXPECT_EQ(ReadFile("config.cfg"), mConfig);
 }
 
 TEST_F(StartUpTest, WindowTakesItsPlaceAndSizeFromTheSettings) {
-  WriteFile("config.cfg", config_);
+  WriteFile("config.cfg", mConfig);
   WriteFile("scene.kvx", RedTriangleFile());
   ASSERT_EQ(InitWindow(*program), 0);
   EXPECT_EQ(program->window->Title(), L"Pentaro");

@@ -161,7 +161,7 @@ TEST_F(HoverAndSelection, AHoveredTriangleBeyondTheFirstChunkIsDrawnFromItsOwnCh
   // Beside the square, inside the model box (stored axes: file y is z).
   const math::float3 a{130, 0, 30}, b{150, 0, 30}, c{140, 0, 60};
   big->AddTriangle(a, b, c, grey, true, model.boundsMax, model.boundsMin);
-  big->CreateBuffers(*app->GetDevice());
+  ASSERT_EQ(big->CreateBuffers(*app->GetDevice()), gpu::S_Ok);
   ZuGeometryObject& object = *big;
   model.AddObject(std::move(big));
   ASSERT_EQ(object.mChunks.size(), 2u);

@@ -17,33 +17,33 @@ namespace {
 class RunFolderCopy {
  public:
   // suffix: UTF-8 text that ends the folder's name.
-  explicit RunFolderCopy(const std::string& suffix = "") : previous_(std::filesystem::current_path()) {
+  explicit RunFolderCopy(const std::string& suffix = "") : mPrevious(std::filesystem::current_path()) {
     std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("velmora_start_" + std::to_string(random()) + suffix);
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
+    mPath = std::filesystem::temp_directory_path() / ("velmora_start_" + std::to_string(random()) + suffix);
+    std::filesystem::create_directories(mPath);
+    std::filesystem::current_path(mPath);
   }
   ~RunFolderCopy() {
-    std::filesystem::current_path(previous_);
+    std::filesystem::current_path(mPrevious);
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(mPath, ignored);
   }
   RunFolderCopy(const RunFolderCopy&) = delete;
   RunFolderCopy& operator=(const RunFolderCopy&) = delete;
 
   void Take(const std::string& name) {
-    std::filesystem::copy(previous_ / name, path_ / name, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(mPrevious / name, mPath / name, std::filesystem::copy_options::recursive);
   }
   void Write(const std::string& name, const std::string& content) {
-    std::filesystem::create_directories((path_ / name).parent_path());
-    std::ofstream(path_ / name, std::ios::binary) << content;
+    std::filesystem::create_directories((mPath / name).parent_path());
+    std::ofstream(mPath / name, std::ios::binary) << content;
   }
-  std::string Read(const std::string& name) const { return FileBytes(path_ / name); }
-  const std::filesystem::path& Path() const { return path_; }
+  std::string Read(const std::string& name) const { return FileBytes(mPath / name); }
+  const std::filesystem::path& Path() const { return mPath; }
 
  private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
+  std::filesystem::path mPrevious;
+  std::filesystem::path mPath;
 };
 
 TEST(StartUpCommandLine, ArgumentsJoinedWithSingleBlanks) {

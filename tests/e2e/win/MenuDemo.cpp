@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
       const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
       device->ImmediateContext().OMSetRenderTargets(target.get(), nullptr);
       device->ImmediateContext().ClearRenderTargetView(target.get(), orange);
-      swapChain->Present(0, 0);
+      gpu::IgnoreResult(swapChain->Present(0, 0));  // the demo only needs the window to show
     };
 #else
     std::ofstream(out / "error.txt") << "built without the GPU layer\n";

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   math::float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
   math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
   try {
-    ImportModelFile(model, path, extension, sceneMax, sceneMin, SharedDevice());
+    static_cast<void>(ImportModelFile(model, path, extension, sceneMax, sceneMin, SharedDevice()));  // any outcome will do
   } catch (const std::bad_alloc&) {
     return 0;  // the import fails; the program drops the model
   }

@@ -20,14 +20,14 @@ namespace {
 using namespace pentaro;
 
 struct CheckedPopup final : ProgressPopup {
-  explicit CheckedPopup(int& open) : open_(open) { ++open_; }
-  ~CheckedPopup() override { --open_; }
+  explicit CheckedPopup(int& open) : mOpen(open) { ++mOpen; }
+  ~CheckedPopup() override { --mOpen; }
   CheckedPopup(const CheckedPopup&) = delete;
   CheckedPopup& operator=(const CheckedPopup&) = delete;
   void SetPosition(int position) override {
     if (position < 0 || position > 100) std::abort();
   }
-  int& open_;
+  int& mOpen;
 };
 
 // A main window of a fixed size that counts the menu items and open popups.

@@ -144,7 +144,7 @@ TEST_F(OutOfMemoryTest, BuffersAreCompleteOnlyWithEveryBufferMade) {
   EXPECT_TRUE(lines.BuffersComplete());
   lines.mChunks.at(0).vertexBuffer.reset();
   EXPECT_FALSE(lines.BuffersComplete());
-  lines.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(lines.CreateBuffers(GetDevice()));
   EXPECT_TRUE(lines.BuffersComplete());
   lines.mIndexBuffer.reset();
   EXPECT_FALSE(lines.BuffersComplete());

@@ -30,14 +30,14 @@ class SaveRoundTripTest : public EditingRenderFixture {
   void SetUp() override {
     EditingRenderFixture::SetUp();
     std::random_device seed;
-    folder_ = fs::temp_directory_path() / ("round-trip-" + std::to_string(seed()));
-    fs::create_directories(folder_);
+    mFolder = fs::temp_directory_path() / ("round-trip-" + std::to_string(seed()));
+    fs::create_directories(mFolder);
   }
   void TearDown() override {
-    fs::remove_all(folder_);
+    fs::remove_all(mFolder);
     EditingRenderFixture::TearDown();
   }
-  fs::path folder_;
+  fs::path mFolder;
 };
 
 template <class Vertex>
@@ -69,7 +69,7 @@ TEST_F(SaveRoundTripTest, DrawnElementsComeBackWithTheirNamesColoursAndPositions
   model0.objects[2]->SetElementColour(triangle, {0.5f, 0.25f, 1, 1});
 
   SilentHost host;
-  const fs::path path = folder_ / "drawn.LIN";
+  const fs::path path = mFolder / "drawn.LIN";
   ASSERT_TRUE(projectfile::SaveModel(model0, path.string(), host));
   EXPECT_TRUE(host.messages.empty());
 

@@ -11,7 +11,7 @@ class EffectHandlesTest : public EffectFixture {};
 TEST_F(EffectHandlesTest, NineTechniquesWithOnePassEach) {
   for (const char* name : {"Light1PNC", "Light2PNC", "Light3PNC", "Light1PNCT", "Light2PNCT", "Light3PNCT",
                            "Light1PC", "Light2PC", "Light3PC"}) {
-    Technique* technique = effect_->GetTechniqueByName(name);
+    Technique* technique = mEffect->GetTechniqueByName(name);
     ASSERT_TRUE(technique->IsValid()) << name;
     TechniqueDesc desc;
     ASSERT_EQ(technique->GetDesc(&desc), gpu::S_Ok);
@@ -31,7 +31,7 @@ TEST_F(EffectHandlesTest, TwelveVariablesCastOnlyToTheirOwnType) {
       {"gUseTextures", Scalar},   {"gDirLights", Raw},    {"gMaterial", Raw},             {"gDiffuseMap", Resource},
   };
   for (const auto& [name, kind] : variables) {
-    Variable* variable = effect_->GetVariableByName(name);
+    Variable* variable = mEffect->GetVariableByName(name);
     ASSERT_TRUE(variable->IsValid()) << name;
     EXPECT_EQ(variable->AsMatrix()->IsValid(), kind == Matrix) << name;
     EXPECT_EQ(variable->AsVector()->IsValid(), kind == Vector) << name;
@@ -41,7 +41,7 @@ TEST_F(EffectHandlesTest, TwelveVariablesCastOnlyToTheirOwnType) {
 }
 
 TEST_F(EffectHandlesTest, UnknownNamesAndWrongCastsAreHarmless) {
-  Technique* technique = effect_->GetTechniqueByName("Light4PNC");
+  Technique* technique = mEffect->GetTechniqueByName("Light4PNC");
   EXPECT_FALSE(technique->IsValid());
   TechniqueDesc techniqueDesc;
   EXPECT_EQ(technique->GetDesc(&techniqueDesc), gpu::E_Fail);
@@ -50,14 +50,14 @@ TEST_F(EffectHandlesTest, UnknownNamesAndWrongCastsAreHarmless) {
   PassDesc passDesc;
   EXPECT_EQ(pass->GetDesc(&passDesc), gpu::E_Fail);
   EXPECT_EQ(pass->Apply(0, GetContext()), gpu::E_Fail);
-  EXPECT_FALSE(effect_->GetTechniqueByName(nullptr)->IsValid());
+  EXPECT_FALSE(mEffect->GetTechniqueByName(nullptr)->IsValid());
 
   const float values[16] = {};
   for (Variable* variable : std::initializer_list<Variable*>{
-           effect_->GetVariableByName("gNothing"), effect_->GetVariableByName(nullptr),
-                             effect_->GetVariableByName("gWorld")->AsVector(),
-                             effect_->GetVariableByName("gMaterial")->AsMatrix(),
-                             effect_->GetVariableByName("gUseTextures")->AsShaderResource()}) {
+           mEffect->GetVariableByName("gNothing"), mEffect->GetVariableByName(nullptr),
+                             mEffect->GetVariableByName("gWorld")->AsVector(),
+                             mEffect->GetVariableByName("gMaterial")->AsMatrix(),
+                             mEffect->GetVariableByName("gUseTextures")->AsShaderResource()}) {
     EXPECT_FALSE(variable->IsValid());
     EXPECT_EQ(variable->SetRawValue(values, 0, 4), gpu::E_Fail);
     EXPECT_EQ(variable->AsMatrix()->SetMatrix(values), gpu::E_Fail);
@@ -70,7 +70,7 @@ TEST_F(EffectHandlesTest, UnknownNamesAndWrongCastsAreHarmless) {
     EXPECT_FALSE(variable->AsMatrix()->AsScalar()->IsValid());
   }
   // The effect still draws after all that.
-  EXPECT_EQ(effect_->GetTechniqueByName("Light3PC")->GetPassByIndex(0)->Apply(0, GetContext()), gpu::S_Ok);
+  EXPECT_EQ(mEffect->GetTechniqueByName("Light3PC")->GetPassByIndex(0)->Apply(0, GetContext()), gpu::S_Ok);
 }
 
 TEST_F(EffectHandlesTest, ValuesOutsideAVariableAreRefused) {
@@ -88,16 +88,16 @@ TEST_F(EffectHandlesTest, ValuesOutsideAVariableAreRefused) {
   };
   for (const auto& c : cases) {
     std::vector<float> data(256);
-    EXPECT_EQ(gpu::Succeeded(effect_->GetVariableByName(c.name)->SetRawValue(data.data(), c.offset, c.count)), c.fits)
+    EXPECT_EQ(gpu::Succeeded(mEffect->GetVariableByName(c.name)->SetRawValue(data.data(), c.offset, c.count)), c.fits)
         << c.name << " " << c.offset << " " << c.count;
   }
-  EXPECT_EQ(effect_->GetVariableByName("gDiffuseMap")->SetRawValue(bytes, 0, 4), gpu::E_Fail);
-  VectorVariable* fog = effect_->GetVariableByName("gFogColor")->AsVector();
+  EXPECT_EQ(mEffect->GetVariableByName("gDiffuseMap")->SetRawValue(bytes, 0, 4), gpu::E_Fail);
+  VectorVariable* fog = mEffect->GetVariableByName("gFogColor")->AsVector();
   EXPECT_EQ(fog->SetFloatVectorArray(bytes, 0, 1), gpu::S_Ok);
   EXPECT_NE(fog->SetFloatVectorArray(bytes, 1, 1), gpu::S_Ok);
   EXPECT_NE(fog->SetFloatVectorArray(bytes, 0, 2), gpu::S_Ok);
   EXPECT_EQ(fog->SetFloatVector(nullptr), gpu::E_Fail);
-  EXPECT_EQ(effect_->GetVariableByName("gWorld")->AsMatrix()->SetMatrix(nullptr), gpu::E_Fail);
+  EXPECT_EQ(mEffect->GetVariableByName("gWorld")->AsMatrix()->SetMatrix(nullptr), gpu::E_Fail);
 }
 
 TEST_F(EffectHandlesTest, PassSignaturesListTheVertexInputs) {
@@ -108,7 +108,7 @@ TEST_F(EffectHandlesTest, PassSignaturesListTheVertexInputs) {
   };
   for (const auto& [technique, expected] : cases) {
     PassDesc desc;
-    ASSERT_EQ(effect_->GetTechniqueByName(technique)->GetPassByIndex(0)->GetDesc(&desc), gpu::S_Ok);
+    ASSERT_EQ(mEffect->GetTechniqueByName(technique)->GetPassByIndex(0)->GetDesc(&desc), gpu::S_Ok);
     ASSERT_NE(desc.inputSignature, nullptr);
     EXPECT_STREQ(desc.name, "0");
     std::vector<std::string> actual;

@@ -54,15 +54,15 @@ TEST_F(EffectRenderTest, QuadFacingTheLightIsBrighterThanOneFacingAway) {
 TEST_F(EffectRenderTest, SpecularHighlightUsesTheEyePositionAndMaterialPower) {
   SetLight(0, 0.0f, 0.0f, {0, 0, 1});
   float light[16] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 0};  // specular only
-  ASSERT_EQ(effect_->GetVariableByName("gDirLights")->SetRawValue(light, 0, sizeof light), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gDirLights")->SetRawValue(light, 0, sizeof light), gpu::S_Ok);
   float material[16] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 16, 0, 0, 0, 0};  // power 16
-  ASSERT_EQ(effect_->GetVariableByName("gMaterial")->SetRawValue(material, 0, sizeof material), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gMaterial")->SetRawValue(material, 0, sizeof material), gpu::S_Ok);
   Clear({0, 0, 0, 1});
   Draw("Light1PNC", QuadPNC(-1, -1, 1, 1, {0, 0, -1}, {0, 0, 0, 1}), gpu::Topology::TriangleList);
   EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {255, 255, 255, 255}, 3));  // the eye looks straight down the mirror
 
   const float eyeOffAxis[3] = {0, 50, -1};
-  ASSERT_EQ(effect_->GetVariableByName("gEyePosW")->SetRawValue(eyeOffAxis, 0, sizeof eyeOffAxis), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gEyePosW")->SetRawValue(eyeOffAxis, 0, sizeof eyeOffAxis), gpu::S_Ok);
   Clear({0, 0, 0, 1});
   Draw("Light1PNC", QuadPNC(-1, -1, 1, 1, {0, 0, -1}, {0, 0, 0, 1}), gpu::Topology::TriangleList);
   EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {0, 0, 0, 255}, 3));
@@ -126,8 +126,8 @@ TEST_F(EffectRenderTest, TexturedQuadShowsTheTextureWhileTexturesAreOn) {
   std::unique_ptr<gpu::ShaderResourceView> view;
   ASSERT_EQ(GetDevice().CreateShaderResourceView(std::move(texture), view), gpu::S_Ok);
   SetLight(0, 1.0f, 0.0f, {0, 0, 1});
-  ScalarVariable* useTextures = effect_->GetVariableByName("gUseTextures")->AsScalar();
-  ShaderResourceVariable* diffuseMap = effect_->GetVariableByName("gDiffuseMap")->AsShaderResource();
+  ScalarVariable* useTextures = mEffect->GetVariableByName("gUseTextures")->AsScalar();
+  ShaderResourceVariable* diffuseMap = mEffect->GetVariableByName("gDiffuseMap")->AsShaderResource();
   ASSERT_EQ(diffuseMap->SetResource(view.get()), gpu::S_Ok);
 
   ASSERT_EQ(useTextures->SetBool(true), gpu::S_Ok);
@@ -153,8 +153,8 @@ TEST_F(EffectRenderTest, TexturesOnWithoutATextureDrawWithoutError) {
   SetMaterial(1.0f, 1.0f, 0.5f);
   while (glGetError() != GL_NO_ERROR) {
   }
-  ASSERT_EQ(effect_->GetVariableByName("gUseTextures")->AsScalar()->SetBool(true), gpu::S_Ok);
-  ASSERT_EQ(effect_->GetVariableByName("gDiffuseMap")->AsShaderResource()->SetResource(nullptr), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gUseTextures")->AsScalar()->SetBool(true), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gDiffuseMap")->AsShaderResource()->SetResource(nullptr), gpu::S_Ok);
   Clear({0, 0, 0, 1});
   Draw("Light3PNCT", QuadPNCT(-1, -1, 1, 1, {1, 0.5f, 0, 1}), gpu::Topology::TriangleList);
   const gpu::Image image = ReadTarget();
@@ -174,8 +174,8 @@ TEST_F(EffectRenderTest, AViewFreedWhileSetOnTheVariableIsNoLongerSampled) {
   ASSERT_EQ(GetDevice().CreateShaderResourceView(std::move(texture), view), gpu::S_Ok);
   SetLight(0, 1.0f, 0.0f, {0, 0, 1});
   SetMaterial(1.0f, 1.0f, 1.0f);
-  ASSERT_EQ(effect_->GetVariableByName("gUseTextures")->AsScalar()->SetBool(true), gpu::S_Ok);
-  ASSERT_EQ(effect_->GetVariableByName("gDiffuseMap")->AsShaderResource()->SetResource(view.get()), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gUseTextures")->AsScalar()->SetBool(true), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gDiffuseMap")->AsShaderResource()->SetResource(view.get()), gpu::S_Ok);
   Clear({0, 0, 0, 1});
   Draw("Light3PNCT", QuadPNCT(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
   EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {255, 255, 255, 255}, 2));
@@ -198,23 +198,23 @@ TEST_F(EffectRenderTest, ValuesSetAfterApplyTakeEffectAtTheNextApply) {
   const std::unique_ptr<gpu::BlendState> blend = AlphaBlend();
   ASSERT_NE(blend, nullptr);
   GetContext().OMSetBlendState(blend.get(), nullptr, 0xffffffffu);
-  Pass* pass = effect_->GetTechniqueByName("Light3PC")->GetPassByIndex(0);
+  Pass* pass = mEffect->GetTechniqueByName("Light3PC")->GetPassByIndex(0);
   const float offScreen[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
 
   Clear({0, 0, 0, 1});
   ASSERT_EQ(pass->Apply(0, GetContext()), gpu::S_Ok);
   SetMaterial(1.0f, 1.0f, 0.25f);  // uniform block
-  ASSERT_EQ(effect_->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(offScreen), gpu::S_Ok);  // uniform
+  ASSERT_EQ(mEffect->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(offScreen), gpu::S_Ok);  // uniform
   DrawBound(QuadPC(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
   EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {255, 255, 255, 255}, 1));  // still the old values
 
-  ASSERT_EQ(effect_->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(Identity), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(Identity), gpu::S_Ok);
   Clear({0, 0, 0, 1});
   ASSERT_EQ(pass->Apply(0, GetContext()), gpu::S_Ok);
   DrawBound(QuadPC(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
   EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, {64, 64, 64, 64}, 2));
 
-  ASSERT_EQ(effect_->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(offScreen), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(offScreen), gpu::S_Ok);
   Clear({0, 0, 0, 1});
   ASSERT_EQ(pass->Apply(0, GetContext()), gpu::S_Ok);
   DrawBound(QuadPC(-1, -1, 1, 1, {1, 1, 1, 1}), gpu::Topology::TriangleList);
@@ -227,8 +227,8 @@ TEST_F(EffectRenderTest, ValuesSetAfterApplyTakeEffectAtTheNextApply) {
 TEST_F(EffectRenderTest, ValuesSetAgainStayAndValuesThatDifferInAnyByteReachTheGpu) {
   const std::unique_ptr<gpu::BlendState> blend = AlphaBlend();
   ASSERT_NE(blend, nullptr);
-  Variable* material = effect_->GetVariableByName("gMaterial");
-  MatrixVariable* worldViewProj = effect_->GetVariableByName("gWorldViewProj")->AsMatrix();
+  Variable* material = mEffect->GetVariableByName("gMaterial");
+  MatrixVariable* worldViewProj = mEffect->GetVariableByName("gWorldViewProj")->AsMatrix();
   const float offScreen[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
   const float opaque = 1.0f, quarter = 0.25f;
   const struct {
@@ -326,7 +326,7 @@ TEST_F(EffectRenderTest, TexturedPassesDrawThePixelsOfOneProgramTestingTheBoolAt
     Clear({0, 0, 0, 1});
     gpu::Context& context = GetContext();
     e.GetTechniqueByName(technique)->GetPassByIndex(0)->Apply(0, context);
-    context.IASetInputLayout(layoutPNCT_.get());
+    context.IASetInputLayout(mLayoutPNCT.get());
     context.IASetVertexBuffer(0, vertexBuffer.get(), sizeof(VertexPNCT), 0);
     context.IASetPrimitiveTopology(gpu::Topology::TriangleList);
     context.Draw(static_cast<unsigned>(vertices.size()), 0);
@@ -338,7 +338,7 @@ TEST_F(EffectRenderTest, TexturedPassesDrawThePixelsOfOneProgramTestingTheBoolAt
   } cases[] = {{false, nullptr}, {false, view.get()}, {true, view.get()}, {true, nullptr}};
   for (const char* technique : {"Light1PNCT", "Light2PNCT", "Light3PNCT"}) {
     for (const auto& c : cases) {
-      const gpu::Image branched = render(*effect_, technique, c.useTextures, c.map);
+      const gpu::Image branched = render(*mEffect, technique, c.useTextures, c.map);
       const gpu::Image tested = render(*unbranched, technique, c.useTextures, c.map);
       std::set<std::uint32_t> colours;
       std::size_t differing = 0;
@@ -357,7 +357,7 @@ TEST_F(EffectRenderTest, TexturedPassesDrawThePixelsOfOneProgramTestingTheBoolAt
 TEST_F(EffectRenderTest, RowVectorMatricesMoveGeometryAsDirect3DDoes) {
   // Translation in the fourth row: (x, y, z, 1) * M moves right by 0.5.
   const float right[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
-  ASSERT_EQ(effect_->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(right), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(right), gpu::S_Ok);
   Clear({0, 0, 0, 1});
   Draw("Light3PC", QuadPC(-0.25f, -0.25f, 0.25f, 0.25f, {1, 1, 1, 1}), gpu::Topology::TriangleList);
   const gpu::Image image = ReadTarget();

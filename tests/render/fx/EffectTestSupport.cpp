@@ -29,7 +29,7 @@ void EffectFixture::SetUp() {
   const auto bytes = ReadBytes("FX/Effects.fxo");
   ASSERT_FALSE(bytes.empty()) << "FX/Effects.fxo is missing from the run folder";
   std::string errors;
-  ASSERT_EQ(CreateEffectFromMemory(bytes.data(), bytes.size(), 0, GetDevice(), effect_, &errors), gpu::S_Ok)
+  ASSERT_EQ(CreateEffectFromMemory(bytes.data(), bytes.size(), 0, GetDevice(), mEffect, &errors), gpu::S_Ok)
       << errors;
 
   const gpu::InputElementDesc pnc[] = {
@@ -45,33 +45,33 @@ void EffectFixture::SetUp() {
   const auto make = [&](const char* technique, const gpu::InputElementDesc* elements, unsigned count,
                         std::unique_ptr<gpu::InputLayout>& out) {
     PassDesc desc;
-    ASSERT_EQ(effect_->GetTechniqueByName(technique)->GetPassByIndex(0)->GetDesc(&desc), gpu::S_Ok);
+    ASSERT_EQ(mEffect->GetTechniqueByName(technique)->GetPassByIndex(0)->GetDesc(&desc), gpu::S_Ok);
     ASSERT_EQ(GetDevice().CreateInputLayout(elements, count, *desc.inputSignature, out), gpu::S_Ok) << technique;
   };
-  make("Light1PNC", pnc, 3, layoutPNC_);
-  make("Light1PNCT", pnc, 4, layoutPNCT_);
-  make("Light1PC", pc, 2, layoutPC_);
+  make("Light1PNC", pnc, 3, mLayoutPNC);
+  make("Light1PNCT", pnc, 4, mLayoutPNCT);
+  make("Light1PC", pc, 2, mLayoutPC);
 
   gpu::RasterizerDesc raster;
   raster.cullMode = gpu::CullMode::None;
-  ASSERT_EQ(GetDevice().CreateRasterizerState(raster, noCull_), gpu::S_Ok);
+  ASSERT_EQ(GetDevice().CreateRasterizerState(raster, mNoCull), gpu::S_Ok);
   SetNeutralState();
 }
 
 void EffectFixture::SetNeutralState() {
   for (const char* name : {"gWorldViewProj", "gWorld", "gWorldInvTranspose", "gTexTransform"}) {
-    ASSERT_EQ(effect_->GetVariableByName(name)->AsMatrix()->SetMatrix(Identity), gpu::S_Ok) << name;
+    ASSERT_EQ(mEffect->GetVariableByName(name)->AsMatrix()->SetMatrix(Identity), gpu::S_Ok) << name;
   }
   const float eye[3] = {0, 0, -5};
-  ASSERT_EQ(effect_->GetVariableByName("gEyePosW")->SetRawValue(eye, 0, sizeof eye), gpu::S_Ok);
-  std::memset(lights_, 0, sizeof lights_);
-  ASSERT_EQ(effect_->GetVariableByName("gDirLights")->SetRawValue(lights_, 0, sizeof lights_), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gEyePosW")->SetRawValue(eye, 0, sizeof eye), gpu::S_Ok);
+  std::memset(mLights, 0, sizeof mLights);
+  ASSERT_EQ(mEffect->GetVariableByName("gDirLights")->SetRawValue(mLights, 0, sizeof mLights), gpu::S_Ok);
   SetMaterial(1.0f, 1.0f, 1.0f);
-  GetContext().RSSetState(noCull_.get());
+  GetContext().RSSetState(mNoCull.get());
 }
 
 void EffectFixture::SetLight(unsigned index, float ambient, float diffuse, std::array<float, 3> direction) {
-  float* light = lights_[index];
+  float* light = mLights[index];
   for (int c = 0; c < 3; ++c) {
     light[c] = ambient;
     light[4 + c] = diffuse;
@@ -79,41 +79,41 @@ void EffectFixture::SetLight(unsigned index, float ambient, float diffuse, std::
     light[12 + c] = direction[static_cast<std::size_t>(c)];
   }
   light[3] = light[7] = light[11] = 1.0f;
-  ASSERT_EQ(effect_->GetVariableByName("gDirLights")->SetRawValue(lights_, 0, sizeof lights_), gpu::S_Ok);
+  ASSERT_EQ(mEffect->GetVariableByName("gDirLights")->SetRawValue(mLights, 0, sizeof mLights), gpu::S_Ok);
 }
 
 void EffectFixture::SetMaterial(float ambient, float diffuse, float alpha) {
   const float material[16] = {ambient, ambient, ambient, 1, diffuse, diffuse, diffuse, alpha, 0, 0, 0, 16, 0, 0, 0, 0};
-  std::memcpy(material_, material, sizeof material_);
-  ASSERT_EQ(effect_->GetVariableByName("gMaterial")->SetRawValue(material_, 0, sizeof material_), gpu::S_Ok);
+  std::memcpy(mMaterial, material, sizeof mMaterial);
+  ASSERT_EQ(mEffect->GetVariableByName("gMaterial")->SetRawValue(mMaterial, 0, sizeof mMaterial), gpu::S_Ok);
 }
 
 void EffectFixture::Draw(const char* technique, const std::vector<VertexPNC>& v, gpu::Topology topology) {
   DrawBytes(technique, v.data(), static_cast<unsigned>(v.size() * sizeof v[0]), sizeof v[0],
-            static_cast<unsigned>(v.size()), layoutPNC_.get(), topology);
+            static_cast<unsigned>(v.size()), mLayoutPNC.get(), topology);
 }
 void EffectFixture::Draw(const char* technique, const std::vector<VertexPNCT>& v, gpu::Topology topology) {
   DrawBytes(technique, v.data(), static_cast<unsigned>(v.size() * sizeof v[0]), sizeof v[0],
-            static_cast<unsigned>(v.size()), layoutPNCT_.get(), topology);
+            static_cast<unsigned>(v.size()), mLayoutPNCT.get(), topology);
 }
 void EffectFixture::Draw(const char* technique, const std::vector<VertexPC>& v, gpu::Topology topology) {
   DrawBytes(technique, v.data(), static_cast<unsigned>(v.size() * sizeof v[0]), sizeof v[0],
-            static_cast<unsigned>(v.size()), layoutPC_.get(), topology);
+            static_cast<unsigned>(v.size()), mLayoutPC.get(), topology);
 }
 void EffectFixture::DrawBound(const std::vector<VertexPC>& v, gpu::Topology topology) {
   DrawBytes(nullptr, v.data(), static_cast<unsigned>(v.size() * sizeof v[0]), sizeof v[0],
-            static_cast<unsigned>(v.size()), layoutPC_.get(), topology);
+            static_cast<unsigned>(v.size()), mLayoutPC.get(), topology);
 }
 
 void EffectFixture::DrawBytes(const char* technique, const void* data, unsigned bytes, unsigned stride,
                               unsigned count, const gpu::InputLayout* layout, gpu::Topology topology) {
-  buffers_.push_back(MakeBuffer(gpu::BindVertexBuffer, data, bytes));
+  mBuffers.push_back(MakeBuffer(gpu::BindVertexBuffer, data, bytes));
   gpu::Context& context = GetContext();
   if (technique != nullptr) {
-    ASSERT_EQ(effect_->GetTechniqueByName(technique)->GetPassByIndex(0)->Apply(0, context), gpu::S_Ok) << technique;
+    ASSERT_EQ(mEffect->GetTechniqueByName(technique)->GetPassByIndex(0)->Apply(0, context), gpu::S_Ok) << technique;
   }
   context.IASetInputLayout(layout);
-  context.IASetVertexBuffer(0, buffers_.back().get(), stride, 0);
+  context.IASetVertexBuffer(0, mBuffers.back().get(), stride, 0);
   context.IASetPrimitiveTopology(topology);
   context.Draw(count, 0);
 }

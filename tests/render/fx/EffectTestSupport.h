@@ -51,16 +51,16 @@ class EffectFixture : public gpu::test::HeadlessFixture {
   // Binds the vertices without applying a pass, then draws them.
   void DrawBound(const std::vector<VertexPC>& vertices, gpu::Topology topology);
 
-  std::unique_ptr<Effect> effect_;
-  std::unique_ptr<gpu::InputLayout> layoutPNC_, layoutPNCT_, layoutPC_;
-  std::unique_ptr<gpu::RasterizerState> noCull_;
-  float lights_[3][16] = {};
-  float material_[16] = {};
+  std::unique_ptr<Effect> mEffect;
+  std::unique_ptr<gpu::InputLayout> mLayoutPNC, mLayoutPNCT, mLayoutPC;
+  std::unique_ptr<gpu::RasterizerState> mNoCull;
+  float mLights[3][16] = {};
+  float mMaterial[16] = {};
 
  private:
   void DrawBytes(const char* technique, const void* data, unsigned bytes, unsigned stride, unsigned count,
                  const gpu::InputLayout* layout, gpu::Topology topology);
-  std::vector<std::unique_ptr<gpu::Buffer>> buffers_;
+  std::vector<std::unique_ptr<gpu::Buffer>> mBuffers;
 };
 
 // Two triangles over the rectangle (x0, y0)-(x1, y1) in clip space at depth 0.5.

@@ -29,22 +29,22 @@ class SceneEffectsTest : public gpu::test::HeadlessFixture {
     InputLayoutPNCT.reset();
     InputLayoutPC.reset();
     MainEffect.reset();
-    if (!home_.empty()) std::filesystem::current_path(home_);
+    if (!mHome.empty()) std::filesystem::current_path(mHome);
     std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    if (!mFolder.empty()) std::filesystem::remove_all(mFolder, ignored);
   }
   // Runs the rest of the test in a fresh folder whose FX/Effects.fxo holds bytes (none: no
   // file); a folder of this process, as the tests run side by side.
   void MoveToFolderWith(const std::string* bytes) {
-    home_ = std::filesystem::current_path();
-    folder_ = std::filesystem::temp_directory_path() / ("fx-tests-scene-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_ / "FX");
-    if (bytes) std::ofstream(folder_ / "FX" / "Effects.fxo", std::ios::binary) << *bytes;
-    std::filesystem::current_path(folder_);
+    mHome = std::filesystem::current_path();
+    mFolder = std::filesystem::temp_directory_path() / ("fx-tests-scene-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(mFolder);
+    std::filesystem::create_directories(mFolder / "FX");
+    if (bytes) std::ofstream(mFolder / "FX" / "Effects.fxo", std::ios::binary) << *bytes;
+    std::filesystem::current_path(mFolder);
   }
-  std::filesystem::path home_;
-  std::filesystem::path folder_;
+  std::filesystem::path mHome;
+  std::filesystem::path mFolder;
 };
 
 TEST_F(SceneEffectsTest, ValidEffectGivesEveryHandleAndTheThreeLayouts) {
@@ -115,7 +115,7 @@ TEST_F(SceneEffectsTest, MissingOrBrokenFilesAreReportedByName) {
     EXPECT_THAT(error, HasSubstr(c.message));
     EXPECT_FALSE(CreateInputLayouts(GetDevice(), &error));
     EXPECT_EQ(InputLayoutPNC, nullptr);
-    std::filesystem::current_path(home_);
+    std::filesystem::current_path(mHome);
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(SceneEffectsTest, AnEffectFileThatIsNoRegularFileCannotBeOpened) {
       EXPECT_THAT(error, HasSubstr("\"FX/Effects.fxo\" cannot be opened (current folder: "));
     }
   }
-  std::filesystem::current_path(home_);
+  std::filesystem::current_path(mHome);
 }
 
 TEST_F(SceneEffectsTest, EffectWithoutSomeNamesIsRefused) {

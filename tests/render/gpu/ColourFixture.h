@@ -53,11 +53,11 @@ class ColourFixture : public HeadlessFixture {
   void SetUp() override {
     HeadlessFixture::SetUp();
     if (HasFatalFailure()) return;
-    program_ = MakeProgram(ColourSources());
-    ASSERT_NE(program_, nullptr);
-    ASSERT_EQ(GetDevice().CreateInputLayout(kColourLayout, 2, program_->Signature(), layout_), S_Ok);
-    GetContext().SetProgram(program_.get());
-    GetContext().IASetInputLayout(layout_.get());
+    mProgram = MakeProgram(ColourSources());
+    ASSERT_NE(mProgram, nullptr);
+    ASSERT_EQ(GetDevice().CreateInputLayout(kColourLayout, 2, mProgram->Signature(), mLayout), S_Ok);
+    GetContext().SetProgram(mProgram.get());
+    GetContext().IASetInputLayout(mLayout.get());
     Clear({0, 0, 0, 1});
   }
 
@@ -75,15 +75,15 @@ class ColourFixture : public HeadlessFixture {
 
   // Binds a new vertex buffer of the vertices (kept until the test ends) and draws them.
   void DrawVertices(const std::vector<ColourVertex>& vertices, Topology topology) {
-    buffers_.push_back(MakeBuffer(BindVertexBuffer, vertices.data(), vertices.size() * sizeof(ColourVertex)));
-    GetContext().IASetVertexBuffer(0, buffers_.back().get(), sizeof(ColourVertex), 0);
+    mBuffers.push_back(MakeBuffer(BindVertexBuffer, vertices.data(), vertices.size() * sizeof(ColourVertex)));
+    GetContext().IASetVertexBuffer(0, mBuffers.back().get(), sizeof(ColourVertex), 0);
     GetContext().IASetPrimitiveTopology(topology);
     GetContext().Draw(static_cast<unsigned>(vertices.size()), 0);
   }
 
-  std::unique_ptr<ShaderProgram> program_;
-  std::unique_ptr<InputLayout> layout_;
-  std::vector<std::unique_ptr<Buffer>> buffers_;
+  std::unique_ptr<ShaderProgram> mProgram;
+  std::unique_ptr<InputLayout> mLayout;
+  std::vector<std::unique_ptr<Buffer>> mBuffers;
 };
 
 }  // namespace gpu::test

@@ -257,7 +257,7 @@ void main() { fragColour = gColour; }
     GetContext().SetProgram(withGeometry.get());
     SCOPED_TRACE("geometry shader");
     CheckClippingTable();
-    GetContext().SetProgram(program_.get());
+    GetContext().SetProgram(mProgram.get());
   }
 
   void CheckClippingTable() {
@@ -326,8 +326,8 @@ TEST_F(gpuDraw, ObserverSeesEveryDrawWhileSet) {
   EXPECT_EQ(seen[0].start, 2u);
   EXPECT_EQ(seen[0].vertexBuffer, vertexBuffer.get());
   EXPECT_EQ(seen[0].vertexStride, sizeof(ColourVertex));
-  EXPECT_EQ(seen[0].program, program_.get());
-  EXPECT_EQ(seen[0].inputLayout, layout_.get());
+  EXPECT_EQ(seen[0].program, mProgram.get());
+  EXPECT_EQ(seen[0].inputLayout, mLayout.get());
   EXPECT_EQ(seen[0].sampleMask, 0x1u);
   EXPECT_FLOAT_EQ(seen[0].blendFactor[2], 0.5f);
   EXPECT_TRUE(seen[1].indexed);

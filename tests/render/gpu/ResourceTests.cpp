@@ -68,7 +68,7 @@ TEST_F(gpuResources, InputLayoutNeedsEverySignatureInput) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<InputLayout> layout;
     EXPECT_EQ(GetDevice().CreateInputLayout(c.elements.data(), static_cast<unsigned>(c.elements.size()),
-                                            program_->Signature(), layout),
+                                            mProgram->Signature(), layout),
               c.expected);
     EXPECT_EQ(layout != nullptr, c.expected == S_Ok);
   }
@@ -228,9 +228,9 @@ TEST_F(gpuResources, FreedObjectsAreUnboundWhateverTheOrder) {
   context.Draw(6, 0);
   EXPECT_TRUE(PixelNear(ReadTarget(), 32, 32, kDark));
 
-  layout_.reset();
+  mLayout.reset();
   EXPECT_EQ(context.IAGetInputLayout(), nullptr);
-  program_.reset();
+  mProgram.reset();
   EXPECT_EQ(context.GetProgram(), nullptr);
   context.Draw(6, 0);
   EXPECT_EQ(seen.size(), 5u);
@@ -360,22 +360,22 @@ TEST(gpuResourceDevice, SoftwareRendererIsMesa) {
 // A surface with a "display": a framebuffer of the test's own on the headless context.
 class DisplaySurface final : public Surface {
  public:
-  explicit DisplaySurface(std::unique_ptr<HeadlessSurface> context) : context_(std::move(context)) {
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+  explicit DisplaySurface(std::unique_ptr<HeadlessSurface> context) : mContext(std::move(context)) {
+    glGenRenderbuffers(1, &mColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, mColour);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 32, 16);
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glGenFramebuffers(1, &mFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColour);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   ~DisplaySurface() override {
-    context_->MakeCurrent();
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteRenderbuffers(1, &colour_);
+    mContext->MakeCurrent();
+    glDeleteFramebuffers(1, &mFramebuffer);
+    glDeleteRenderbuffers(1, &mColour);
   }
-  void MakeCurrent() override { context_->MakeCurrent(); }
-  unsigned DisplayFramebuffer() const override { return framebuffer_; }
+  void MakeCurrent() override { mContext->MakeCurrent(); }
+  unsigned DisplayFramebuffer() const override { return mFramebuffer; }
   bool HasDisplay() const override { return true; }
   void SwapBuffers() override { ++swaps; }
   bool IsFullscreen() const override { return fullscreen; }
@@ -386,7 +386,7 @@ class DisplaySurface final : public Surface {
   // GL rows of the display, bottom first.
   std::vector<std::uint8_t> ReadDisplay() const {
     std::vector<std::uint8_t> pixels(32 * 16 * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer);
     glReadPixels(0, 0, 32, 16, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return pixels;
@@ -396,8 +396,8 @@ class DisplaySurface final : public Surface {
   bool fullscreen = false;
 
  private:
-  std::unique_ptr<HeadlessSurface> context_;
-  GLuint colour_ = 0, framebuffer_ = 0;
+  std::unique_ptr<HeadlessSurface> mContext;
+  GLuint mColour = 0, mFramebuffer = 0;
 };
 
 TEST(gpuResourceDevice, PresentShowsTheBackBufferOnADisplaySurface) {

@@ -33,14 +33,14 @@ class RenderFrameTest : public ::testing::Test {
   }
   void TearDown() override {
     CleanupDevice(state);
-    std::filesystem::remove(file_);
+    std::filesystem::remove(mFile);
   }
 
   // A large triangle in the horizontal plane of the file, seen from above.
   void OpenTriangle() {
-    std::ofstream(file_, std::ios::binary) << "\"Torvek\",\"T3\",2,4,1,12\r\n0,0,0\r\n\"tri\"\r\n"
+    std::ofstream(mFile, std::ios::binary) << "\"Torvek\",\"T3\",2,4,1,12\r\n0,0,0\r\n\"tri\"\r\n"
                                               "-10,-10,0,10,-10,0,0,10,0,0,255,\"D1\"\r\n";
-    state.commandLine = file_.wstring();
+    state.commandLine = mFile.wstring();
     ASSERT_EQ(OpenProjectFile(state, &CreateSceneVertexBuffer), 0);
   }
 
@@ -50,7 +50,7 @@ class RenderFrameTest : public ::testing::Test {
   }
 
   ViewerState state;
-  std::filesystem::path file_ =
+  std::filesystem::path mFile =
       std::filesystem::temp_directory_path() / ("pentaro-render-" + std::to_string(::getpid()) + ".kvx");
 };
 
@@ -86,10 +86,10 @@ TEST_F(RenderFrameTest, VisibleObjectIsDrawnHiddenIsNotAndTransparentBlends) {
 // Back faces culled: the first transparent drawing puts down the triangles that
 // wind one way on the screen, the second those that wind the other way.
 TEST_F(RenderFrameTest, TransparentTrianglesOfBothWindingsAreBlendedOnce) {
-  std::ofstream(file_, std::ios::binary) << "\"Torvek\",\"T3\",2,4,2,12\r\n0,0,0\r\n\"two\"\r\n"
+  std::ofstream(mFile, std::ios::binary) << "\"Torvek\",\"T3\",2,4,2,12\r\n0,0,0\r\n\"two\"\r\n"
                                             "-10,-10,0,-1,-10,0,-5,10,0,0,255,\"D1\"\r\n"
                                             "1,-10,0,5,10,0,10,-10,0,0,255,\"D1\"\r\n";
-  state.commandLine = file_.wstring();
+  state.commandLine = mFile.wstring();
   ASSERT_EQ(OpenProjectFile(state, &CreateSceneVertexBuffer), 0);
   // Red of each half's drawn pixels: the left triangle lies left, the right one right.
   const auto halves = [&](const gpu::Image& image) {
@@ -140,13 +140,13 @@ std::ostream& operator<<(std::ostream& out, const DrawRecord& d) {
 // One object of every kind; each pass of "Render" draws the opaque ones once and
 // the transparent ones twice, counter-clockwise fronts first; hidden ones not at all.
 TEST_F(RenderFrameTest, EachFrameDrawsTheObjectsInOrderWithTheirPassStates) {
-  std::ofstream(file_, std::ios::binary)
+  std::ofstream(mFile, std::ios::binary)
       << "\"Torvek\",\"T3\",2,4,1,12\r\n0,0,0\r\n\"tri\"\r\n-10,-10,0,10,-10,0,0,10,0,0,255,\"D1\"\r\n"
          "\"Torvek\",\"LIN\",3,4,1,6\r\n255,\r\n\"lin\",\r\ns\r\n0,0,0,1,1,1\r\n"
          "\"Torvek\",\"BLKKVX\",3,4,1,4\r\n1,1,1,\r\n\"b\"\r\ns\r\n0,0,0,255,\r\n"
          "\"Torvek\",\"PTS\",3,4,3,3\r\n255,\r\n\"p\",\r\ns\r\n1,1,1\r\n2,2,2\r\n3,3,3\r\n"
          "\"Torvek\",\"SONKVX\",2,4,1,7\r\n\"dh\",\r\ns\r\n0,0,0,0,0,-5,255\r\n";
-  state.commandLine = file_.wstring();
+  state.commandLine = mFile.wstring();
   ASSERT_EQ(OpenProjectFile(state, &CreateSceneVertexBuffer), 0);
   ASSERT_EQ(state.objectFirstVertex, (std::vector<std::int32_t>{0, 3, 5, 41, 44}));
 
@@ -204,10 +204,10 @@ TEST_F(RenderFrameTest, ObjectsBeyondTheBoundVertexBufferDrawOnlyWhatItHolds) {
   OpenTriangle();
   const std::uint64_t bufferVertices = state.deviceObjects->vertexBuffer->Desc().byteWidth / sizeof(VertexPNC);
   ASSERT_EQ(bufferVertices, 3u);
-  std::ofstream(file_, std::ios::binary) << "\"Torvek\",\"T3\",2,4,2,12\r\n0,0,0\r\n\"more\"\r\n"
+  std::ofstream(mFile, std::ios::binary) << "\"Torvek\",\"T3\",2,4,2,12\r\n0,0,0\r\n\"more\"\r\n"
                                             "-9,-9,0,9,-9,0,0,9,0,0,255,\"D1\"\r\n"
                                             "-8,-8,0,8,-8,0,0,8,0,0,255,\"D1\"\r\n";
-  state.commandLine = file_.wstring();
+  state.commandLine = mFile.wstring();
   const VertexBufferMaker failing = [](ViewerState&) { return gpu::E_Fail; };
   ASSERT_EQ(OpenProjectFile(state, failing), gpu::E_Fail);
   ASSERT_EQ(state.objectCount, 2);
@@ -223,7 +223,7 @@ TEST_F(RenderFrameTest, ObjectsBeyondTheBoundVertexBufferDrawOnlyWhatItHolds) {
   // After New the objects start again at vertex 0: the first three vertices of the
   // new object are drawn from the old buffer, the rest not at all.
   ClearSceneState(state);
-  state.commandLine = file_.wstring();
+  state.commandLine = mFile.wstring();
   ASSERT_EQ(OpenProjectFile(state, failing), gpu::E_Fail);
   draws.clear();
   Frame();

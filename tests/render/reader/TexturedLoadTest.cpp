@@ -47,32 +47,32 @@ class TexturedLoad : public gpu::test::HeadlessFixture {
  protected:
   void SetUp() override {
     HeadlessFixture::SetUp();
-    folder_ = std::filesystem::temp_directory_path() / ("reader-render-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_ / "tex");
+    mFolder = std::filesystem::temp_directory_path() / ("reader-render-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(mFolder / "tex");
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override { std::filesystem::remove_all(mFolder); }
 
   Model& Load(const std::string& text) {
-    const auto path = folder_ / "project.kvx";
+    const auto path = mFolder / "project.kvx";
     std::ofstream(path, std::ios::binary) << text;
-    model_ = std::make_unique<Model>();
+    mModel = std::make_unique<Model>();
     math::float3 sceneMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
     math::float3 sceneMin{FLT_MAX, FLT_MAX, FLT_MAX};
-    model_->LoadProjectFile(path.string(), sceneMax, sceneMin, GetDevice(), nullptr);
-    return *model_;
+    mModel->LoadProjectFile(path.string(), sceneMax, sceneMin, GetDevice(), nullptr);
+    return *mModel;
   }
 
-  std::filesystem::path folder_;
-  std::unique_ptr<Model> model_;
+  std::filesystem::path mFolder;
+  std::unique_ptr<Model> mModel;
 };
 
 TEST_F(TexturedLoad, TexturesRelativeAbsoluteAndMissing) {
-  WriteBmp(folder_ / "near.bmp", 8, 4);
-  WriteBmp(folder_ / "tex" / "sub.bmp", 16, 2);
-  WriteBmp(folder_ / "absolute.bmp", 4, 4);
-  std::ofstream(folder_ / "broken.bmp") << "not an image";
+  WriteBmp(mFolder / "near.bmp", 8, 4);
+  WriteBmp(mFolder / "tex" / "sub.bmp", 16, 2);
+  WriteBmp(mFolder / "absolute.bmp", 4, 4);
+  std::ofstream(mFolder / "broken.bmp") << "not an image";
   const Model& model = Load(TexturedRecord("near.bmp", "near") + TexturedRecord("tex\\sub.bmp", "sub") +
-                            TexturedRecord((folder_ / "absolute.bmp").string(), "absolute") +
+                            TexturedRecord((mFolder / "absolute.bmp").string(), "absolute") +
                             TexturedRecord("missing.bmp", "missing") + TexturedRecord("broken.bmp", "broken"));
   ASSERT_EQ(model.objects.size(), 1u);
   const auto& triangles = dynamic_cast<const ZuTriangles&>(*model.objects[0]);

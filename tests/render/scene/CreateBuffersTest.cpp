@@ -73,36 +73,36 @@ TEST_F(CreateBuffersTest, SegmentObjectsSplitAfterTwoAndAHalfMillionVertices) {
   EXPECT_EQ(full->mIndexBuffer->Desc().usage, gpu::Usage::Immutable);
 
   auto over = Filled<ZuDHoles, VertexPC>(2'500'001, &ZuGeometryObject::SetVerticesPC);
-  over->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(over->CreateBuffers(GetDevice()));
   ExpectChunks(*over, {{0, 2'500'000}, {2'500'000, 2'500'001}}, 28);
   EXPECT_EQ(over->mIndexBuffer->Desc().byteWidth, 4u * 2'500'001);
 }
 
 TEST_F(CreateBuffersTest, TrianglesSplitOnTriangleBoundaries) {
   auto full = Filled<ZuTriangles, VertexPNCT>(2'499'999, &ZuGeometryObject::SetVerticesPNCT);
-  full->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(full->CreateBuffers(GetDevice()));
   ExpectChunks(*full, {{0, 2'499'999}}, 48);
   EXPECT_EQ(full->mChunks[0].vertexBuffer->Desc().byteWidth, 119'999'952u);
 
   auto over = Filled<ZuTriangles, VertexPNCT>(2'500'002, &ZuGeometryObject::SetVerticesPNCT);
-  over->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(over->CreateBuffers(GetDevice()));
   ExpectChunks(*over, {{0, 2'499'999}, {2'499'999, 2'500'002}}, 48);
 }
 
 TEST_F(CreateBuffersTest, BlocksSplitOnBlockBoundaries) {
   auto over = Filled<ZuBlocks, VertexPNC>(2'499'984 + 36, &ZuGeometryObject::SetVerticesPNC);
-  over->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(over->CreateBuffers(GetDevice()));
   ExpectChunks(*over, {{0, 2'499'984}, {2'499'984, 2'500'020}}, 40);
   EXPECT_EQ(over->mChunks[0].vertexBuffer->Desc().byteWidth, 99'999'360u);
 }
 
 TEST_F(CreateBuffersTest, PointsShareTheirChunksEqually) {
   auto points = Filled<ZuPoints, VertexPC>(2'500'001, &ZuGeometryObject::SetVerticesPC);
-  points->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(points->CreateBuffers(GetDevice()));
   ExpectChunks(*points, {{0, 1'250'000}, {1'250'000, 2'500'001}}, 28);
 
   auto few = Filled<ZuPoints, VertexPC>(7, &ZuGeometryObject::SetVerticesPC);
-  few->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(few->CreateBuffers(GetDevice()));
   ExpectChunks(*few, {{0, 7}}, 28);
 }
 
@@ -131,7 +131,7 @@ TEST_F(CreateBuffersTest, NoVerticesMakeNoBuffers) {
     EXPECT_EQ(object->mIndexBuffer, nullptr);
   }
   ZuPoints points;
-  points.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(points.CreateBuffers(GetDevice()));
   ExpectChunks(points, {{0, 0}}, 28);
   EXPECT_EQ(points.mIndexBuffer, nullptr);
 }
@@ -141,9 +141,9 @@ TEST_F(CreateBuffersTest, RebuildingReplacesTheBuffersAndClearReleasesThem) {
   lines.AddItem(std::make_unique<GeometryItem>());
   math::float3 max{}, min{};
   lines.AddSegment({0, 0, 0}, {1, 1, 1}, {1, 1, 1, 1}, false, max, min);
-  lines.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(lines.CreateBuffers(GetDevice()));
   lines.AddSegment({0, 0, 0}, {1, 1, 1}, {1, 1, 1, 1}, false, max, min);
-  lines.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(lines.CreateBuffers(GetDevice()));
   ExpectChunks(lines, {{0, 4}}, 28);
   EXPECT_EQ(lines.mIndexBuffer->Desc().byteWidth, 16u);
   lines.Clear();
@@ -155,7 +155,7 @@ TEST_F(CreateBuffersTest, SharedVerticesThatFitOneBufferMakeOneChunkOverAllIndic
   ZuTriangles mesh;
   mesh.SetVerticesPNCT(std::vector<VertexPNCT>(4));
   mesh.mIndices = {0, 1, 2, 0, 2, 3, 3, 2, 1};
-  mesh.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(mesh.CreateBuffers(GetDevice()));
   ASSERT_EQ(mesh.mChunks.size(), 1u);
   EXPECT_EQ(mesh.mChunks[0].firstVertex, 0);
   EXPECT_EQ(mesh.mChunks[0].endVertex, 9);  // index positions: every index is drawn
@@ -170,7 +170,7 @@ TEST_F(CreateBuffersTest, SharedVerticesBeyondOneBufferAreCutIntoRunsOfIndices) 
   mesh.SetVerticesPNCT(std::vector<VertexPNCT>(vertexCount));
   mesh.mIndices.resize(indexCount);
   for (std::size_t p = 0; p < indexCount; ++p) mesh.mIndices[p] = static_cast<std::uint32_t>(p * 7919 % vertexCount);
-  mesh.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(mesh.CreateBuffers(GetDevice()));
   ASSERT_EQ(mesh.mChunks.size(), 2u);
   EXPECT_EQ(mesh.mChunks[0].firstVertex, 0);
   EXPECT_EQ(mesh.mChunks[0].endVertex, 2'499'999);
@@ -234,7 +234,7 @@ TEST_F(CreateBuffersTest, EveryIndexPositionOfASplitSharedVertexMeshReachesItsVe
   for (std::size_t p = 0; p < mesh->mIndices.size(); ++p) {
     mesh->mIndices[p] = static_cast<std::uint32_t>(p * 7919 % 2'600'000);
   }
-  mesh->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(mesh->CreateBuffers(GetDevice()));
   ASSERT_EQ(mesh->mChunks.size(), 3u);
   ExpectEveryIndexReachesItsVertex(*mesh);
 }
@@ -255,7 +255,7 @@ TEST_F(CreateBuffersTest, RunsOfVerticesInTheirOrderOfUseReachTheirVertices) {
   mesh->mIndices[2'499'999] = 7;
   mesh->mIndices[2'500'000] = 8;
   mesh->mIndices[2'500'001] = static_cast<std::uint32_t>(vertexCount);
-  mesh->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(mesh->CreateBuffers(GetDevice()));
   ASSERT_EQ(mesh->mChunks.size(), 3u);
   ExpectEveryIndexReachesItsVertex(*mesh);
 }
@@ -271,7 +271,7 @@ TEST_F(CreateBuffersTest, SharedVerticesSplitFromTwoAndAHalfMillionVertices) {
     mesh.SetVerticesPNCT(std::vector<VertexPNCT>(c.vertices));
     const auto last = static_cast<std::uint32_t>(c.vertices - 1);
     mesh.mIndices = {last, 0, 1, 1, 0, last};
-    mesh.CreateBuffers(GetDevice());
+    gpu::IgnoreResult(mesh.CreateBuffers(GetDevice()));
     ASSERT_EQ(mesh.mChunks.size(), 1u) << c.vertices;
     const VertexChunk& chunk = mesh.mChunks[0];
     EXPECT_EQ(chunk.ownIndices, c.split) << c.vertices;

@@ -78,7 +78,7 @@ TEST_F(DrawPixelsTest, SharedVertexMeshLargerThanOneChunkDrawsItsOwnVertices) {
     mesh.mIndices[2'499'999 + k] = right[k];  // first triangle of the second
   }
   mesh.AddItem(std::make_unique<GeometryItem>());
-  mesh.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(mesh.CreateBuffers(GetDevice()));
   ASSERT_EQ(mesh.mChunks.size(), 2u);
 
   DrawBothPasses(mesh);
@@ -104,7 +104,7 @@ TEST_F(DrawPixelsTest, BlocksInTheFirstAndThirdChunkBothShow) {
     const math::float4 colour = first ? math::float4{1, 0, 0, 1} : last ? math::float4{0, 0, 1, 1} : kWhite;
     blocks.AddBlock(centre, colour, false, max, min);
   }
-  blocks.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(blocks.CreateBuffers(GetDevice()));
   ASSERT_EQ(blocks.mChunks.size(), 3u);
 
   DrawBothPasses(blocks);
@@ -131,7 +131,7 @@ TEST_F(DrawPixelsTest, TexturesPerItemAndTheUntexturedItemAfterThem) {
     triangles.AddTriangle({x0, -1, 0.5f}, {x0, 1, 0.5f}, {x1, 1, 0.5f}, kWhite, false, max, min);
     triangles.AddTriangle({x0, -1, 0.5f}, {x1, 1, 0.5f}, {x1, -1, 0.5f}, kWhite, false, max, min);
   }
-  triangles.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(triangles.CreateBuffers(GetDevice()));
   DrawBothPasses(triangles);
   const gpu::Image image = ReadTarget();
   EXPECT_TRUE(PixelNear(image, 8, 32, {255, 0, 0, 255}));
@@ -154,7 +154,7 @@ TEST_F(DrawPixelsTest, TransparentItemsBlendOnlyInTheTransparentPass) {
   item->transparent = true;
   triangles.AddItem(std::move(item));
   triangles.AddTriangle({-1, -1, 0.5f}, {-1, 3, 0.5f}, {3, -1, 0.5f}, kWhite, false, max, min);
-  triangles.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(triangles.CreateBuffers(GetDevice()));
   SendMaterial(triangles);
 
   triangles.Draw(GetContext(), false);

@@ -75,7 +75,7 @@ TEST_F(DrawWalkTest, ItemsAcrossAndBeyondTheFirstChunk) {
   // across the end, [2,500,002, 2,500,004) transparent, [2,500,004, 2,500,006) hidden.
   auto lines = LinesOfItems({{1'249'999}, {2}, {1, true, true}, {1, false}});
   ASSERT_EQ(lines->mIndices.size(), 2'500'006u);
-  lines->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(lines->CreateBuffers(GetDevice()));
   ASSERT_EQ(lines->mChunks.size(), 2u);
 
   const auto opaque = RecordDraw(*lines, false);
@@ -98,14 +98,14 @@ TEST_F(DrawWalkTest, ItemsAcrossAndBeyondTheFirstChunk) {
 TEST_F(DrawWalkTest, ItemWhollyInTheSecondChunkStartsAtItsOffsetInThatChunk) {
   auto lines = LinesOfItems({{1'250'003}, {4}});
   lines->mItems[0]->visible = false;
-  lines->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(lines->CreateBuffers(GetDevice()));
   const auto calls = RecordDraw(*lines, false);
   ExpectDraws(calls, *lines, {{8, 2'500'006 - 2'500'000, 1}}, false);
 }
 
 TEST_F(DrawWalkTest, HiddenItemsAreNeverDrawnAndOpaqueOnesOnlyInTheOpaquePass) {
   auto lines = LinesOfItems({{3, false, false}, {2, false, true}, {1}});
-  lines->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(lines->CreateBuffers(GetDevice()));
   ExpectDraws(RecordDraw(*lines, false), *lines, {{2, 10, 0}}, false);
   EXPECT_TRUE(RecordDraw(*lines, true).empty());
 }
@@ -113,13 +113,13 @@ TEST_F(DrawWalkTest, HiddenItemsAreNeverDrawnAndOpaqueOnesOnlyInTheOpaquePass) {
 TEST_F(DrawWalkTest, EmptyRangesDrawNothing) {
   // The first item comes from a record without elements and shares position 0.
   auto lines = LinesOfItems({{0}, {2}, {0}});
-  lines->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(lines->CreateBuffers(GetDevice()));
   ExpectDraws(RecordDraw(*lines, false), *lines, {{4, 0, 0}}, false);
 }
 
 TEST_F(DrawWalkTest, ObjectWithoutItemsStillAppliesItsPass) {
   ZuTriangles triangles;
-  triangles.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(triangles.CreateBuffers(GetDevice()));
   GetContext().SetProgram(nullptr);
   GetContext().IASetInputLayout(nullptr);
   GetContext().IASetPrimitiveTopology(gpu::Topology::Undefined);
@@ -152,7 +152,7 @@ TEST_F(DrawWalkTest, EachKindDrawsWithItsTopologyLayoutAndStride) {
     object.AddBlock({0, 0, 0}, {1, 1, 1, 1}, true, max, min);
     object.AddSegment({0, 0, 0}, {1, 0, 0}, {1, 1, 1, 1}, true, max, min);
     object.AddPoint({0, 0, 0}, {1, 1, 1, 1}, true, max, min);
-    object.CreateBuffers(GetDevice());
+    gpu::IgnoreResult(object.CreateBuffers(GetDevice()));
     const auto calls = RecordDraw(object, false);
     ASSERT_EQ(calls.size(), 1u) << object.mKind;
     EXPECT_EQ(calls[0].topology, c.topology) << object.mKind;
@@ -175,7 +175,7 @@ TEST_F(DrawWalkTest, SharedVertexMeshBeyondOneBufferDrawsFromChunkLocalIndices) 
     item->firstIndex = first;
     mesh.AddItem(std::move(item));
   }
-  mesh.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(mesh.CreateBuffers(GetDevice()));
   ASSERT_EQ(mesh.mChunks.size(), 2u);
   const auto calls = RecordDraw(mesh, false);
   ASSERT_EQ(calls.size(), 3u);
@@ -198,7 +198,7 @@ TEST_F(DrawWalkTest, SharedVertexRunWithoutItsIndexBufferDrawsNothing) {
     mesh.mIndices[p] = static_cast<std::uint32_t>((p * 31) % vertexCount);
   }
   mesh.AddItem(std::make_unique<GeometryItem>());
-  mesh.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(mesh.CreateBuffers(GetDevice()));
   ASSERT_EQ(mesh.mChunks.size(), 2u);
   ASSERT_NE(mesh.mIndexBuffer, nullptr);
   // As if the second run's index buffer could not be created.
@@ -233,7 +233,7 @@ TEST_F(DrawWalkTest, TexturedItemsBindTheirOwnTexture) {
     triangles.AddItem(std::move(item));
     triangles.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1, 1}, true, max, min);
   }
-  triangles.CreateBuffers(GetDevice());
+  gpu::IgnoreResult(triangles.CreateBuffers(GetDevice()));
   const auto calls = RecordDraw(triangles, false);
   ASSERT_EQ(calls.size(), 3u);
   const auto bound = [](const gpu::DrawCall& call) {

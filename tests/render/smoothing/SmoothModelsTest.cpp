@@ -37,7 +37,7 @@ class SmoothModelsTest : public gpu::test::HeadlessFixture {
     models.push_back(SharedEdgeModel());  // model 0: the drawn elements
     models.push_back(SharedEdgeModel());
     for (const auto& model : models) {
-      for (const auto& object : model->objects) object->CreateBuffers(GetDevice());
+      for (const auto& object : model->objects) gpu::IgnoreResult(object->CreateBuffers(GetDevice()));
     }
     flat = Triangles(1).mVertices[1].normal;
     mean = (Triangles(1).mVertices[0].normal + Triangles(1).mVertices[3].normal) * 0.5f;
@@ -77,7 +77,7 @@ TEST_F(SmoothModelsTest, ReapplySmoothsOnlyTheModelsNeverSmoothedAndSwapsNothing
   SmoothModels(models, SmoothingWalk::Smooth, false, GetDevice());
   SmoothModels(models, SmoothingWalk::Smooth, false, GetDevice());  // model 1 shows flat normals
   models.push_back(SharedEdgeModel());
-  Triangles(2).CreateBuffers(GetDevice());
+  gpu::IgnoreResult(Triangles(2).CreateBuffers(GetDevice()));
 
   SmoothModels(models, SmoothingWalk::Smooth, true, GetDevice());
   EXPECT_EQ(BufferedNormal(1, 1), flat);
@@ -109,7 +109,7 @@ TEST_F(SmoothModelsTest, ReapplyLeavesTheBuffersOfSmoothedObjects) {
 // smooths, the next one swaps, each under the same failures.
 TEST_F(SmoothModelsTest, EveryAllocationOfTheCommandFailingInTurnLeavesTheNormalsAndBuffers) {
   models.push_back(SharedEdgeModel());
-  for (const auto& object : models[2]->objects) object->CreateBuffers(GetDevice());
+  for (const auto& object : models[2]->objects) gpu::IgnoreResult(object->CreateBuffers(GetDevice()));
   const auto stateOf = [this](std::size_t model) {
     NormalsState state;
     for (const VertexPNCT& vertex : Triangles(model).mVertices) state.normals.push_back(vertex.normal);

@@ -23,15 +23,15 @@ struct ColourCase {
 TEST_F(FontWrapperRender, AliasedGlyphsLightExactlyTheirBitmapPixels) {
   const std::wstring text = L"W&Q";
   const float size = 40.0f, x = 20.3f, y = 10.6f;
-  font_->DrawString(context(), text, size, x, y, 0xFFFFFFFFu, DrawRestoreState | DrawAliased);
+  mFont->DrawString(context(), text, size, x, y, 0xFFFFFFFFu, DrawRestoreState | DrawAliased);
   const gpu::Image image = Read();
 
   std::vector<bool> expected(std::size_t{image.width} * image.height, false);
-  const LaidOutText laidOut = LayOutText(font_->Face(), size, text, 0);
+  const LaidOutText laidOut = LayOutText(mFont->Face(), size, text, 0);
   ASSERT_EQ(laidOut.glyphs.size(), text.size());
   for (const PlacedGlyph& placed : laidOut.glyphs) {
     GlyphBitmap bitmap;
-    ASSERT_TRUE(font_->Face().Rasterize(placed.glyph, size, true, bitmap));
+    ASSERT_TRUE(mFont->Face().Rasterize(placed.glyph, size, true, bitmap));
     const int left = static_cast<int>(std::round(x + placed.x)) + bitmap.left;
     const int top = static_cast<int>(std::round(y + placed.baseline)) - bitmap.top;
     for (unsigned row = 0; row < bitmap.height; ++row)
@@ -56,10 +56,10 @@ TEST_F(FontWrapperRender, AliasedGlyphsLightExactlyTheirBitmapPixels) {
 TEST_F(FontWrapperRender, StringCoversItsBoxInItsColour) {
   const ColourCase cases[] = {
       {0xFF0000FFu, 255, 0, 0}, {0xFF00FF00u, 0, 255, 0}, {0xFFFF0000u, 0, 0, 255}, {0xFF40C0FFu, 255, 192, 64}};
-  const LineMetrics line = font_->Face().Metrics(20.0f);
+  const LineMetrics line = mFont->Face().Metrics(20.0f);
   for (const ColourCase& c : cases) {
     ClearBlack();
-    font_->DrawString(context(), L"Hello", 20.0f, 40.0f, 30.0f, c.packed, DrawRestoreState);
+    mFont->DrawString(context(), L"Hello", 20.0f, 40.0f, 30.0f, c.packed, DrawRestoreState);
     const gpu::Image image = Read();
     const testing::PixelBox lit = Lit(image);
     ASSERT_GT(lit.count, 40u);
@@ -82,7 +82,7 @@ TEST_F(FontWrapperRender, StringCoversItsBoxInItsColour) {
 TEST_F(FontWrapperRender, AliasedTextHasNoPartialCoverage) {
   const auto levels = [this](unsigned flags) {
     ClearBlack();
-    font_->DrawString(context(), L"Sondeo 42", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, flags);
+    mFont->DrawString(context(), L"Sondeo 42", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, flags);
     const gpu::Image image = Read();
     unsigned partial = 0, full = 0;
     for (unsigned y = 0; y < image.height; ++y)
@@ -138,7 +138,7 @@ TEST_F(FontWrapperRender, RestoreFlagLeavesTheBoundStateInPlace) {
     context().SetShaderResource(0, nullptr);
   };
   bind();
-  font_->DrawString(context(), L"Label", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
+  mFont->DrawString(context(), L"Label", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
   EXPECT_GT(Lit(Read()).count, 0u);
   std::array<float, 4> gotFactor{};
   unsigned gotMask = 0, stride = 0, offset = 0;
@@ -161,31 +161,31 @@ TEST_F(FontWrapperRender, RestoreFlagLeavesTheBoundStateInPlace) {
 
   // Without the flag the text's own state stays bound.
   bind();
-  font_->DrawString(context(), L"Label", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, 0);
+  mFont->DrawString(context(), L"Label", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, 0);
   EXPECT_NE(context().GetProgram(), program.get());
   EXPECT_NE(context().OMGetBlendState(nullptr, nullptr), blend.get());
   EXPECT_NE(context().GetShaderResource(0), nullptr);
   EXPECT_NE(context().IAGetIndexBuffer(nullptr, nullptr), indices.get());
   // Destroying the font unbinds what it left bound.
-  font_.reset();
+  mFont.reset();
   EXPECT_EQ(context().GetProgram(), nullptr);
   EXPECT_EQ(context().IAGetIndexBuffer(nullptr, nullptr), nullptr);
   EXPECT_EQ(context().GetShaderResource(0), nullptr);
 }
 
 TEST_F(FontWrapperRender, RestoreNeverBringsBackAReplacedAtlas) {
-  font_->DrawString(context(), L"a", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, 0);  // leaves its atlas bound
+  mFont->DrawString(context(), L"a", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, 0);  // leaves its atlas bound
   const gpu::ShaderResourceView* left = context().GetShaderResource(0);
   ASSERT_NE(left, nullptr);
   // A glyph that is not cached yet makes a new atlas texture.
-  font_->DrawString(context(), L"\u0416", 12.5f, 10.0f, 30.0f, 0xFFFFFFFFu, DrawRestoreState);
+  mFont->DrawString(context(), L"\u0416", 12.5f, 10.0f, 30.0f, 0xFFFFFFFFu, DrawRestoreState);
   EXPECT_EQ(context().GetShaderResource(0), nullptr);
-  font_->DrawString(context(), L"b", 12.5f, 10.0f, 50.0f, 0xFFFFFFFFu, 0);
+  mFont->DrawString(context(), L"b", 12.5f, 10.0f, 50.0f, 0xFFFFFFFFu, 0);
   EXPECT_NE(context().GetShaderResource(0), nullptr);
 }
 
 TEST_F(FontWrapperRender, LongNameWrapsInsideItsHundredPixelBox) {
-  const auto layouts = font_->GetLayoutFactory();
+  const auto layouts = mFont->GetLayoutFactory();
   const auto format = layouts->CreateTextFormat(L"Arial", 400, FontStyle::Normal, 5, 12.5f, L"");
   ASSERT_NE(format, nullptr);
   const auto layout =
@@ -194,7 +194,7 @@ TEST_F(FontWrapperRender, LongNameWrapsInsideItsHundredPixelBox) {
   ASSERT_GE(layout->LineCount(), 3u);
   for (const unsigned flags : {DrawRestoreState | DrawAliased, unsigned{DrawRestoreState}}) {
     ClearBlack();
-    font_->DrawTextLayout(context(), *layout, 20.0f, 10.0f, 0xFF00FFFFu, flags);
+    mFont->DrawTextLayout(context(), *layout, 20.0f, 10.0f, 0xFF00FFFFu, flags);
     const testing::PixelBox lit = Lit(Read());
     ASSERT_GT(lit.count, 100u);
     EXPECT_GE(lit.left, 20u);
@@ -205,7 +205,7 @@ TEST_F(FontWrapperRender, LongNameWrapsInsideItsHundredPixelBox) {
   }
   // The same text as one string runs past the box.
   ClearBlack();
-  font_->DrawString(context(), layout->Text(), 12.5f, 20.0f, 10.0f, 0xFF00FFFFu, DrawRestoreState);
+  mFont->DrawString(context(), layout->Text(), 12.5f, 20.0f, 10.0f, 0xFF00FFFFu, DrawRestoreState);
   EXPECT_GT(Lit(Read()).right, 120u);
 }
 
@@ -215,7 +215,7 @@ TEST_F(FontWrapperRender, FactoryOfAnotherVersionIsRefused) {
 }
 
 TEST_F(FontWrapperRender, UnknownFamilyFallsBackAndDraws) {
-  const auto fallback = factory_->CreateFontWrapper(GetDevice(), L"No Such Family 7f3a");
+  const auto fallback = mFactory->CreateFontWrapper(GetDevice(), L"No Such Family 7f3a");
   ASSERT_NE(fallback, nullptr);
   EXPECT_FALSE(fallback->Face().FamilyName().empty());
   fallback->DrawString(context(), L"Pit 3", 16.0f, 5.0f, 5.0f, 0xFFFFFFFFu, DrawRestoreState);
@@ -223,10 +223,10 @@ TEST_F(FontWrapperRender, UnknownFamilyFallsBackAndDraws) {
 }
 
 TEST_F(FontWrapperRender, Latin1ByteDrawsItsAccentedGlyph) {
-  font_->DrawString(context(), WidenLatin1("o"), 24.0f, 20.0f, 20.0f, 0xFFFFFFFFu, DrawRestoreState);
+  mFont->DrawString(context(), WidenLatin1("o"), 24.0f, 20.0f, 20.0f, 0xFFFFFFFFu, DrawRestoreState);
   const testing::PixelBox plain = Lit(Read());
   ClearBlack();
-  font_->DrawString(context(), WidenLatin1("\xF3"), 24.0f, 20.0f, 20.0f, 0xFFFFFFFFu, DrawRestoreState);
+  mFont->DrawString(context(), WidenLatin1("\xF3"), 24.0f, 20.0f, 20.0f, 0xFFFFFFFFu, DrawRestoreState);
   const testing::PixelBox accented = Lit(Read());
   ASSERT_GT(plain.count, 0u);
   ASSERT_GT(accented.count, plain.count);
@@ -236,21 +236,21 @@ TEST_F(FontWrapperRender, Latin1ByteDrawsItsAccentedGlyph) {
 
 TEST_F(FontWrapperRender, AlignmentFlagsPlaceTheBoxAroundThePoint) {
   const float x = 128.0f, y = 64.0f;
-  font_->DrawString(context(), L"Centre", 16.0f, x, y, 0xFFFFFFFFu, DrawRestoreState | DrawCenter);
+  mFont->DrawString(context(), L"Centre", 16.0f, x, y, 0xFFFFFFFFu, DrawRestoreState | DrawCenter);
   const testing::PixelBox centred = Lit(Read());
   EXPECT_NEAR((static_cast<float>(centred.left) + static_cast<float>(centred.right)) / 2.0f, x, 2.0f);
   ClearBlack();
-  font_->DrawString(context(), L"Right", 16.0f, x, y, 0xFFFFFFFFu, DrawRestoreState | DrawRight);
+  mFont->DrawString(context(), L"Right", 16.0f, x, y, 0xFFFFFFFFu, DrawRestoreState | DrawRight);
   const testing::PixelBox right = Lit(Read());
   EXPECT_LE(right.right, 129u);
   EXPECT_GE(right.right, 124u);
   ClearBlack();
-  font_->DrawString(context(), L"Bottom", 16.0f, x, y, 0xFFFFFFFFu, DrawRestoreState | DrawBottom);
+  mFont->DrawString(context(), L"Bottom", 16.0f, x, y, 0xFFFFFFFFu, DrawRestoreState | DrawBottom);
   const testing::PixelBox bottom = Lit(Read());
   EXPECT_LE(bottom.bottom, 65u);
   EXPECT_GE(bottom.left, 128u);
   ClearBlack();
-  font_->DrawString(context(), L"Mid", 16.0f, x, y, 0xFFFFFFFFu, DrawRestoreState | DrawVCenter);
+  mFont->DrawString(context(), L"Mid", 16.0f, x, y, 0xFFFFFFFFu, DrawRestoreState | DrawVCenter);
   const testing::PixelBox middle = Lit(Read());
   EXPECT_LT(middle.top, 64u);
   EXPECT_GT(middle.bottom, 62u);
@@ -261,34 +261,34 @@ TEST_F(FontWrapperRender, ManyLabelsReuseCachedGlyphsOneDrawEach) {
   context().SetDrawObserver([&draws](const gpu::DrawCall&) { ++draws; });
   const auto frame = [this] {
     for (int i = 0; i < 500; ++i)
-      font_->DrawString(context(), L"DH-" + std::to_wstring(i), 12.5f, static_cast<float>(i % 200),
+      mFont->DrawString(context(), L"DH-" + std::to_wstring(i), 12.5f, static_cast<float>(i % 200),
                         static_cast<float>(i % 100), 0xFF80FF80u, DrawRestoreState);
   };
   frame();
   EXPECT_EQ(draws, 500u);
-  const std::size_t glyphs = font_->Atlas().GlyphCount();
+  const std::size_t glyphs = mFont->Atlas().GlyphCount();
   EXPECT_GT(glyphs, 0u);
   frame();
-  EXPECT_EQ(font_->Atlas().GlyphCount(), glyphs);
+  EXPECT_EQ(mFont->Atlas().GlyphCount(), glyphs);
   EXPECT_GT(Lit(Read()).count, 1000u);
   context().SetDrawObserver(nullptr);
 }
 
 TEST_F(FontWrapperRender, NothingDrawnForEmptyTextOrBadSize) {
   for (const float size : {0.0f, -4.0f, std::nanf("")}) {
-    font_->DrawString(context(), L"abc", size, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
+    mFont->DrawString(context(), L"abc", size, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
   }
-  font_->DrawString(context(), L"", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
-  font_->DrawString(context(), L"abc", 12.5f, std::nanf(""), 10.0f, 0xFFFFFFFFu, DrawRestoreState);
+  mFont->DrawString(context(), L"", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
+  mFont->DrawString(context(), L"abc", 12.5f, std::nanf(""), 10.0f, 0xFFFFFFFFu, DrawRestoreState);
   EXPECT_EQ(Lit(Read()).count, 0u);
 }
 
 TEST_F(FontWrapperRender, HugeSizeDrawsWhatFitsAndLeavesTheCacheWorking) {
-  font_->DrawString(context(), L"W", 5000.0f, 0.0f, 0.0f, 0xFFFFFFFFu, DrawRestoreState);
-  font_->DrawString(context(), L"i", 600.0f, 0.0f, -300.0f, 0xFFFFFFFFu, DrawRestoreState);
+  mFont->DrawString(context(), L"W", 5000.0f, 0.0f, 0.0f, 0xFFFFFFFFu, DrawRestoreState);
+  mFont->DrawString(context(), L"i", 600.0f, 0.0f, -300.0f, 0xFFFFFFFFu, DrawRestoreState);
   EXPECT_GT(Lit(Read()).count, 1000u);  // the 600-pixel i
   ClearBlack();
-  font_->DrawString(context(), L"abc", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
+  mFont->DrawString(context(), L"abc", 12.5f, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
   const testing::PixelBox lit = Lit(Read());
   EXPECT_GT(lit.count, 20u);
   EXPECT_LT(lit.right, 40u);
@@ -296,7 +296,7 @@ TEST_F(FontWrapperRender, HugeSizeDrawsWhatFitsAndLeavesTheCacheWorking) {
 
 TEST_F(FontWrapperRender, LayoutOfAnotherFactoryDrawsItsOwnFace) {
   // Both factories' first faces must not share cached glyphs.
-  font_->DrawString(context(), L"gab", 24.0f, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
+  mFont->DrawString(context(), L"gab", 24.0f, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
   const auto otherFactory = FontFactory::Create();
   ASSERT_NE(otherFactory, nullptr);
   const auto serif = otherFactory->CreateFontWrapper(GetDevice(), L"Times New Roman");
@@ -310,7 +310,7 @@ TEST_F(FontWrapperRender, LayoutOfAnotherFactoryDrawsItsOwnFace) {
   serif->DrawTextLayout(context(), *layout, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
   const gpu::Image own = Read();
   ClearBlack();
-  font_->DrawTextLayout(context(), *layout, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
+  mFont->DrawTextLayout(context(), *layout, 10.0f, 10.0f, 0xFFFFFFFFu, DrawRestoreState);
   const gpu::Image borrowed = Read();
   ASSERT_GT(Lit(own).count, 50u);
   EXPECT_EQ(own.rgba, borrowed.rgba);

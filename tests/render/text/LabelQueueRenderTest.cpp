@@ -35,9 +35,9 @@ class LabelQueueRender : public testing::FontTargetTest {
   void SetUp() override {
     FontTargetTest::SetUp();
     if (HasFatalFailure()) return;
-    format_ = font_->GetLayoutFactory()->CreateTextFormat(L"Arial", 400, FontStyle::Normal, 5, 12.5f, L"");
-    ASSERT_NE(format_, nullptr);
-    context().SetDrawObserver([this](const gpu::DrawCall&) { ++draws_; });
+    mFormat = mFont->GetLayoutFactory()->CreateTextFormat(L"Arial", 400, FontStyle::Normal, 5, 12.5f, L"");
+    ASSERT_NE(mFormat, nullptr);
+    context().SetDrawObserver([this](const gpu::DrawCall&) { ++mDraws; });
   }
   void TearDown() override {
     context().SetDrawObserver(nullptr);
@@ -49,10 +49,10 @@ class LabelQueueRender : public testing::FontTargetTest {
     ClearBlack();
     for (const Label& label : labels) {
       if (layouts) {
-        const auto layout = font_->GetLayoutFactory()->CreateTextLayout(label.text, *format_, 100.0f, 100.0f);
-        font_->DrawTextLayout(context(), *layout, label.x, label.y, label.colour, flags);
+        const auto layout = mFont->GetLayoutFactory()->CreateTextLayout(label.text, *mFormat, 100.0f, 100.0f);
+        mFont->DrawTextLayout(context(), *layout, label.x, label.y, label.colour, flags);
       } else {
-        font_->DrawString(context(), label.text, size, label.x, label.y, label.colour, flags);
+        mFont->DrawString(context(), label.text, size, label.x, label.y, label.colour, flags);
       }
     }
     return Read();
@@ -63,14 +63,14 @@ class LabelQueueRender : public testing::FontTargetTest {
     ClearBlack();
     for (const Label& label : labels) {
       if (layouts) {
-        const TextLayout* layout = font_->CachedTextLayout(*format_, label.text, 100.0f, 100.0f);
-        font_->QueueTextLayout(context(), *layout, label.x, label.y, label.colour, flags);
+        const TextLayout* layout = mFont->CachedTextLayout(*mFormat, label.text, 100.0f, 100.0f);
+        mFont->QueueTextLayout(context(), *layout, label.x, label.y, label.colour, flags);
       } else {
-        font_->QueueString(context(), label.text, size, label.x, label.y, label.colour, flags);
+        mFont->QueueString(context(), label.text, size, label.x, label.y, label.colour, flags);
       }
     }
-    font_->FlushQueued(context());
-    font_->EndFrame();
+    mFont->FlushQueued(context());
+    mFont->EndFrame();
     return Read();
   }
 
@@ -81,8 +81,8 @@ class LabelQueueRender : public testing::FontTargetTest {
     EXPECT_GT(Lit(actual).count, 500u);
   }
 
-  std::unique_ptr<TextFormat> format_;
-  unsigned draws_ = 0;
+  std::unique_ptr<TextFormat> mFormat;
+  unsigned mDraws = 0;
 };
 
 TEST_F(LabelQueueRender, QueuedFramesMatchLabelsDrawnOneByOne) {
@@ -102,12 +102,12 @@ TEST_F(LabelQueueRender, QueuedFramesMatchLabelsDrawnOneByOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const gpu::Image expected = Uncached(labels, c.layouts, c.flags);
-    draws_ = 0;
+    mDraws = 0;
     const gpu::Image first = Queued(labels, c.layouts, c.flags);
-    EXPECT_EQ(draws_, 1u) << "one draw for all labels of a flush";
-    const std::uint64_t shaped = font_->Shapes().ShapedCount();
+    EXPECT_EQ(mDraws, 1u) << "one draw for all labels of a flush";
+    const std::uint64_t shaped = mFont->Shapes().ShapedCount();
     const gpu::Image second = Queued(labels, c.layouts, c.flags);
-    EXPECT_EQ(font_->Shapes().ShapedCount(), shaped) << "the second frame shapes nothing";
+    EXPECT_EQ(mFont->Shapes().ShapedCount(), shaped) << "the second frame shapes nothing";
     ExpectSamePixels(expected, first);
     ExpectSamePixels(expected, second);
   }
@@ -130,13 +130,13 @@ TEST_F(LabelQueueRender, ChangedTextColourOrSizeIsDrawnAsChanged) {
 
 TEST_F(LabelQueueRender, LayoutBoxChangeIsShapedAgain) {
   const std::wstring name = L"Sondeo de reconocimiento Cerro Rico norte";
-  const TextLayout* wide = font_->CachedTextLayout(*format_, name, 250.0f, 100.0f);
-  const TextLayout* narrow = font_->CachedTextLayout(*format_, name, 100.0f, 100.0f);
+  const TextLayout* wide = mFont->CachedTextLayout(*mFormat, name, 250.0f, 100.0f);
+  const TextLayout* narrow = mFont->CachedTextLayout(*mFormat, name, 100.0f, 100.0f);
   ASSERT_NE(wide, nullptr);
   ASSERT_NE(narrow, nullptr);
   EXPECT_EQ(wide->LineCount(), 1u);
   EXPECT_GE(narrow->LineCount(), 3u);
-  EXPECT_EQ(font_->CachedTextLayout(*format_, name, -1.0f, 100.0f), nullptr);  // as the factory makes none
+  EXPECT_EQ(mFont->CachedTextLayout(*mFormat, name, -1.0f, 100.0f), nullptr);  // as the factory makes none
 }
 
 TEST_F(LabelQueueRender, FullAtlasSplitsTheQueueAndKeepsThePixels) {
@@ -148,21 +148,21 @@ TEST_F(LabelQueueRender, FullAtlasSplitsTheQueueAndKeepsThePixels) {
   }
   const float size = 400.0f;
   const gpu::Image expected = Uncached(labels, false, DrawRestoreState, size);
-  draws_ = 0;
+  mDraws = 0;
   const gpu::Image queued = Queued(labels, false, DrawRestoreState, size);
-  EXPECT_GT(draws_, 1u) << "the atlas cannot hold all glyphs at once";
+  EXPECT_GT(mDraws, 1u) << "the atlas cannot hold all glyphs at once";
   ExpectSamePixels(expected, queued);
 }
 
 TEST_F(LabelQueueRender, AFrameKeepsOnlyTheTextsItDrew) {
   std::vector<Label> labels = OverlappingLabels();
   Queued(labels, false, DrawRestoreState);
-  EXPECT_EQ(font_->Shapes().Size(), labels.size());
+  EXPECT_EQ(mFont->Shapes().Size(), labels.size());
   labels.resize(3);
   Queued(labels, false, DrawRestoreState);
-  EXPECT_EQ(font_->Shapes().Size(), 3u);
+  EXPECT_EQ(mFont->Shapes().Size(), 3u);
   Queued({}, false, DrawRestoreState);
-  EXPECT_EQ(font_->Shapes().Size(), 0u);
+  EXPECT_EQ(mFont->Shapes().Size(), 0u);
 }
 
 TEST_F(LabelQueueRender, RunsWithOtherFlagsAreDrawnInTheirTurn) {
@@ -170,16 +170,16 @@ TEST_F(LabelQueueRender, RunsWithOtherFlagsAreDrawnInTheirTurn) {
   const std::vector<Label> labels = OverlappingLabels();
   ClearBlack();
   for (std::size_t i = 0; i < labels.size(); ++i)
-    font_->DrawString(context(), labels[i].text, 12.5f, labels[i].x, labels[i].y, labels[i].colour,
+    mFont->DrawString(context(), labels[i].text, 12.5f, labels[i].x, labels[i].y, labels[i].colour,
                       DrawRestoreState | (i % 2 == 0 ? DrawAliased : 0u));
   const gpu::Image expected = Read();
   ClearBlack();
-  draws_ = 0;
+  mDraws = 0;
   for (std::size_t i = 0; i < labels.size(); ++i)
-    font_->QueueString(context(), labels[i].text, 12.5f, labels[i].x, labels[i].y, labels[i].colour,
+    mFont->QueueString(context(), labels[i].text, 12.5f, labels[i].x, labels[i].y, labels[i].colour,
                        DrawRestoreState | (i % 2 == 0 ? DrawAliased : 0u));
-  font_->FlushQueued(context());
-  EXPECT_EQ(draws_, labels.size());
+  mFont->FlushQueued(context());
+  EXPECT_EQ(mDraws, labels.size());
   ExpectSamePixels(expected, Read());
 }
 

@@ -12,50 +12,50 @@ class ScreenFontRender : public testing::TextTargetTest {
     TextTargetTest::SetUp();
     if (HasFatalFailure()) return;
     // The legacy viewer's description.
-    desc_.height = 24;
-    desc_.faceName = L"Times New Roman";
-    ASSERT_TRUE(gpu::Succeeded(CreateScreenFont(GetDevice(), desc_, font_)));
-    ASSERT_NE(font_, nullptr);
+    mDesc.height = 24;
+    mDesc.faceName = L"Times New Roman";
+    ASSERT_TRUE(gpu::Succeeded(CreateScreenFont(GetDevice(), mDesc, mFont)));
+    ASSERT_NE(mFont, nullptr);
   }
-  ScreenFontDesc desc_;
-  std::unique_ptr<ScreenFont> font_;
-  const std::array<float, 4> white_{1, 1, 1, 1};
+  ScreenFontDesc mDesc;
+  std::unique_ptr<ScreenFont> mFont;
+  const std::array<float, 4> mWhite{1, 1, 1, 1};
 };
 
 TEST_F(ScreenFontRender, HeightIsTheCellHeightOfTheFace) {
-  EXPECT_EQ(font_->Face().FamilyName(), "Liberation Serif");
+  EXPECT_EQ(mFont->Face().FamilyName(), "Liberation Serif");
   gpu::Rect rect{10, 10, 10, 10};
-  const int height = font_->DrawText(context(), L"Pentaro", rect, TextCalcRect, white_);
+  const int height = mFont->DrawText(context(), L"Pentaro", rect, TextCalcRect, mWhite);
   EXPECT_NEAR(height, 28, 4);  // the cell of 24 plus the face's line gap
   EXPECT_EQ(rect.bottom, 10 + height);
   EXPECT_GT(rect.right, 10 + 40);
   EXPECT_EQ(Lit(Read()).count, 0u);  // measuring draws nothing
   // A negative height is the em size.
-  ScreenFontDesc em = desc_;
+  ScreenFontDesc em = mDesc;
   em.height = -24;
   std::unique_ptr<ScreenFont> emFont;
   ASSERT_TRUE(gpu::Succeeded(CreateScreenFont(GetDevice(), em, emFont)));
   EXPECT_FLOAT_EQ(emFont->EmSize(), 24.0f);
-  EXPECT_LT(font_->EmSize(), 24.0f);
+  EXPECT_LT(mFont->EmSize(), 24.0f);
 }
 
 TEST_F(ScreenFontRender, TextIsClippedToItsRectangleUnlessNoClip) {
   gpu::Rect rect{20, 20, 80, 60};
-  font_->DrawText(context(), L"Clipped text runs long", rect, TextLeft, white_);
+  mFont->DrawText(context(), L"Clipped text runs long", rect, TextLeft, mWhite);
   const testing::PixelBox clipped = Lit(Read());
   ASSERT_GT(clipped.count, 50u);
   EXPECT_GE(clipped.left, 20u);
   EXPECT_LE(clipped.right, 80u);
   EXPECT_EQ(rect.right, 80);  // drawing leaves the rectangle as it was
   ClearBlack();
-  font_->DrawText(context(), L"Clipped text runs long", rect, TextNoClip, white_);
+  mFont->DrawText(context(), L"Clipped text runs long", rect, TextNoClip, mWhite);
   EXPECT_GT(Lit(Read()).right, 80u);
 }
 
 TEST_F(ScreenFontRender, WordBreakAndCentringStayInTheRectangle) {
   gpu::Rect rect{40, 0, 200, 128};
-  const int height = font_->DrawText(context(), L"one two three four five six", rect,
-                                     TextWordBreak | TextCenter | TextNoClip, white_);
+  const int height = mFont->DrawText(context(), L"one two three four five six", rect,
+                                     TextWordBreak | TextCenter | TextNoClip, mWhite);
   const testing::PixelBox lit = Lit(Read());
   EXPECT_GE(height, 2 * 24);
   EXPECT_GE(lit.left, 40u);
@@ -69,7 +69,7 @@ TEST_F(ScreenFontRender, KeepsTheBoundState) {
   context().OMSetBlendState(blend.get(), nullptr, 0xffffffffu);
   context().IASetPrimitiveTopology(gpu::Topology::PointList);
   gpu::Rect rect{0, 0, 256, 128};
-  font_->DrawText(context(), L"State", rect, TextLeft, {1, 0, 0, 1});
+  mFont->DrawText(context(), L"State", rect, TextLeft, {1, 0, 0, 1});
   EXPECT_GT(Lit(Read()).count, 0u);
   EXPECT_EQ(context().OMGetBlendState(nullptr, nullptr), blend.get());
   EXPECT_EQ(context().IAGetPrimitiveTopology(), gpu::Topology::PointList);

@@ -49,13 +49,13 @@ class FontTargetTest : public TextTargetTest {
   void SetUp() override {
     TextTargetTest::SetUp();
     if (HasFatalFailure()) return;
-    factory_ = FontFactory::Create();
-    ASSERT_NE(factory_, nullptr);
-    font_ = factory_->CreateFontWrapper(GetDevice(), L"Arial");
-    ASSERT_NE(font_, nullptr);
+    mFactory = FontFactory::Create();
+    ASSERT_NE(mFactory, nullptr);
+    mFont = mFactory->CreateFontWrapper(GetDevice(), L"Arial");
+    ASSERT_NE(mFont, nullptr);
   }
-  std::unique_ptr<FontFactory> factory_;
-  std::unique_ptr<FontWrapper> font_;
+  std::unique_ptr<FontFactory> mFactory;
+  std::unique_ptr<FontWrapper> mFont;
 };
 
 }  // namespace text::testing

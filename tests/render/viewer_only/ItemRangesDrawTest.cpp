@@ -64,14 +64,14 @@ TEST_F(ItemRangesDrawTest, EachItemRunsToTheNextItemsFirstIndexAndTheLastToTheEn
   };
   for (const Case& c : cases) {
     auto lines = LinesWithItemsAt(c.firstIndices, c.segments);
-    lines->CreateBuffers(GetDevice());
+    gpu::IgnoreResult(lines->CreateBuffers(GetDevice()));
     EXPECT_EQ(RangesOf(RecordDraw(*lines, false)), c.expected) << c.firstIndices.size() << " items";
   }
 }
 
 TEST_F(ItemRangesDrawTest, FlagsSetThroughTheListedPointersTakeEffectInTheNextFrame) {
   auto lines = LinesWithItemsAt({0, 2, 6}, 5);
-  lines->CreateBuffers(GetDevice());
+  gpu::IgnoreResult(lines->CreateBuffers(GetDevice()));
   ASSERT_EQ(RecordDraw(*lines, false).size(), 3u);
   lines->Items()[1]->visible = false;
   lines->Items()[2]->transparent = true;
@@ -88,7 +88,7 @@ TEST_F(ItemRangesDrawTest, ChangingACopyOfTheTriangleVerticesChangesNothingDrawn
   math::float3 max{}, min{};
   triangles.AddTriangle({-1, -1, 0.5f}, {-1, 1, 0.5f}, {0, 1, 0.5f}, {1, 0, 0, 1}, false, max, min);
   const auto drawn = [&] {
-    triangles.CreateBuffers(GetDevice());
+    gpu::IgnoreResult(triangles.CreateBuffers(GetDevice()));
     Clear({0, 0, 0, 1});
     SendMaterial(triangles);
     triangles.Draw(GetContext(), false);

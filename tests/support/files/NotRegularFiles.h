@@ -27,19 +27,19 @@ class NotRegularFiles {
     std::filesystem::create_directory(name("folder"));
     std::filesystem::create_symlink("/dev/zero", name("zero"));
     std::filesystem::create_symlink("/dev/null", name("null"));
-    pipes_ = {name("pipe"), name("fed pipe")};
-    for (const auto& pipe : pipes_) EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << pipe;
-    fedWriter_ = ::open(pipes_[1].c_str(), O_RDWR | O_CLOEXEC);
-    EXPECT_GE(fedWriter_, 0);
-    paths_ = {name("folder"), name("zero"), name("null"), pipes_[0], pipes_[1]};
+    mPipes = {name("pipe"), name("fed pipe")};
+    for (const auto& pipe : mPipes) EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << pipe;
+    mFedWriter = ::open(mPipes[1].c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_GE(mFedWriter, 0);
+    mPaths = {name("folder"), name("zero"), name("null"), mPipes[0], mPipes[1]};
   }
   ~NotRegularFiles() {
-    if (fedWriter_ >= 0) ::close(fedWriter_);
+    if (mFedWriter >= 0) ::close(mFedWriter);
   }
   NotRegularFiles(const NotRegularFiles&) = delete;
   NotRegularFiles& operator=(const NotRegularFiles&) = delete;
 
-  const std::vector<std::filesystem::path>& Paths() const { return paths_; }
+  const std::vector<std::filesystem::path>& Paths() const { return mPaths; }
 
   // Runs the call; see the head of the file.
   template <class Call>
@@ -56,15 +56,15 @@ class NotRegularFiles {
  private:
   // Whatever waits on a pipe goes on: a writer comes and goes, the idle one closes.
   void Release() {
-    for (const auto& pipe : pipes_) {
+    for (const auto& pipe : mPipes) {
       const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
       if (writer >= 0) ::close(writer);
     }
-    if (fedWriter_ >= 0) ::close(fedWriter_);
-    fedWriter_ = -1;
+    if (mFedWriter >= 0) ::close(mFedWriter);
+    mFedWriter = -1;
   }
 
-  std::vector<std::filesystem::path> paths_;
-  std::vector<std::filesystem::path> pipes_;
-  int fedWriter_ = -1;
+  std::vector<std::filesystem::path> mPaths;
+  std::vector<std::filesystem::path> mPipes;
+  int mFedWriter = -1;
 };

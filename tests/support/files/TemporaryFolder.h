@@ -12,36 +12,36 @@ class TemporaryFolder {
  public:
   explicit TemporaryFolder(const std::string& stem = "test") {
     std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() /
+    mPath = std::filesystem::temp_directory_path() /
             (stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
-    std::filesystem::create_directories(path_);
+    std::filesystem::create_directories(mPath);
   }
   ~TemporaryFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(mPath, ignored);
   }
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return mPath; }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path mPath;
 };
 
 // The current folder while it lives; the one before it afterwards.
 class CurrentFolder {
  public:
-  explicit CurrentFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+  explicit CurrentFolder(const std::filesystem::path& folder) : mPrevious(std::filesystem::current_path()) {
     std::filesystem::current_path(folder);
   }
   ~CurrentFolder() {
     std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::current_path(mPrevious, ignored);
   }
   CurrentFolder(const CurrentFolder&) = delete;
   CurrentFolder& operator=(const CurrentFolder&) = delete;
 
  private:
-  std::filesystem::path previous_;
+  std::filesystem::path mPrevious;
 };

@@ -39,27 +39,27 @@ inline std::size_t BlocksOf(std::size_t bytes) { return (bytes + kBlockBytes - 1
 // A tmpfs on the folder while it lives; only after EnterPrivateMounts.
 class TinyDisk {
  public:
-  TinyDisk(std::filesystem::path folder, std::size_t bytes, int inodes) : folder_(std::move(folder)) {
-    std::filesystem::create_directories(folder_);
+  TinyDisk(std::filesystem::path folder, std::size_t bytes, int inodes) : mFolder(std::move(folder)) {
+    std::filesystem::create_directories(mFolder);
     const std::string options = "size=" + std::to_string(bytes) + ",nr_inodes=" + std::to_string(inodes) + ",mode=0755";
-    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-    if (!mounted_) error_ = std::string("mount tmpfs: ") + std::strerror(errno);
+    mMounted = ::mount("tmpfs", mFolder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    if (!mMounted) mError = std::string("mount tmpfs: ") + std::strerror(errno);
   }
   ~TinyDisk() {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    if (mMounted) ::umount2(mFolder.c_str(), MNT_DETACH);
     std::error_code ignored;
-    std::filesystem::remove(folder_, ignored);
+    std::filesystem::remove(mFolder, ignored);
   }
   TinyDisk(const TinyDisk&) = delete;
   TinyDisk& operator=(const TinyDisk&) = delete;
 
-  bool Mounted() const { return mounted_; }
-  const std::string& Error() const { return error_; }
-  const std::filesystem::path& Folder() const { return folder_; }
+  bool Mounted() const { return mMounted; }
+  const std::string& Error() const { return mError; }
+  const std::filesystem::path& Folder() const { return mFolder; }
 
   // Every free block taken by one file of filler bytes.
   void FillBlocks() {
-    const int fd = ::open((folder_ / ".filler-blocks").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = ::open((mFolder / ".filler-blocks").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
     const std::vector<char> block(kBlockBytes, 'f');
     while (::write(fd, block.data(), block.size()) > 0) {
@@ -71,19 +71,19 @@ class TinyDisk {
   // Every free inode taken by an empty file.
   void FillInodes() {
     for (int n = 0;; ++n) {
-      const int fd = ::open((folder_ / (".filler-" + std::to_string(n))).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      const int fd = ::open((mFolder / (".filler-" + std::to_string(n))).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
       if (fd < 0) return;
       ::close(fd);
     }
   }
   bool MakeReadOnly() {
-    return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    return ::mount(nullptr, mFolder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
   }
 
  private:
-  std::filesystem::path folder_;
-  bool mounted_ = false;
-  std::string error_;
+  std::filesystem::path mFolder;
+  bool mMounted = false;
+  std::string mError;
 };
 
 // This thread without CAP_DAC_OVERRIDE while it lives: as root it may then no more
@@ -92,21 +92,21 @@ class TinyDisk {
 class WithoutPermissionOverride {
  public:
   WithoutPermissionOverride() {
-    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    if (::syscall(SYS_capget, &mHeader, mSaved) != 0) return;
+    __user_cap_data_struct lowered[2] = {mSaved[0], mSaved[1]};
     lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    mLowered = ::syscall(SYS_capset, &mHeader, lowered) == 0;
   }
   ~WithoutPermissionOverride() {
-    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    if (mLowered) ::syscall(SYS_capset, &mHeader, mSaved);
   }
   WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
   WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
 
  private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool lowered_ = false;
+  __user_cap_header_struct mHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct mSaved[2]{};
+  bool mLowered = false;
 };
 
 }  // namespace tiny_disk

@@ -21,46 +21,46 @@ namespace gpu::test {
 }
 
 HeadlessFixture::HeadlessFixture(unsigned width, unsigned height, HeadlessOptions options)
-    : width_(width), height_(height), options_(options) {}
+    : mWidth(width), mHeight(height), mOptions(options) {}
 
 void HeadlessFixture::SetUp() {
-  DeviceCreation creation = CreateHeadlessDevice(options_);
+  DeviceCreation creation = CreateHeadlessDevice(mOptions);
   ASSERT_EQ(creation.status, CreateStatus::Created) << creation.detail;
-  device_ = std::move(creation.device);
+  mDevice = std::move(creation.device);
 
   Texture2DDesc colour;
-  colour.width = width_;
-  colour.height = height_;
+  colour.width = mWidth;
+  colour.height = mHeight;
   colour.format = Format::R8G8B8A8_UNorm;
   colour.bindFlags = BindRenderTarget | BindShaderResource;
-  ASSERT_EQ(device_->CreateTexture2D(colour, nullptr, colourTexture_), S_Ok);
-  ASSERT_EQ(device_->CreateRenderTargetView(colourTexture_.get(), target_), S_Ok);
+  ASSERT_EQ(mDevice->CreateTexture2D(colour, nullptr, mColourTexture), S_Ok);
+  ASSERT_EQ(mDevice->CreateRenderTargetView(mColourTexture.get(), mTarget), S_Ok);
 
   Texture2DDesc depth = colour;
   depth.format = Format::D24_UNorm_S8_UInt;
   depth.bindFlags = BindDepthStencil;
-  ASSERT_EQ(device_->CreateTexture2D(depth, nullptr, depthTexture_), S_Ok);
-  ASSERT_EQ(device_->CreateDepthStencilView(depthTexture_.get(), depth_), S_Ok);
+  ASSERT_EQ(mDevice->CreateTexture2D(depth, nullptr, mDepthTexture), S_Ok);
+  ASSERT_EQ(mDevice->CreateDepthStencilView(mDepthTexture.get(), mDepth), S_Ok);
 
   Context& context = GetContext();
-  context.OMSetRenderTargets(target_.get(), depth_.get());
+  context.OMSetRenderTargets(mTarget.get(), mDepth.get());
   Viewport viewport;
-  viewport.width = static_cast<float>(width_);
-  viewport.height = static_cast<float>(height_);
+  viewport.width = static_cast<float>(mWidth);
+  viewport.height = static_cast<float>(mHeight);
   context.RSSetViewport(viewport);
 }
 
 void HeadlessFixture::Clear(const std::array<float, 4>& colour) {
-  GetContext().ClearRenderTargetView(target_.get(), colour.data());
-  GetContext().ClearDepthStencilView(depth_.get(), ClearDepth | ClearStencil, 1.0f, 0);
+  GetContext().ClearRenderTargetView(mTarget.get(), colour.data());
+  GetContext().ClearDepthStencilView(mDepth.get(), ClearDepth | ClearStencil, 1.0f, 0);
 }
 
-Image HeadlessFixture::ReadTarget() { return GetContext().ReadPixels(*target_); }
+Image HeadlessFixture::ReadTarget() { return GetContext().ReadPixels(*mTarget); }
 
 std::unique_ptr<ShaderProgram> HeadlessFixture::MakeProgram(const ShaderSources& sources) {
   std::unique_ptr<ShaderProgram> program;
   std::string errors;
-  const HResult hr = device_->CreateShaderProgram(sources, program, &errors);
+  const HResult hr = mDevice->CreateShaderProgram(sources, program, &errors);
   EXPECT_EQ(hr, S_Ok) << errors;
   return program;
 }
@@ -71,7 +71,7 @@ std::unique_ptr<Buffer> HeadlessFixture::MakeBuffer(unsigned bindFlags, const vo
   desc.usage = Usage::Immutable;
   desc.bindFlags = bindFlags;
   std::unique_ptr<Buffer> buffer;
-  EXPECT_EQ(device_->CreateBuffer(desc, data, buffer), S_Ok);
+  EXPECT_EQ(mDevice->CreateBuffer(desc, data, buffer), S_Ok);
   return buffer;
 }
 

@@ -24,12 +24,12 @@ class HeadlessFixture : public ::testing::Test {
   explicit HeadlessFixture(unsigned width = 64, unsigned height = 64, HeadlessOptions options = {});
   void SetUp() override;
 
-  Device& GetDevice() { return *device_; }
-  Context& GetContext() { return device_->ImmediateContext(); }
-  const RenderTargetView& Target() const { return *target_; }
-  const DepthStencilView& Depth() const { return *depth_; }
-  unsigned Width() const { return width_; }
-  unsigned Height() const { return height_; }
+  Device& GetDevice() { return *mDevice; }
+  Context& GetContext() { return mDevice->ImmediateContext(); }
+  const RenderTargetView& Target() const { return *mTarget; }
+  const DepthStencilView& Depth() const { return *mDepth; }
+  unsigned Width() const { return mWidth; }
+  unsigned Height() const { return mHeight; }
 
   // Clears the colour target to colour and the depth to 1.
   void Clear(const std::array<float, 4>& colour);
@@ -40,12 +40,12 @@ class HeadlessFixture : public ::testing::Test {
   std::unique_ptr<Buffer> MakeBuffer(unsigned bindFlags, const void* data, std::uint64_t bytes);
 
  private:
-  unsigned width_, height_;
-  HeadlessOptions options_;
-  std::unique_ptr<Device> device_;
-  std::unique_ptr<Texture2D> colourTexture_, depthTexture_;
-  std::unique_ptr<RenderTargetView> target_;
-  std::unique_ptr<DepthStencilView> depth_;
+  unsigned mWidth, mHeight;
+  HeadlessOptions mOptions;
+  std::unique_ptr<Device> mDevice;
+  std::unique_ptr<Texture2D> mColourTexture, mDepthTexture;
+  std::unique_ptr<RenderTargetView> mTarget;
+  std::unique_ptr<DepthStencilView> mDepth;
 };
 
 }  // namespace gpu::test

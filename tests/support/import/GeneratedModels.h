@@ -28,14 +28,14 @@ inline std::string Triple(const char* tag, float x, float y, float z) {
 // The same numbers on every machine.
 class Lcg {
  public:
-  explicit Lcg(std::uint32_t seed) : state_(seed) {}
+  explicit Lcg(std::uint32_t seed) : mState(seed) {}
   float Uniform(float low, float high) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return low + (high - low) * static_cast<float>(state_ >> 8) / 16777216.0f;
+    mState = mState * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<float>(mState >> 8) / 16777216.0f;
   }
 
  private:
-  std::uint32_t state_;
+  std::uint32_t mState;
 };
 
 struct FanShape {

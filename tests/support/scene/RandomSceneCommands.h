@@ -58,33 +58,33 @@ class SceneProgramDriver {
 
   SceneProgramDriver(App& app, std::unique_ptr<win::DialogScript>& script, std::filesystem::path folder,
                      std::function<void()> drawFrame)
-      : app_(app), script_(script), folder_(std::move(folder)), answers_(folder_), drawFrame_(std::move(drawFrame)) {
+      : mApp(app), mScript(script), mFolder(std::move(folder)), mAnswers(mFolder), mDrawFrame(std::move(drawFrame)) {
     while (glGetError() != GL_NO_ERROR) {
     }
   }
 
   Step Generate(Dice& dice) {
-    if (pending_.Empty()) Plan(dice);
-    return pending_.Next();
+    if (mPending.Empty()) Plan(dice);
+    return mPending.Next();
   }
 
   void Run(const Step& step) {
-    before_ = ElementsText();
-    shownBefore_ = script_->Shown().size();
+    mBefore = ElementsText();
+    mShownBefore = mScript->Shown().size();
     if (step.verb == "answer") {
       Answer(step);
     } else if (step.verb == "command") {
       const auto command = static_cast<std::uint32_t>(step.Arg(0));
-      if (command == cmd::Spanish || command == cmd::English) smoothingChecksFollow_ = false;
-      if (command == cmd::Save) saveTargetBefore_ = FileState(AnsweredPath());
+      if (command == cmd::Spanish || command == cmd::English) mSmoothingChecksFollow = false;
+      if (command == cmd::Save) mSaveTargetBefore = FileState(AnsweredPath());
       Send(Message(win::WM_COMMAND, [&](win::Message& m) { m.command = static_cast<std::uint32_t>(step.Arg(0)); }));
     } else if (step.verb == "key") {
       Send(Message(win::WM_KEYDOWN, [&](win::Message& m) { m.virtualKey = static_cast<std::uint32_t>(step.Arg(0)); }));
     } else if (step.verb == "move" || step.verb == "down" || step.verb == "up") {
       const win::MessageKind kind = step.verb == "move" ? win::WM_MOUSEMOVE : ButtonMessage(step.verb, step.Arg(2));
       Send(Message(kind, [&](win::Message& m) {
-        m.x = step.Arg(0) * app_.mClientWidth / 1000;
-        m.y = step.Arg(1) * app_.mClientHeight / 1000;
+        m.x = step.Arg(0) * mApp.mClientWidth / 1000;
+        m.y = step.Arg(1) * mApp.mClientHeight / 1000;
         m.keyFlags = static_cast<std::uint32_t>(step.Arg(2));
       }));
     } else if (step.verb == "wheel") {
@@ -105,8 +105,8 @@ class SceneProgramDriver {
     } else if (step.verb == "space") {
       SpaceKey(true);
       Send(Message(win::WM_MOUSEMOVE, [&](win::Message& m) {
-        m.x = step.Arg(0) * app_.mClientWidth / 1000;
-        m.y = step.Arg(1) * app_.mClientHeight / 1000;
+        m.x = step.Arg(0) * mApp.mClientWidth / 1000;
+        m.y = step.Arg(1) * mApp.mClientHeight / 1000;
       }));
       SpaceKey(false);
     } else {
@@ -114,13 +114,13 @@ class SceneProgramDriver {
     }
     win::ProcessPendingEvents();
     // Answers are for the command they come before: what it left is dropped.
-    if (step.verb != "answer" && script_->PendingAnswers() > 0) {
-      script_.reset();
-      script_ = std::make_unique<win::DialogScript>();
-      shownBefore_ = 0;
+    if (step.verb != "answer" && mScript->PendingAnswers() > 0) {
+      mScript.reset();
+      mScript = std::make_unique<win::DialogScript>();
+      mShownBefore = 0;
     }
     // The loop draws when the program is not paused.
-    if (!app_.mPaused) drawFrame_();
+    if (!mApp.mPaused) mDrawFrame();
   }
 
   void Check(const Step& step) {
@@ -138,11 +138,11 @@ class SceneProgramDriver {
   win::Message Message(win::MessageKind kind, Fill fill) const {
     win::Message message;
     message.kind = kind;
-    message.window = app_.GetMainWindow();
+    message.window = mApp.GetMainWindow();
     fill(message);
     return message;
   }
-  void Send(const win::Message& message) { app_.HandleMessage(message); }
+  void Send(const win::Message& message) { mApp.HandleMessage(message); }
 
   static win::MessageKind ButtonMessage(const std::string& verb, int flags) {
     const bool down = verb == "down";
@@ -153,24 +153,24 @@ class SceneProgramDriver {
 
   void SpaceKey(bool down) const {
     QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
-    QCoreApplication::sendEvent(app_.GetMainWindow()->ClientWidget(), &event);
+    QCoreApplication::sendEvent(mApp.GetMainWindow()->ClientWidget(), &event);
   }
 
   void Answer(const Step& step) {
     const int what = step.Arg(0);
-    if (what == 0) script_->Push(win::DialogAnswer::Ok());
-    if (what == 1) script_->Push(win::DialogAnswer::Cancel());
+    if (what == 0) mScript->Push(win::DialogAnswer::Ok());
+    if (what == 1) mScript->Push(win::DialogAnswer::Cancel());
     if (what == 2) {
-      lastFile_ = static_cast<std::size_t>(step.Arg(1)) % AnswerFiles().size();
-      script_->Push(win::DialogAnswer::Path(AnsweredPath().string()));
+      mLastFile = static_cast<std::size_t>(step.Arg(1)) % AnswerFiles().size();
+      mScript->Push(win::DialogAnswer::Path(AnsweredPath().string()));
     }
-    if (what == 3) script_->Push(win::DialogAnswer::Colour(static_cast<std::uint32_t>(step.Arg(1))));
+    if (what == 3) mScript->Push(win::DialogAnswer::Colour(static_cast<std::uint32_t>(step.Arg(1))));
   }
 
   // Every command of the menu bar as it is now that can be clicked, but Exit.
   std::vector<std::uint32_t> MenuCommands() const {
     std::vector<std::uint32_t> commands;
-    if (const win::Menu* bar = app_.GetMenu()) CollectClickable(*bar, cmd::Exit, commands);
+    if (const win::Menu* bar = mApp.GetMenu()) CollectClickable(*bar, cmd::Exit, commands);
     return commands;
   }
 
@@ -202,7 +202,7 @@ class SceneProgramDriver {
   // Aim filters the objects: triangles only (1), all but triangles (-1) or any (0).
   std::pair<int, int> AimAtVertex(Dice& dice, int aim = 0) const {
     std::vector<const ZuGeometryObject*> objects;
-    for (const auto& model : app_.mModels) {
+    for (const auto& model : mApp.mModels) {
       for (const auto& object : model->objects) {
         const bool triangles = object->mKind == KindTriangles;
         if (aim == 0 || (aim > 0) == triangles) objects.push_back(object.get());
@@ -210,7 +210,7 @@ class SceneProgramDriver {
     }
     const std::optional<math::float3> point = objects.empty() ? std::nullopt : PointOf(*dice.Pick(objects), dice);
     if (!point) return {dice.Between(0, 1000), dice.Between(0, 1000)};
-    const math::float3 clip = math::Vector3TransformCoord(*point, app_.mWorld * app_.mView * app_.mProj);
+    const math::float3 clip = math::Vector3TransformCoord(*point, mApp.mWorld * mApp.mView * mApp.mProj);
     const auto thousandths = [](float v) { return static_cast<int>(std::clamp(v, -2.0f, 3.0f) * 1000.0f); };
     return {thousandths((clip.x + 1.0f) * 0.5f), thousandths((1.0f - clip.y) * 0.5f)};
   }
@@ -220,7 +220,7 @@ class SceneProgramDriver {
     return {dice.Between(-100, 1100), dice.Between(-100, 1100)};
   }
 
-  void Push(std::string verb, std::vector<int> args) { pending_.Push(std::move(verb), std::move(args)); }
+  void Push(std::string verb, std::vector<int> args) { mPending.Push(std::move(verb), std::move(args)); }
 
   void Plan(Dice& dice) {
     const int roll = dice.Between(0, 99);
@@ -230,17 +230,17 @@ class SceneProgramDriver {
       const std::uint32_t command = dice.Pick(commands);
       if (command == cmd::New) {
         Push("answer", {dice.Chance(85) ? 0 : 1});
-        pending_.PushFileAnswer(dice);
+        mPending.PushFileAnswer(dice);
       } else if (command == cmd::Open) {
-        pending_.PushFileAnswer(dice);
+        mPending.PushFileAnswer(dice);
       } else if (command == cmd::Save) {
         if (dice.Chance(85)) {
-          pending_.PushSaveAnswer(dice);
+          mPending.PushSaveAnswer(dice);
         } else {
           Push("answer", {1});
         }
       } else if (command == cmd::BackgroundColour) {
-        pending_.PushColourAnswer(dice);
+        mPending.PushColourAnswer(dice);
       }
       return Push("command", {static_cast<int>(command)});
     }
@@ -261,9 +261,9 @@ class SceneProgramDriver {
     }
     if (roll < 75) {
       const auto [x, y] = Position(dice);
-      return pending_.PushDrag(dice, x, y);
+      return mPending.PushDrag(dice, x, y);
     }
-    if (roll < 83) return pending_.PushWheel(dice);
+    if (roll < 83) return mPending.PushWheel(dice);
     if (roll < 90) {
       static const std::vector<int> sizes{0, 1, 2, 3, 17, 64, 200, 640, 801};
       const int type = dice.Chance(70) ? 0 : dice.Between(1, 2);
@@ -281,7 +281,7 @@ class SceneProgramDriver {
     }
     if (Editor && roll < 93) {
       const auto [x, y] = Position(dice);
-      if (dice.Chance(50)) pending_.PushColourAnswer(dice);
+      if (dice.Chance(50)) mPending.PushColourAnswer(dice);
       return Push("space", {x, y});
     }
     if (Editor) return PlanToolWork(dice);
@@ -306,54 +306,54 @@ class SceneProgramDriver {
       Push("up", {x, y, 0});
     }
     if (dice.Chance(40)) {
-      pending_.PushSaveAnswer(dice);
+      mPending.PushSaveAnswer(dice);
       Push("command", {static_cast<int>(cmd::Save)});
     }
   }
 
-  bool Checked(std::uint32_t command) const { return app_.GetMenu()->IsChecked(command); }
+  bool Checked(std::uint32_t command) const { return mApp.GetMenu()->IsChecked(command); }
 
   void CheckMenuChecks() {
-    if (app_.GetMenu() == nullptr) return;
+    if (mApp.GetMenu() == nullptr) return;
     const std::pair<std::uint32_t, CameraView> views[] = {
         {cmd::View3D, CameraView::View3D}, {cmd::ViewNorth, CameraView::North}, {cmd::ViewSouth, CameraView::South},
         {cmd::ViewEast, CameraView::East}, {cmd::ViewWest, CameraView::West},   {cmd::ViewTop, CameraView::Top},
         {cmd::ViewBottom, CameraView::Bottom}};
-    for (const auto& [command, view] : views) EXPECT_EQ(Checked(command), app_.mCameraView == view) << command;
-    const bool perspective = app_.mSettings.ProjectionType() == "Perspective";
+    for (const auto& [command, view] : views) EXPECT_EQ(Checked(command), mApp.mCameraView == view) << command;
+    const bool perspective = mApp.mSettings.ProjectionType() == "Perspective";
     EXPECT_EQ(Checked(cmd::Perspective), perspective);
     EXPECT_EQ(Checked(cmd::Orthogonal), !perspective);
-    EXPECT_EQ(Checked(cmd::Solid), app_.mFillMode == FillMode::Solid);
-    EXPECT_EQ(Checked(cmd::Wire), app_.mFillMode == FillMode::Wireframe);
-    EXPECT_EQ(Checked(cmd::FrontFaces), app_.mCullMode != CullMode::Back);
-    EXPECT_EQ(Checked(cmd::BackFaces), app_.mCullMode != CullMode::Front);
-    EXPECT_EQ(Checked(cmd::Antialiased), app_.mAntialiasedLines);
-    EXPECT_EQ(Checked(cmd::CollarNames), app_.mCollarNamesVisible);
+    EXPECT_EQ(Checked(cmd::Solid), mApp.mFillMode == FillMode::Solid);
+    EXPECT_EQ(Checked(cmd::Wire), mApp.mFillMode == FillMode::Wireframe);
+    EXPECT_EQ(Checked(cmd::FrontFaces), mApp.mCullMode != CullMode::Back);
+    EXPECT_EQ(Checked(cmd::BackFaces), mApp.mCullMode != CullMode::Front);
+    EXPECT_EQ(Checked(cmd::Antialiased), mApp.mAntialiasedLines);
+    EXPECT_EQ(Checked(cmd::CollarNames), mApp.mCollarNamesVisible);
     // A language switch leaves both smoothing items unchecked and enabled whatever
     // the mode; they follow it again from a state without smoothing.
     const bool noneChecked = !Checked(cmd::Smoothing) && !Checked(cmd::PitsSmoothing);
-    if (noneChecked && app_.mSmoothingMode == SmoothingMode::None) smoothingChecksFollow_ = true;
-    if (smoothingChecksFollow_) {
-      EXPECT_EQ(Checked(cmd::Smoothing), app_.mSmoothingMode == SmoothingMode::Smoothing);
-      EXPECT_EQ(Checked(cmd::PitsSmoothing), app_.mSmoothingMode == SmoothingMode::PitsSmoothing);
+    if (noneChecked && mApp.mSmoothingMode == SmoothingMode::None) mSmoothingChecksFollow = true;
+    if (mSmoothingChecksFollow) {
+      EXPECT_EQ(Checked(cmd::Smoothing), mApp.mSmoothingMode == SmoothingMode::Smoothing);
+      EXPECT_EQ(Checked(cmd::PitsSmoothing), mApp.mSmoothingMode == SmoothingMode::PitsSmoothing);
     }
     if constexpr (!Editor) {
-      EXPECT_EQ(Checked(cmd::Axis), app_.mAxisVisible);
+      EXPECT_EQ(Checked(cmd::Axis), mApp.mAxisVisible);
     }
   }
 
   void CheckObjectEntries() const {
-    const win::Menu* bar = app_.GetMenu();
+    const win::Menu* bar = mApp.GetMenu();
     if (bar == nullptr) return;
     bool anyTransparent = false;
-    for (const auto& model : app_.mModels) {
+    for (const auto& model : mApp.mModels) {
       for (const auto& object : model->objects) {
         for (const auto& item : object->mItems) {
           anyTransparent = anyTransparent || item->transparent;
           if (item->menuId == 0) continue;
           SCOPED_TRACE(item->name);
-          const auto entry = app_.mMenuIdRegistry.find(item->menuId);
-          ASSERT_NE(entry, app_.mMenuIdRegistry.end());
+          const auto entry = mApp.mMenuIdRegistry.find(item->menuId);
+          ASSERT_NE(entry, mApp.mMenuIdRegistry.end());
           EXPECT_EQ(entry->second.visible, item->visible);
           EXPECT_EQ(entry->second.transparent, item->transparent);
           ASSERT_NE(bar->FindCommand(item->menuId), nullptr);
@@ -365,13 +365,13 @@ class SceneProgramDriver {
     }
     // A transparent item is drawn in the transparent pass only while the pass runs.
     if (anyTransparent) {
-      EXPECT_TRUE(app_.mAnyItemTransparent);
+      EXPECT_TRUE(mApp.mAnyItemTransparent);
     }
   }
 
   std::string ElementsText() const {
     std::string text;
-    for (const auto& model : app_.mModels) text += ObjectsText(*model) + "--\n";
+    for (const auto& model : mApp.mModels) text += ObjectsText(*model) + "--\n";
     return text;
   }
 
@@ -383,35 +383,35 @@ class SceneProgramDriver {
     if constexpr (Editor) {
       // A left click of a drawing or deleting tool.
       return step.verb == "down" && (step.Arg(2) & static_cast<int>(win::MK_LBUTTON)) != 0 &&
-             app_.mMouseMode != MouseMode::Camera;
+             mApp.mMouseMode != MouseMode::Camera;
     }
     return false;
   }
 
   void CheckElementChanges(const Step& step) const {
     if (!ChangesElements(step)) {
-      EXPECT_EQ(ElementsText(), before_) << step.Text();
+      EXPECT_EQ(ElementsText(), mBefore) << step.Text();
     }
     // An Open of a pipe or a device says that the file is not found and adds nothing.
-    if (step.verb == "command" && static_cast<std::uint32_t>(step.Arg(0)) == cmd::Open && IsNoRegularFile(lastFile_) &&
+    if (step.verb == "command" && static_cast<std::uint32_t>(step.Arg(0)) == cmd::Open && IsNoRegularFile(mLastFile) &&
         AnsweredDialog(win::DialogKind::OpenFile)) {
-      EXPECT_EQ(ElementsText(), before_) << step.Text();
+      EXPECT_EQ(ElementsText(), mBefore) << step.Text();
       EXPECT_TRUE(ShownMessage()) << step.Text();
     }
   }
 
-  std::filesystem::path AnsweredPath() const { return folder_ / AnswerFiles().at(lastFile_); }
+  std::filesystem::path AnsweredPath() const { return mFolder / AnswerFiles().at(mLastFile); }
 
   // Whether the last step had a dialog of the kind answered, or a message box shown.
   bool AnsweredDialog(win::DialogKind kind) const {
-    for (std::size_t i = shownBefore_; i < script_->Shown().size(); ++i) {
-      if (script_->Shown()[i].kind == kind && script_->Shown()[i].answered) return true;
+    for (std::size_t i = mShownBefore; i < mScript->Shown().size(); ++i) {
+      if (mScript->Shown()[i].kind == kind && mScript->Shown()[i].answered) return true;
     }
     return false;
   }
   bool ShownMessage() const {
-    for (std::size_t i = shownBefore_; i < script_->Shown().size(); ++i) {
-      if (script_->Shown()[i].kind == win::DialogKind::MessageBox) return true;
+    for (std::size_t i = mShownBefore; i < mScript->Shown().size(); ++i) {
+      if (mScript->Shown()[i].kind == win::DialogKind::MessageBox) return true;
     }
     return false;
   }
@@ -440,10 +440,10 @@ class SceneProgramDriver {
     if (step.verb != "command" || static_cast<std::uint32_t>(step.Arg(0)) != cmd::Save) return;
     const bool asked = AnsweredDialog(win::DialogKind::SaveFile);
     const bool failed = ShownMessage();
-    if (!asked || app_.mModels.empty()) return;
+    if (!asked || mApp.mModels.empty()) return;
     const std::filesystem::path target = AnsweredPath();
     const bool cannotTake =
-        IsNoRegularFile(lastFile_) || (lastFile_ == static_cast<std::size_t>(kFullDiskFile) && answers_.DiskIsFull());
+        IsNoRegularFile(mLastFile) || (mLastFile == static_cast<std::size_t>(kFullDiskFile) && mAnswers.DiskIsFull());
     if (cannotTake) {
       EXPECT_TRUE(failed) << target;
     }
@@ -452,27 +452,27 @@ class SceneProgramDriver {
           << "left beside it: " << entry.path();
     }
     if (failed) {
-      EXPECT_TRUE(FileState(target) == saveTargetBefore_) << "a failed save changed " << target;
+      EXPECT_TRUE(FileState(target) == mSaveTargetBefore) << "a failed save changed " << target;
       return;
     }
     Model reread;
     math::float3 max{-FLT_MAX, -FLT_MAX, -FLT_MAX}, min{FLT_MAX, FLT_MAX, FLT_MAX};
     projectfile::LoadProjectFileWithoutDevice(reread, target.string(), max, min, nullptr);
-    EXPECT_EQ(ObjectsText(reread), ObjectsText(*app_.mModels.front()));
+    EXPECT_EQ(ObjectsText(reread), ObjectsText(*mApp.mModels.front()));
   }
 #endif
 
-  App& app_;
-  std::unique_ptr<win::DialogScript>& script_;
-  std::filesystem::path folder_;
-  AnswerFolder answers_;
-  std::function<void()> drawFrame_;
-  StepQueue pending_;
-  std::string before_;
-  std::size_t shownBefore_ = 0;
-  bool smoothingChecksFollow_ = true;
-  std::size_t lastFile_ = 0;  // of the last file answer
-  SavedFile saveTargetBefore_;
+  App& mApp;
+  std::unique_ptr<win::DialogScript>& mScript;
+  std::filesystem::path mFolder;
+  AnswerFolder mAnswers;
+  std::function<void()> mDrawFrame;
+  StepQueue mPending;
+  std::string mBefore;
+  std::size_t mShownBefore = 0;
+  bool mSmoothingChecksFollow = true;
+  std::size_t mLastFile = 0;  // of the last file answer
+  SavedFile mSaveTargetBefore;
 };
 
 // The listed steps, or the opening steps and then count generated ones of the

@@ -29,12 +29,12 @@ void SceneRenderFixture::SetUp() {
 
   gpu::RasterizerDesc rasterizer;
   rasterizer.cullMode = gpu::CullMode::None;
-  ASSERT_EQ(GetDevice().CreateRasterizerState(rasterizer, noCulling_), gpu::S_Ok);
+  ASSERT_EQ(GetDevice().CreateRasterizerState(rasterizer, mNoCulling), gpu::S_Ok);
 }
 
 void SceneRenderFixture::TearDown() {
   GetContext().SetDrawObserver(nullptr);
-  noCulling_.reset();
+  mNoCulling.reset();
   TransparentBlendState.reset();
   InputLayoutPNC.reset();
   InputLayoutPNCT.reset();
@@ -44,19 +44,19 @@ void SceneRenderFixture::TearDown() {
 
 void SceneRenderFixture::SetFrameState() {
   const math::float4x4 identity = math::MatrixIdentity();
-  MainEffect->gWorldViewProj->SetMatrix(&identity.m[0][0]);
-  MainEffect->gWorld->SetMatrix(&identity.m[0][0]);
-  MainEffect->gWorldInvTranspose->SetMatrix(&identity.m[0][0]);
-  MainEffect->gTexTransform->SetMatrix(&identity.m[0][0]);
+  EXPECT_EQ(MainEffect->gWorldViewProj->SetMatrix(&identity.m[0][0]), gpu::S_Ok);
+  EXPECT_EQ(MainEffect->gWorld->SetMatrix(&identity.m[0][0]), gpu::S_Ok);
+  EXPECT_EQ(MainEffect->gWorldInvTranspose->SetMatrix(&identity.m[0][0]), gpu::S_Ok);
+  EXPECT_EQ(MainEffect->gTexTransform->SetMatrix(&identity.m[0][0]), gpu::S_Ok);
   DirectionalLight lights[3]{};
   lights[0].ambient = {1, 1, 1, 1};
   lights[0].direction = {0, 0, 1};
-  MainEffect->gDirLights->SetRawValue(lights, 0, sizeof(lights));
-  GetContext().RSSetState(noCulling_.get());
+  EXPECT_EQ(MainEffect->gDirLights->SetRawValue(lights, 0, sizeof(lights)), gpu::S_Ok);
+  GetContext().RSSetState(mNoCulling.get());
 }
 
 void SceneRenderFixture::SendMaterial(const ZuGeometryObject& object) {
-  MainEffect->gMaterial->SetRawValue(&object.mMaterial, 0, sizeof(Material));
+  EXPECT_EQ(MainEffect->gMaterial->SetRawValue(&object.mMaterial, 0, sizeof(Material)), gpu::S_Ok);
 }
 
 std::vector<gpu::DrawCall> SceneRenderFixture::RecordDraw(ZuGeometryObject& object, bool transparentPass) {

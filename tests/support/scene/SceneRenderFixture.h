@@ -25,7 +25,7 @@ class SceneRenderFixture : public gpu::test::HeadlessFixture {
   std::vector<gpu::DrawCall> RecordDraw(ZuGeometryObject& object, bool transparentPass);
 
  private:
-  std::unique_ptr<gpu::RasterizerState> noCulling_;
+  std::unique_ptr<gpu::RasterizerState> mNoCulling;
 };
 
 // Index positions 0, 1, ..., n - 1.

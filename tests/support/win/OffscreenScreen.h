@@ -17,23 +17,23 @@ class OffscreenScreen {
   // windowFrames false gives windows no frame, as on a display without a window
   // manager (Xvfb): the outer size is then the window's own.
   OffscreenScreen(const std::string& name, int width, int height, bool windowFrames = true)
-      : config_(std::filesystem::temp_directory_path() /
+      : mConfig(std::filesystem::temp_directory_path() /
                 ("offscreen-screen-" + name + "-" + std::to_string(::getpid()) + ".json")) {
-    std::ofstream(config_) << R"({"windowFrameMargins": )" << (windowFrames ? "true" : "false")
+    std::ofstream(mConfig) << R"({"windowFrameMargins": )" << (windowFrames ? "true" : "false")
                            << R"(, "screens": [{"name": "OffscreenScreen", "x": 0, "y": 0, "width": )" << width
                            << R"(, "height": )" << height << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-    const std::string platform = "offscreen:configfile=" + config_.string();
+    const std::string platform = "offscreen:configfile=" + mConfig.string();
     ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
   }
   ~OffscreenScreen() {
     std::error_code ignored;
-    std::filesystem::remove(config_, ignored);
+    std::filesystem::remove(mConfig, ignored);
   }
   OffscreenScreen(const OffscreenScreen&) = delete;
   OffscreenScreen& operator=(const OffscreenScreen&) = delete;
 
  private:
-  std::filesystem::path config_;
+  std::filesystem::path mConfig;
 };
 
 }  // namespace win::test

@@ -20,27 +20,27 @@ class OffscreenSession final : public ::testing::Environment {
 
   // beforeEnd runs before the session goes, for globals that hold GL or Qt objects.
   explicit OffscreenSession(std::string programName, std::function<void()> beforeEnd = {})
-      : programName_(std::move(programName)), beforeEnd_(std::move(beforeEnd)) {}
+      : mProgramName(std::move(programName)), mBeforeEnd(std::move(beforeEnd)) {}
 
   void SetUp() override {
     // A screen larger than any window the tests open: windows are kept within the screen.
-    screen_ = std::make_unique<OffscreenScreen>(programName_, kScreenWidth, kScreenHeight);
-    argv_[0] = programName_.data();
-    session_ = std::make_unique<Application>(1, argv_);
+    mScreen = std::make_unique<OffscreenScreen>(mProgramName, kScreenWidth, kScreenHeight);
+    mArgv[0] = mProgramName.data();
+    mSession = std::make_unique<Application>(1, mArgv);
   }
   void TearDown() override {
-    if (beforeEnd_) beforeEnd_();
+    if (mBeforeEnd) mBeforeEnd();
     ProcessPendingEvents();
-    session_.reset();
-    screen_.reset();
+    mSession.reset();
+    mScreen.reset();
   }
 
  private:
-  std::string programName_;
-  std::function<void()> beforeEnd_;
-  char* argv_[2] = {nullptr, nullptr};
-  std::unique_ptr<OffscreenScreen> screen_;
-  std::unique_ptr<Application> session_;
+  std::string mProgramName;
+  std::function<void()> mBeforeEnd;
+  char* mArgv[2] = {nullptr, nullptr};
+  std::unique_ptr<OffscreenScreen> mScreen;
+  std::unique_ptr<Application> mSession;
 };
 
 }  // namespace win::test

@@ -64,8 +64,8 @@ class QtActionsKept {
   explicit QtActionsKept(const QWidget& root) { Collect(root); }
 
   void ExpectKept(const std::string& step) const {
-    ASSERT_FALSE(kept_.empty()) << step;
-    for (const Kept& kept : kept_) {
+    ASSERT_FALSE(mKept.empty()) << step;
+    for (const Kept& kept : mKept) {
       ASSERT_TRUE(kept.container && kept.action) << step << ": an action or its menu was deleted";
       EXPECT_EQ(kept.container->actions().indexOf(kept.action.data()), kept.position)
           << step << ": " << kept.action->text().toStdString();
@@ -81,36 +81,36 @@ class QtActionsKept {
   void Collect(const QWidget& container) {
     const QList<QAction*> actions = container.actions();
     for (qsizetype i = 0; i < actions.size(); ++i) {
-      kept_.push_back({&container, actions[i], i});
+      mKept.push_back({&container, actions[i], i});
       if (const QMenu* sub = actions[i]->menu()) Collect(*sub);
     }
   }
-  std::vector<Kept> kept_;
+  std::vector<Kept> mKept;
 };
 
 // A program's menu bar through a series of changes: the same Qt bar throughout, mirroring the menu.
 class QtMenuBarWatch {
  public:
-  explicit QtMenuBarWatch(Window& window) : window_(window), bar_(window.QtMenuBar()) {}
+  explicit QtMenuBarWatch(Window& window) : mWindow(window), mBar(window.QtMenuBar()) {}
 
   // After an event turn: still the same bar, and it mirrors the menu.
   void ExpectMirrored(const std::string& step) const {
     ProcessPendingEvents();
-    ASSERT_TRUE(bar_) << step;
-    ASSERT_EQ(window_.QtMenuBar(), bar_.data()) << step;
-    ExpectQtMenuMirrors(*window_.GetMenu(), *bar_, step);
+    ASSERT_TRUE(mBar) << step;
+    ASSERT_EQ(mWindow.QtMenuBar(), mBar.data()) << step;
+    ExpectQtMenuMirrors(*mWindow.GetMenu(), *mBar, step);
   }
   // Chooses the command on the Qt bar, as a click does.
   void Choose(std::uint32_t command) const {
-    ASSERT_TRUE(bar_);
-    QAction* action = FindQtAction(*bar_, command);
+    ASSERT_TRUE(mBar);
+    QAction* action = FindQtAction(*mBar, command);
     ASSERT_NE(action, nullptr) << command;
     action->trigger();
   }
 
  private:
-  Window& window_;
-  QPointer<QMenuBar> bar_;
+  Window& mWindow;
+  QPointer<QMenuBar> mBar;
 };
 
 }  // namespace win::test

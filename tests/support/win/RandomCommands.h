@@ -75,21 +75,21 @@ class AnswerFolder {
     WriteAnswerFiles(folder);
     const std::filesystem::path full = folder / "full";
     if (tiny_disk::EnterPrivateMounts().empty()) {
-      disk_ = std::make_unique<tiny_disk::TinyDisk>(full, 8 * tiny_disk::kBlockBytes, 6);
-      if (!disk_->Mounted()) disk_.reset();
+      mDisk = std::make_unique<tiny_disk::TinyDisk>(full, 8 * tiny_disk::kBlockBytes, 6);
+      if (!mDisk->Mounted()) mDisk.reset();
     }
     std::filesystem::create_directories(full);
     std::ofstream(full / "saved.kvx", std::ios::binary) << kFullDiskProject;
-    if (disk_) {
-      disk_->FillBlocks();
-      disk_->FillInodes();
+    if (mDisk) {
+      mDisk->FillBlocks();
+      mDisk->FillInodes();
     }
   }
   // Whether "full/saved.kvx" lies on a full disk.
-  bool DiskIsFull() const { return disk_ != nullptr; }
+  bool DiskIsFull() const { return mDisk != nullptr; }
 
  private:
-  std::unique_ptr<tiny_disk::TinyDisk> disk_;
+  std::unique_ptr<tiny_disk::TinyDisk> mDisk;
 };
 
 
@@ -146,8 +146,8 @@ inline std::optional<std::vector<Step>> ReplayFromEnvironment() {
 // A uniform pick from the generator.
 class Dice {
  public:
-  explicit Dice(std::uint32_t seed) : engine_(seed) {}
-  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
+  explicit Dice(std::uint32_t seed) : mEngine(seed) {}
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(mEngine); }
   bool Chance(int percent) { return Between(0, 99) < percent; }
   template <class T>
   const T& Pick(const std::vector<T>& values) {
@@ -155,21 +155,21 @@ class Dice {
   }
 
  private:
-  std::mt19937 engine_;
+  std::mt19937 mEngine;
 };
 
 // The steps a generator has planned and not yet handed out, with the plans that
 // every program shares. Positions are thousandths of the client area.
 class StepQueue {
  public:
-  bool Empty() const { return steps_.empty(); }
+  bool Empty() const { return mSteps.empty(); }
   Step Next() {
-    Step step = steps_.front();
-    steps_.pop_front();
+    Step step = mSteps.front();
+    mSteps.pop_front();
     return step;
   }
-  void Clear() { steps_.clear(); }
-  void Push(std::string verb, std::vector<int> args) { steps_.push_back(Step{std::move(verb), std::move(args)}); }
+  void Clear() { mSteps.clear(); }
+  void Push(std::string verb, std::vector<int> args) { mSteps.push_back(Step{std::move(verb), std::move(args)}); }
 
   // "answer 0" OK, "answer 1" Cancel, "answer 2 k" the k-th of AnswerFiles, "answer 3 c" a colour.
   void PushFileAnswer(Dice& dice) {
@@ -207,7 +207,7 @@ class StepQueue {
   }
 
  private:
-  std::deque<Step> steps_;
+  std::deque<Step> mSteps;
 };
 
 // Every command item of the menu that can be clicked (not grayed), but the one left out.

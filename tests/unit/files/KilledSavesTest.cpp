@@ -127,15 +127,15 @@ bool IsRename(std::uint64_t call) {
 class TracedChild {
  public:
   TracedChild(Refused refused, const std::function<bool()>& body) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
+    mPid = ::fork();
+    if (mPid == 0) {
       if (!Refuse(refused) || ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kChildSetupFailed);
       ::raise(SIGSTOP);
       _exit(body() ? 0 : 1);
     }
     int status = 0;
-    if (pid_ < 0 || ::waitpid(pid_, &status, 0) != pid_ || !WIFSTOPPED(status) ||
-        ::ptrace(PTRACE_SETOPTIONS, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+    if (mPid < 0 || ::waitpid(mPid, &status, 0) != mPid || !WIFSTOPPED(status) ||
+        ::ptrace(PTRACE_SETOPTIONS, mPid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
       Kill();
     }
   }
@@ -146,15 +146,15 @@ class TracedChild {
   // Lets it run to its next system-call stop; false once it has ended.
   bool Next() {
     int signal = 0;
-    while (!ended_) {
+    while (!mEnded) {
       int status = 0;
-      if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, signal) != 0 || ::waitpid(pid_, &status, 0) != pid_) {
+      if (::ptrace(PTRACE_SYSCALL, mPid, nullptr, signal) != 0 || ::waitpid(mPid, &status, 0) != mPid) {
         Kill();
         return false;
       }
       if (WIFEXITED(status) || WIFSIGNALED(status)) {
-        ended_ = true;
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        mEnded = true;
+        mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return false;
       }
       signal = 0;
@@ -162,13 +162,13 @@ class TracedChild {
         signal = WSTOPSIG(status);  // delivered on
         continue;
       }
-      if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info_, &info_) <= 0) {
+      if (::ptrace(PTRACE_GET_SYSCALL_INFO, mPid, sizeof mInfo, &mInfo) <= 0) {
         Kill();
         return false;
       }
-      if (info_.op == PTRACE_SYSCALL_INFO_ENTRY) {
-        call_ = info_.entry.nr;
-        arguments_.assign(std::begin(info_.entry.args), std::end(info_.entry.args));
+      if (mInfo.op == PTRACE_SYSCALL_INFO_ENTRY) {
+        mCall = mInfo.entry.nr;
+        mArguments.assign(std::begin(mInfo.entry.args), std::end(mInfo.entry.args));
       }
       return true;
     }
@@ -176,30 +176,30 @@ class TracedChild {
   }
 
   void Kill() {
-    if (ended_) return;
-    ended_ = true;
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
+    if (mEnded) return;
+    mEnded = true;
+    if (mPid <= 0) return;
+    ::kill(mPid, SIGKILL);
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    ::waitpid(mPid, &status, 0);
   }
 
-  pid_t Pid() const { return pid_; }
+  pid_t Pid() const { return mPid; }
   // The system call of the last stop, its arguments, and at its exit its result.
-  std::uint64_t Call() const { return call_; }
-  std::uint64_t Argument(std::size_t index) const { return arguments_.at(index); }
-  bool AtExit() const { return info_.op == PTRACE_SYSCALL_INFO_EXIT; }
-  std::int64_t Result() const { return info_.exit.rval; }
+  std::uint64_t Call() const { return mCall; }
+  std::uint64_t Argument(std::size_t index) const { return mArguments.at(index); }
+  bool AtExit() const { return mInfo.op == PTRACE_SYSCALL_INFO_EXIT; }
+  std::int64_t Result() const { return mInfo.exit.rval; }
   // The exit code once it ended by itself; -1 when it was killed.
-  int ExitCode() const { return exitCode_; }
+  int ExitCode() const { return mExitCode; }
 
  private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  int exitCode_ = -1;
-  __ptrace_syscall_info info_{};
-  std::uint64_t call_ = ~std::uint64_t{0};
-  std::vector<std::uint64_t> arguments_;
+  pid_t mPid = -1;
+  bool mEnded = false;
+  int mExitCode = -1;
+  __ptrace_syscall_info mInfo{};
+  std::uint64_t mCall = ~std::uint64_t{0};
+  std::vector<std::uint64_t> mArguments;
 };
 
 // A writer of the programs: its file, the old bytes there, and its save into a folder
@@ -238,15 +238,15 @@ class KilledSaves : public ::testing::Test {
  protected:
   // A folder holding only the writer's file with its old bytes.
   fs::path FreshFolder(const Writer& writer) {
-    const fs::path folder = base_ / "saves";
+    const fs::path folder = mBase / "saves";
     fs::remove_all(folder);
     fs::create_directories(folder);
     WriteBytes(folder / writer.fileName, writer.oldBytes);
     return folder;
   }
 
-  const TemporaryFolder temporary_{"killed-saves"};
-  const fs::path base_ = temporary_.Path();
+  const TemporaryFolder mTemporary{"killed-saves"};
+  const fs::path mBase = mTemporary.Path();
 };
 
 // Killed at every stop of its system calls, a save leaves the old file or the new
@@ -346,7 +346,7 @@ TEST_F(KilledSaves, ASaveRemovesWhatEarlierKilledSavesOfItsTargetLeftAndNothingE
   for (const Writer& writer : Writers()) {
     SCOPED_TRACE(writer.name);
     const fs::path folder = FreshFolder(writer);
-    const fs::path elsewhere = base_ / "elsewhere";
+    const fs::path elsewhere = mBase / "elsewhere";
     fs::remove_all(elsewhere);
     fs::create_directories(elsewhere);
     WriteBytes(elsewhere / "kept", "kept");
@@ -458,12 +458,12 @@ TEST_F(KilledSaves, ASaveOntoALinkToNoFileYetMakesTheFileItNames) {
       {"a loop of two links", {{"link.LIN", "sub/next.LIN"}, {"sub/next.LIN", "../link.LIN"}}, ""},
       {"a link into a missing folder", {{"link.LIN", "@/missing/new.LIN"}}, ""},
   };
-  const fs::path outside = base_ / "current";
+  const fs::path outside = mBase / "current";
   fs::create_directories(outside / "sub");
   const CurrentFolder in(outside);  // relative links must not be read from here
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path folder = base_ / "links";
+    const fs::path folder = mBase / "links";
     fs::remove_all(folder);
     fs::create_directories(folder / "sub");
     fs::create_directories(folder / "real");

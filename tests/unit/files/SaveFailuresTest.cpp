@@ -115,7 +115,7 @@ class SaveFailures : public ::testing::Test {
 
   // What the writer saves on an ordinary disk, from its old file.
   std::string NewBytes(const Writer& writer) {
-    const fs::path folder = base_ / "ordinary";
+    const fs::path folder = mBase / "ordinary";
     fs::create_directories(folder);
     WriteBytes(folder / writer.fileName, writer.oldBytes);
     EXPECT_TRUE(writer.save(folder)) << writer.name << " on an ordinary disk";
@@ -131,7 +131,7 @@ class SaveFailures : public ::testing::Test {
     ASSERT_GT(tiny_disk::BlocksOf(newBytes.size()), tiny_disk::BlocksOf(writer.oldBytes.size()))
         << "the new text must need more of the disk than the old file holds";
 
-    TinyDisk disk(base_ / "disk", 16 * tiny_disk::kBlockBytes, 8);
+    TinyDisk disk(mBase / "disk", 16 * tiny_disk::kBlockBytes, 8);
     ASSERT_TRUE(disk.Mounted()) << disk.Error();
     const fs::path target = disk.Folder() / writer.fileName;
     WriteBytes(target, writer.oldBytes);
@@ -173,8 +173,8 @@ class SaveFailures : public ::testing::Test {
         << "no file is left beside it";
   }
 
-  const TemporaryFolder temporary_{"save-failures"};
-  const fs::path base_ = temporary_.Path();
+  const TemporaryFolder mTemporary{"save-failures"};
+  const fs::path mBase = mTemporary.Path();
 };
 
 TEST_F(SaveFailures, EveryWriterKeepsTheOldFileWholeWhenTheDiskFailsIt) {

@@ -17,21 +17,21 @@ class EffectSourceOfEffectsFxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string errors;
-    ASSERT_TRUE(ParseEffectSource(FileBytes(EFFECTS_SOURCE), "Effects.fx", effect_, &errors)) << errors;
+    ASSERT_TRUE(ParseEffectSource(FileBytes(EFFECTS_SOURCE), "Effects.fx", mEffect, &errors)) << errors;
   }
   const VariableDecl* Variable(const std::string& name) const {
-    for (const auto& v : effect_.variables) {
+    for (const auto& v : mEffect.variables) {
       if (v.name == name) return &v;
     }
     return nullptr;
   }
   const TechniqueDecl* Technique(const std::string& name) const {
-    for (const auto& t : effect_.techniques) {
+    for (const auto& t : mEffect.techniques) {
       if (t.name == name) return &t;
     }
     return nullptr;
   }
-  CompiledEffect effect_;
+  CompiledEffect mEffect;
 };
 
 TEST_F(EffectSourceOfEffectsFxTest, DeclaresTheTwelveVariablesWithTheirTypesAndSizes) {
@@ -47,7 +47,7 @@ TEST_F(EffectSourceOfEffectsFxTest, DeclaresTheTwelveVariablesWithTheirTypesAndS
       {"gUseTextures", VariableType::Bool, 4},        {"gDirLights", VariableType::Raw, 192},
       {"gMaterial", VariableType::Raw, 64},           {"gDiffuseMap", VariableType::Texture2D, 0},
   };
-  EXPECT_EQ(effect_.variables.size(), std::size(expected));
+  EXPECT_EQ(mEffect.variables.size(), std::size(expected));
   for (const auto& e : expected) {
     const VariableDecl* v = Variable(e.name);
     ASSERT_NE(v, nullptr) << e.name;
@@ -65,14 +65,14 @@ TEST_F(EffectSourceOfEffectsFxTest, NineTechniquesTakeTheInputsOfTheirSuffix) {
       {"Light1PNC", pnc},   {"Light2PNC", pnc},   {"Light3PNC", pnc}, {"Light1PNCT", pnct}, {"Light2PNCT", pnct},
       {"Light3PNCT", pnct}, {"Light1PC", pc},     {"Light2PC", pc},   {"Light3PC", pc},
   };
-  EXPECT_EQ(effect_.techniques.size(), std::size(expected));
+  EXPECT_EQ(mEffect.techniques.size(), std::size(expected));
   for (const auto& [name, inputs] : expected) {
     const TechniqueDecl* t = Technique(name);
     ASSERT_NE(t, nullptr) << name;
     ASSERT_EQ(t->passes.size(), 1u) << name;
     EXPECT_EQ(t->passes[0].name, "0");
     Inputs actual;
-    for (const auto& input : effect_.programs.at(t->passes[0].program).inputs) {
+    for (const auto& input : mEffect.programs.at(t->passes[0].program).inputs) {
       actual.emplace_back(input.semanticName, input.semanticIndex);
     }
     EXPECT_EQ(actual, inputs) << name;
@@ -86,7 +86,7 @@ TEST_F(EffectSourceOfEffectsFxTest, PassesOfIdenticalCodeShareOneProgram) {
   };
   EXPECT_EQ(program("Light1PC"), program("Light3PC"));
   EXPECT_NE(program("Light1PNC"), program("Light3PNC"));
-  EXPECT_EQ(effect_.programs.size(), 10u);  // the textured passes have one program for each gUseTextures
+  EXPECT_EQ(mEffect.programs.size(), 10u);  // the textured passes have one program for each gUseTextures
 }
 
 TEST_F(EffectSourceOfEffectsFxTest, TexturedPassesBranchOnUseTexturesAndReadTheUvOnlyWhenItIsOn) {
@@ -96,8 +96,8 @@ TEST_F(EffectSourceOfEffectsFxTest, TexturedPassesBranchOnUseTexturesAndReadTheU
     const PassDecl& pass = t->passes.at(0);
     EXPECT_EQ(pass.branch, "gUseTextures") << name;
     ASSERT_NE(pass.program, pass.programWhenTrue) << name;
-    const ProgramSource& off = effect_.programs.at(pass.program);
-    const ProgramSource& on = effect_.programs.at(pass.programWhenTrue);
+    const ProgramSource& off = mEffect.programs.at(pass.program);
+    const ProgramSource& on = mEffect.programs.at(pass.programWhenTrue);
     EXPECT_THAT(off.fragment, HasSubstr("const bool gUseTextures = false;")) << name;
     EXPECT_THAT(on.fragment, HasSubstr("const bool gUseTextures = true;")) << name;
     EXPECT_THAT(on.vertex, Not(HasSubstr("uniform bool gUseTextures"))) << name;

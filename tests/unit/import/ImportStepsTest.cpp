@@ -54,20 +54,20 @@ std::unique_ptr<Readings> Read(const std::filesystem::path& file) {
 class GeneratedFolder {
  public:
   GeneratedFolder()
-      : path_(std::filesystem::temp_directory_path() / ("vertex-join-" + std::to_string(::getpid()) + "-" +
+      : mPath(std::filesystem::temp_directory_path() / ("vertex-join-" + std::to_string(::getpid()) + "-" +
                                                         std::to_string(std::random_device{}()))) {
-    std::filesystem::create_directories(path_);
+    std::filesystem::create_directories(mPath);
   }
   ~GeneratedFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(mPath, ignored);
   }
   GeneratedFolder(const GeneratedFolder&) = delete;
   GeneratedFolder& operator=(const GeneratedFolder&) = delete;
-  std::filesystem::path operator/(const char* name) const { return path_ / name; }
+  std::filesystem::path operator/(const char* name) const { return mPath / name; }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path mPath;
 };
 
 unsigned Corners(const aiScene& scene) {
@@ -199,17 +199,17 @@ TEST(ImportStepsTest, NormalsThatAreNotNumbersReachTheJoin) {
 // The steps Assimp logs as it runs them ("... begin").
 class StepLog final : public Assimp::LogStream {
  public:
-  explicit StepLog(std::vector<std::string>& steps) : steps_(steps) {}
+  explicit StepLog(std::vector<std::string>& steps) : mSteps(steps) {}
   void write(const char* message) override {
     const std::string text(message);
     const std::size_t begin = text.find("Process begin");
     if (begin == std::string::npos) return;
     const std::size_t name = text.find_last_of(' ', begin - 1) + 1;
-    steps_.push_back(text.substr(name, begin + 7 - name));
+    mSteps.push_back(text.substr(name, begin + 7 - name));
   }
 
  private:
-  std::vector<std::string>& steps_;
+  std::vector<std::string>& mSteps;
 };
 
 // The steps Assimp runs of the flags on the file, in its order.

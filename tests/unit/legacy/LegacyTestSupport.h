@@ -22,20 +22,20 @@ class TempFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static std::atomic<int> counter{0};
-    folder_ = std::filesystem::temp_directory_path() /
+    mFolder = std::filesystem::temp_directory_path() /
               ("pentaro-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
+    std::filesystem::remove_all(mFolder);
+    std::filesystem::create_directories(mFolder);
+    mPrevious = std::filesystem::current_path();
+    std::filesystem::current_path(mFolder);
   }
   void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
+    std::filesystem::current_path(mPrevious);
+    std::filesystem::remove_all(mFolder);
   }
 
   std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
-    const std::filesystem::path path = folder_ / name;
+    const std::filesystem::path path = mFolder / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
@@ -44,11 +44,11 @@ class TempFolderTest : public ::testing::Test {
     std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bytes;
   }
-  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& Folder() const { return mFolder; }
 
  private:
-  std::filesystem::path folder_;
-  std::filesystem::path previous_;
+  std::filesystem::path mFolder;
+  std::filesystem::path mPrevious;
 };
 
 struct MenuItemRecord {
@@ -104,16 +104,16 @@ class FakeWindow final : public ViewerWindow {
  private:
   class Popup final : public ProgressPopup {
    public:
-    Popup(FakeWindow& window, std::size_t index) : window_(window), index_(index) {}
+    Popup(FakeWindow& window, std::size_t index) : mWindow(window), mIndex(index) {}
     ~Popup() override {
-      window_.popups[index_].destroyed = true;
-      --window_.openPopups;
+      mWindow.popups[mIndex].destroyed = true;
+      --mWindow.openPopups;
     }
-    void SetPosition(int position) override { window_.popups[index_].positions.push_back(position); }
+    void SetPosition(int position) override { mWindow.popups[mIndex].positions.push_back(position); }
 
    private:
-    FakeWindow& window_;
-    std::size_t index_;
+    FakeWindow& mWindow;
+    std::size_t mIndex;
   };
 };
 

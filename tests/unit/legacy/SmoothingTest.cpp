@@ -15,26 +15,26 @@ namespace {
 // Builds objects straight into the state, as the reader leaves them.
 class SceneBuilder {
  public:
-  explicit SceneBuilder(ViewerState& state) : state_(state) {}
+  explicit SceneBuilder(ViewerState& state) : mState(state) {}
 
   // Triangles given as corner positions; each gets the normal given with it.
   void AddTriangles(const std::string& name, const std::vector<std::array<math::float3, 3>>& triangles,
                     const std::vector<math::float3>& normals, bool visible = true, int vertsPerElement = 3) {
-    state_.objectFirstVertex.push_back(static_cast<std::int32_t>(state_.sceneVertices.size()));
-    state_.objectVertsPerElement.push_back(vertsPerElement);
-    state_.objectElementCounts.push_back(static_cast<std::int32_t>(triangles.size() * 3 / vertsPerElement));
-    state_.objectVisible.push_back(visible);
-    state_.objectTransparent.push_back(false);
-    state_.objectNames.push_back(name);
+    mState.objectFirstVertex.push_back(static_cast<std::int32_t>(mState.sceneVertices.size()));
+    mState.objectVertsPerElement.push_back(vertsPerElement);
+    mState.objectElementCounts.push_back(static_cast<std::int32_t>(triangles.size() * 3 / vertsPerElement));
+    mState.objectVisible.push_back(visible);
+    mState.objectTransparent.push_back(false);
+    mState.objectNames.push_back(name);
     for (std::size_t t = 0; t < triangles.size(); ++t) {
-      for (const math::float3& p : triangles[t]) state_.sceneVertices.push_back({p, normals[t], {1, 1, 1, 1}});
+      for (const math::float3& p : triangles[t]) mState.sceneVertices.push_back({p, normals[t], {1, 1, 1, 1}});
     }
-    state_.vertexCount = static_cast<std::int32_t>(state_.sceneVertices.size());
-    state_.objectCount = static_cast<std::int32_t>(state_.objectNames.size());
+    mState.vertexCount = static_cast<std::int32_t>(mState.sceneVertices.size());
+    mState.objectCount = static_cast<std::int32_t>(mState.objectNames.size());
   }
 
  private:
-  ViewerState& state_;
+  ViewerState& mState;
 };
 
 const math::float3 NX{1, 0, 0}, NY{0, 1, 0}, NZ{0, 0, 1};

@@ -90,7 +90,7 @@ TEST(KeySortTest, LongRunsOfEqualKeysAndSortedInputSortInReasonableTime) {
   for (std::size_t i = 0; i < ascending.size(); ++i) ascending[i] = static_cast<float>(i);
   cases.emplace_back("ascending", ascending);
   cases.emplace_back("descending", std::vector<float>(ascending.rbegin(), ascending.rend()));
-  // Grid rows: columns x_i and x_(i+1) interleaved, row after row.
+  // Grid rows: columns x_i and mX(i+1) interleaved, row after row.
   std::vector<float> grid;
   for (int row = 0; row < 600; ++row) {
     for (int col = 0; col < 600; ++col) {

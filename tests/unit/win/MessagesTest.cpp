@@ -37,21 +37,21 @@ void SendKey(QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers 
 class Messages : public ::testing::Test {
  protected:
   void SetUp() override {
-    w_ = std::make_unique<RecordingWindow>();
-    ASSERT_TRUE(w_->window);
-    w_->window->Show();
+    mW = std::make_unique<RecordingWindow>();
+    ASSERT_TRUE(mW->window);
+    mW->window->Show();
     ProcessPendingEvents();
-    client_ = w_->window->ClientWidget();
-    w_->messages.clear();
+    mClient = mW->window->ClientWidget();
+    mW->messages.clear();
   }
   void TearDown() override {
-    w_.reset();
+    mW.reset();
     Message drain;
     while (PeekMessage(drain)) {
     }
   }
-  std::unique_ptr<RecordingWindow> w_;
-  QWidget* client_ = nullptr;
+  std::unique_ptr<RecordingWindow> mW;
+  QWidget* mClient = nullptr;
 };
 
 TEST(MessagesWindowCreation, SendsMinMaxInfoThenCreateAndKeepsCaptionAndOuterSize) {
@@ -97,33 +97,33 @@ TEST(MessagesWindowCreation, AppliesTheMinimumTrackingSizeOfTheHandler) {
 }
 
 TEST_F(Messages, MouseWheelKeyAndCommandArriveInOrderWithTheirFields) {
-  SendMouse(client_, QEvent::MouseButtonPress, {30, 40}, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
-  SendMouse(client_, QEvent::MouseMove, {35, 38}, Qt::NoButton, Qt::LeftButton);
-  SendMouse(client_, QEvent::MouseButtonRelease, {35, 38}, Qt::LeftButton, Qt::NoButton);
-  SendMouse(client_, QEvent::MouseButtonPress, {1, 2}, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
-  SendMouse(client_, QEvent::MouseButtonRelease, {1, 2}, Qt::RightButton, Qt::NoButton);
-  SendMouse(client_, QEvent::MouseButtonPress, {3, 4}, Qt::MiddleButton, Qt::MiddleButton);
-  SendMouse(client_, QEvent::MouseButtonRelease, {3, 4}, Qt::MiddleButton, Qt::NoButton);
-  SendMouse(client_, QEvent::MouseButtonDblClick, {5, 6}, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(mClient, QEvent::MouseButtonPress, {30, 40}, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+  SendMouse(mClient, QEvent::MouseMove, {35, 38}, Qt::NoButton, Qt::LeftButton);
+  SendMouse(mClient, QEvent::MouseButtonRelease, {35, 38}, Qt::LeftButton, Qt::NoButton);
+  SendMouse(mClient, QEvent::MouseButtonPress, {1, 2}, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+  SendMouse(mClient, QEvent::MouseButtonRelease, {1, 2}, Qt::RightButton, Qt::NoButton);
+  SendMouse(mClient, QEvent::MouseButtonPress, {3, 4}, Qt::MiddleButton, Qt::MiddleButton);
+  SendMouse(mClient, QEvent::MouseButtonRelease, {3, 4}, Qt::MiddleButton, Qt::NoButton);
+  SendMouse(mClient, QEvent::MouseButtonDblClick, {5, 6}, Qt::LeftButton, Qt::LeftButton);
   {
-    QWheelEvent wheel(QPointF(10, 10), QPointF(client_->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -240),
+    QWheelEvent wheel(QPointF(10, 10), QPointF(mClient->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -240),
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(client_, &wheel);
+    QCoreApplication::sendEvent(mClient, &wheel);
   }
-  SendKey(client_, QEvent::KeyPress, Qt::Key_G);
-  SendKey(client_, QEvent::KeyRelease, Qt::Key_G);
-  SendKey(client_, QEvent::KeyPress, Qt::Key_Escape);
+  SendKey(mClient, QEvent::KeyPress, Qt::Key_G);
+  SendKey(mClient, QEvent::KeyRelease, Qt::Key_G);
+  SendKey(mClient, QEvent::KeyPress, Qt::Key_Escape);
   Message command;
   command.kind = WM_COMMAND;
-  command.window = w_->window.get();
+  command.window = mW->window.get();
   command.command = 123456;
-  w_->window->Send(command);
+  mW->window->Send(command);
 
   const std::vector<MessageKind> expected = {WM_LBUTTONDOWN, WM_MOUSEMOVE,  WM_LBUTTONUP,  WM_RBUTTONDOWN,
                                              WM_RBUTTONUP,   WM_MBUTTONDOWN, WM_MBUTTONUP, WM_LBUTTONDOWN,
                                              WM_MOUSEWHEEL,  WM_KEYDOWN,     WM_KEYDOWN,   WM_COMMAND};
-  ASSERT_EQ(w_->Kinds(), expected);
-  const auto& m = w_->messages;
+  ASSERT_EQ(mW->Kinds(), expected);
+  const auto& m = mW->messages;
   EXPECT_EQ(m[0].keyFlags, MK_LBUTTON | MK_CONTROL);
   EXPECT_EQ(m[0].x, 30);
   EXPECT_EQ(m[0].y, 40);
@@ -140,33 +140,33 @@ TEST_F(Messages, MouseWheelKeyAndCommandArriveInOrderWithTheirFields) {
 }
 
 TEST_F(Messages, AltWithALetterIsAMenuCharacterNotAKey) {
-  SendKey(client_, QEvent::KeyPress, Qt::Key_Q, Qt::AltModifier, 0, "q");
-  ASSERT_EQ(w_->Kinds(), std::vector<MessageKind>{WM_MENUCHAR});
-  EXPECT_EQ(w_->messages[0].character, U'q');
+  SendKey(mClient, QEvent::KeyPress, Qt::Key_Q, Qt::AltModifier, 0, "q");
+  ASSERT_EQ(mW->Kinds(), std::vector<MessageKind>{WM_MENUCHAR});
+  EXPECT_EQ(mW->messages[0].character, U'q');
 }
 
 TEST_F(Messages, SizeReportsMinimisedMaximisedAndRestored) {
-  auto* frame = static_cast<QMainWindow*>(w_->window->FrameWidget());
+  auto* frame = static_cast<QMainWindow*>(mW->window->FrameWidget());
   frame->setWindowState(Qt::WindowMinimized);
   ProcessPendingEvents();
   frame->setWindowState(Qt::WindowNoState);
   ProcessPendingEvents();
   frame->setWindowState(Qt::WindowMaximized);
   ProcessPendingEvents();
-  const auto sizes = w_->Take(WM_SIZE);
+  const auto sizes = mW->Take(WM_SIZE);
   ASSERT_GE(sizes.size(), 3u);
   EXPECT_EQ(sizes[0].sizeType, SIZE_MINIMIZED);
   EXPECT_EQ(sizes[1].sizeType, SIZE_RESTORED);
   EXPECT_EQ(sizes.back().sizeType, SIZE_MAXIMIZED);
-  EXPECT_EQ(sizes.back().width, w_->window->ClientSize().width);
+  EXPECT_EQ(sizes.back().width, mW->window->ClientSize().width);
   EXPECT_GT(sizes.back().width, 400);
 }
 
 TEST_F(Messages, ClosingDestroysThroughTheDefaultHandlingAndQuitCarriesTheExitCode) {
-  w_->window->FrameWidget()->close();
-  ASSERT_EQ(w_->Kinds(), (std::vector<MessageKind>{WM_CLOSE, WM_DESTROY}));
-  EXPECT_TRUE(w_->window->IsDestroyed());
-  EXPECT_FALSE(w_->window->FrameWidget()->isVisible());
+  mW->window->FrameWidget()->close();
+  ASSERT_EQ(mW->Kinds(), (std::vector<MessageKind>{WM_CLOSE, WM_DESTROY}));
+  EXPECT_TRUE(mW->window->IsDestroyed());
+  EXPECT_FALSE(mW->window->FrameWidget()->isVisible());
   Message message;
   bool quit = false;
   for (int turn = 0; turn < 100 && !quit; ++turn) {
@@ -179,18 +179,18 @@ TEST_F(Messages, ClosingDestroysThroughTheDefaultHandlingAndQuitCarriesTheExitCo
   EXPECT_EQ(message.exitCode, 7);
   EXPECT_FALSE(PeekMessage(message));  // nothing waits any more
   // A destroyed window receives nothing.
-  SendMouse(client_, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);
-  EXPECT_EQ(w_->messages.size(), 2u);
+  SendMouse(mClient, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(mW->messages.size(), 2u);
 }
 
 TEST_F(Messages, CaptureChangesAreReportedToTheWindowLosingIt) {
   RecordingWindow other;
-  SetCapture(*w_->window);
-  EXPECT_EQ(GetCapture(), w_->window.get());
+  SetCapture(*mW->window);
+  EXPECT_EQ(GetCapture(), mW->window.get());
   SetCapture(*other.window);
   ReleaseCapture();
   EXPECT_EQ(GetCapture(), nullptr);
-  const auto lost = w_->Take(WM_CAPTURECHANGED);
+  const auto lost = mW->Take(WM_CAPTURECHANGED);
   ASSERT_EQ(lost.size(), 1u);
   EXPECT_EQ(lost[0].captureWindow, other.window.get());
   const auto released = other.Take(WM_CAPTURECHANGED);
@@ -201,77 +201,77 @@ TEST_F(Messages, CaptureChangesAreReportedToTheWindowLosingIt) {
 }
 
 TEST_F(Messages, KeyStatesFollowTheKeysAndTellLeftShiftFromRight) {
-  SendKey(client_, QEvent::KeyPress, Qt::Key_Space);
+  SendKey(mClient, QEvent::KeyPress, Qt::Key_Space);
   EXPECT_TRUE(KeyIsDown(VK_SPACE));
-  SendKey(client_, QEvent::KeyRelease, Qt::Key_Space);
+  SendKey(mClient, QEvent::KeyRelease, Qt::Key_Space);
   EXPECT_FALSE(KeyIsDown(VK_SPACE));
 
-  SendKey(client_, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 0xffe2);  // right Shift
+  SendKey(mClient, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 0xffe2);  // right Shift
   EXPECT_TRUE(KeyIsDown(VK_SHIFT));
   EXPECT_TRUE(KeyIsDown(VK_RSHIFT));
   EXPECT_FALSE(KeyIsDown(VK_LSHIFT));
-  SendKey(client_, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, 0xffe2);
-  SendKey(client_, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 0xffe1);  // left Shift
+  SendKey(mClient, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, 0xffe2);
+  SendKey(mClient, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 0xffe1);  // left Shift
   EXPECT_TRUE(KeyIsDown(VK_LSHIFT));
-  SendKey(client_, QEvent::KeyPress, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier, 0xffe3);
+  SendKey(mClient, QEvent::KeyPress, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier, 0xffe3);
   EXPECT_TRUE(KeyIsDown(VK_CONTROL));
   // A mouse event without modifiers shows that both were let go meanwhile.
-  SendMouse(client_, QEvent::MouseMove, {2, 2}, Qt::NoButton, Qt::NoButton);
+  SendMouse(mClient, QEvent::MouseMove, {2, 2}, Qt::NoButton, Qt::NoButton);
   EXPECT_FALSE(KeyIsDown(VK_SHIFT));
   EXPECT_FALSE(KeyIsDown(VK_CONTROL));
 }
 
 TEST_F(Messages, CursorPositionIsInScreenCoordinates) {
-  SendMouse(client_, QEvent::MouseMove, {12, 34}, Qt::NoButton, Qt::NoButton);
-  const QPoint global = client_->mapToGlobal(QPoint(12, 34));
+  SendMouse(mClient, QEvent::MouseMove, {12, 34}, Qt::NoButton, Qt::NoButton);
+  const QPoint global = mClient->mapToGlobal(QPoint(12, 34));
   EXPECT_EQ(CursorPos().x, global.x());
   EXPECT_EQ(CursorPos().y, global.y());
 }
 
 TEST_F(Messages, TheSizeAllCursorLastsWhileTheCaptureIsHeld) {
-  SendMouse(client_, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-  SetCapture(*w_->window);
+  SendMouse(mClient, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+  SetCapture(*mW->window);
   SetCursor(Cursor::SizeAll);
-  SendMouse(client_, QEvent::MouseMove, {6, 6}, Qt::NoButton, Qt::LeftButton);
-  EXPECT_EQ(client_->cursor().shape(), Qt::SizeAllCursor);
+  SendMouse(mClient, QEvent::MouseMove, {6, 6}, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(mClient->cursor().shape(), Qt::SizeAllCursor);
   ReleaseCapture();
-  EXPECT_EQ(client_->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(mClient->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(Messages, FullScreenStateFollowsTheRequests) {
-  w_->window->SetFullscreen(true);
+  mW->window->SetFullscreen(true);
   ProcessPendingEvents();
-  EXPECT_TRUE(w_->window->IsFullscreen());
-  const QSize screen = w_->window->FrameWidget()->screen()->size();
-  ASSERT_FALSE(w_->Take(WM_SIZE).empty());
-  EXPECT_EQ(w_->Take(WM_SIZE).back().width, screen.width());
-  w_->window->SetFullscreen(false);
+  EXPECT_TRUE(mW->window->IsFullscreen());
+  const QSize screen = mW->window->FrameWidget()->screen()->size();
+  ASSERT_FALSE(mW->Take(WM_SIZE).empty());
+  EXPECT_EQ(mW->Take(WM_SIZE).back().width, screen.width());
+  mW->window->SetFullscreen(false);
   ProcessPendingEvents();
-  EXPECT_FALSE(w_->window->IsFullscreen());
-  EXPECT_EQ(w_->Take(WM_SIZE).back().width, w_->window->ClientSize().width);
-  EXPECT_LT(w_->window->ClientSize().width, screen.width());
+  EXPECT_FALSE(mW->window->IsFullscreen());
+  EXPECT_EQ(mW->Take(WM_SIZE).back().width, mW->window->ClientSize().width);
+  EXPECT_LT(mW->window->ClientSize().width, screen.width());
 }
 
 TEST_F(Messages, TheOffscreenPlatformHasNoWindowedGl) {
-  const GlSurfaceCreation gl = w_->window->CreateGlSurface();
+  const GlSurfaceCreation gl = mW->window->CreateGlSurface();
   EXPECT_EQ(gl.surface, nullptr);
   EXPECT_FALSE(gl.tooOld);
   EXPECT_FALSE(gl.detail.empty());
 }
 
 TEST_F(Messages, LosingActivationReportsInactiveReleasesTheCaptureAndForgetsKeys) {
-  SendKey(client_, QEvent::KeyPress, Qt::Key_Space);
-  SetCapture(*w_->window);
-  w_->messages.clear();
+  SendKey(mClient, QEvent::KeyPress, Qt::Key_Space);
+  SetCapture(*mW->window);
+  mW->messages.clear();
   RecordingWindow other;
   other.window->Show();
   ProcessPendingEvents();
-  ASSERT_FALSE(w_->window->FrameWidget()->isActiveWindow());
-  const auto activations = w_->Take(WM_ACTIVATE);
+  ASSERT_FALSE(mW->window->FrameWidget()->isActiveWindow());
+  const auto activations = mW->Take(WM_ACTIVATE);
   ASSERT_FALSE(activations.empty());
   EXPECT_EQ(activations.back().activation, WA_INACTIVE);
   EXPECT_EQ(GetCapture(), nullptr);
-  EXPECT_EQ(w_->Take(WM_CAPTURECHANGED).size(), 1u);
+  EXPECT_EQ(mW->Take(WM_CAPTURECHANGED).size(), 1u);
   EXPECT_FALSE(KeyIsDown(VK_SPACE));
   ASSERT_FALSE(other.Take(WM_ACTIVATE).empty());
   EXPECT_EQ(other.Take(WM_ACTIVATE).back().activation, WA_ACTIVE);

@@ -54,16 +54,16 @@ TEST(UiProbe, ReadsAnswerLines) {
 class UiProbeAnswersFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() / ("ui_probe_answers_" + std::to_string(::getpid()));
-    setenv("WIN_DIALOG_ANSWERS", path_.c_str(), 1);
+    mPath = std::filesystem::temp_directory_path() / ("ui_probe_answers_" + std::to_string(::getpid()));
+    setenv("WIN_DIALOG_ANSWERS", mPath.c_str(), 1);
   }
   void TearDown() override {
     unsetenv("WIN_DIALOG_ANSWERS");
-    std::filesystem::remove(path_);
+    std::filesystem::remove(mPath);
   }
-  void Write(const std::string& text) { std::ofstream(path_) << text; }
-  std::string Left() const { return FileBytes(path_); }
-  std::filesystem::path path_;
+  void Write(const std::string& text) { std::ofstream(mPath) << text; }
+  std::string Left() const { return FileBytes(mPath); }
+  std::filesystem::path mPath;
 };
 
 TEST_F(UiProbeAnswersFile, TakesTheFirstLineOnlyWhenItFits) {

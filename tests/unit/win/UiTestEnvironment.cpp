@@ -17,16 +17,16 @@ class UiEnvironment final : public ::testing::Environment {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static char name[] = "win_unit_tests";
     static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<Application>(1, argv);
+    mApp = std::make_unique<Application>(1, argv);
     ASSERT_TRUE(RegisterWindowClass(L"testWindow"));
   }
   void TearDown() override {
     ProcessPendingEvents();
-    app_.reset();
+    mApp.reset();
   }
 
  private:
-  std::unique_ptr<Application> app_;
+  std::unique_ptr<Application> mApp;
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =

@@ -31,12 +31,12 @@ class FakeHost : public SaveHost {
  public:
   class Window : public ProgressWindow {
    public:
-    explicit Window(FakeHost& host) : host_(host) { ++host_.openWindows; }
-    ~Window() override { --host_.openWindows; }
-    void SetPosition(int position) override { host_.positions.push_back(position); }
+    explicit Window(FakeHost& host) : mHost(host) { ++mHost.openWindows; }
+    ~Window() override { --mHost.openWindows; }
+    void SetPosition(int position) override { mHost.positions.push_back(position); }
 
    private:
-    FakeHost& host_;
+    FakeHost& mHost;
   };
 
   std::unique_ptr<ProgressWindow> CreateProgressWindow(const std::wstring& caption) override {
@@ -75,15 +75,15 @@ class SaveModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device seed;
-    folder_ = fs::temp_directory_path() / ("writer-test-" + std::to_string(seed()));
-    fs::create_directories(folder_);
+    mFolder = fs::temp_directory_path() / ("writer-test-" + std::to_string(seed()));
+    fs::create_directories(mFolder);
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override { fs::remove_all(mFolder); }
 
   // What the folder holds, by file name.
   std::vector<std::string> FolderNames() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(mFolder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -93,7 +93,7 @@ class SaveModelTest : public ::testing::Test {
   std::vector<struct stat> NewFilesOpen(const fs::path& target) const {
     struct stat replaced {};
     static_cast<void>(stat(target.c_str(), &replaced));
-    const fs::path folder = fs::canonical(folder_);
+    const fs::path folder = fs::canonical(mFolder);
     std::vector<struct stat> files;
     for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
       std::error_code error;
@@ -123,14 +123,14 @@ class SaveModelTest : public ::testing::Test {
     model.AddObject(std::move(triangles));
   }
 
-  fs::path folder_;
+  fs::path mFolder;
 };
 
 TEST_F(SaveModelTest, WritesTheRecordsOfTheObjectsInListOrder) {
   Model model;
   FillDrawnModel(model);
   FakeHost host;
-  const fs::path path = folder_ / "drawn.LIN";
+  const fs::path path = mFolder / "drawn.LIN";
   ASSERT_TRUE(projectfile::SaveModel(model, path.string(), host));
 
   const std::string text = ReadFile(path);
@@ -149,7 +149,7 @@ TEST_F(SaveModelTest, WritesTheRecordsOfTheObjectsInListOrder) {
 }
 
 TEST_F(SaveModelTest, ReplacesAnExistingFileAndKeepsItsPermissions) {
-  const fs::path path = folder_ / "old.T3";
+  const fs::path path = mFolder / "old.T3";
   WriteFile(path, "earlier content that is longer than the new records will be, to show truncation .......");
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   Model model;
@@ -166,7 +166,7 @@ TEST_F(SaveModelTest, ReplacesAnExistingFileAndKeepsItsPermissions) {
 
 TEST_F(SaveModelTest, AReadOnlyFileIsRefusedAndLeftAsItWas) {
   // Only the mode bits say read-only here: a process running as root may write anything.
-  const fs::path path = folder_ / "locked.LIN";
+  const fs::path path = mFolder / "locked.LIN";
   WriteFile(path, "before");
   const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   fs::permissions(path, readOnly);
@@ -182,7 +182,7 @@ TEST_F(SaveModelTest, AReadOnlyFileIsRefusedAndLeftAsItWas) {
 }
 
 TEST_F(SaveModelTest, ThePrivateModeOfTheTargetHoldsWhileWriting) {
-  const fs::path path = folder_ / "private.LIN";
+  const fs::path path = mFolder / "private.LIN";
   WriteFile(path, "before");
   const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
   fs::permissions(path, ownerOnly);
@@ -206,7 +206,7 @@ TEST_F(SaveModelTest, ThePrivateModeOfTheTargetHoldsWhileWriting) {
 
 TEST_F(SaveModelTest, TheTargetsOwnerHoldsWhileWritingAndAfter) {
   if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
-  const fs::path path = folder_ / "shared.LIN";
+  const fs::path path = mFolder / "shared.LIN";
   WriteFile(path, "before");
   constexpr uid_t kOwner = 4321;
   constexpr gid_t kGroup = 4322;
@@ -228,7 +228,7 @@ TEST_F(SaveModelTest, TheTargetsOwnerHoldsWhileWritingAndAfter) {
 
 TEST_F(SaveModelTest, WhereNoFileCanBeMadeBesideItTheTargetIsWrittenInPlace) {
   // A name so long that no longer name fits beside it: even root cannot make one there.
-  const fs::path path = folder_ / (std::string(245, 'n') + ".LIN");
+  const fs::path path = mFolder / (std::string(245, 'n') + ".LIN");
   WriteFile(path, "earlier content, longer than the records will be ........................................"
                   ".................................................................................");
   Model model;
@@ -257,7 +257,7 @@ TEST_F(SaveModelTest, AnEmptyPathShowsTheMessageAndGivesFalse) {
 TEST_F(SaveModelTest, AFileThatCannotBeCreatedShowsTheMessageAndGivesFalse) {
   Model model;
   FillDrawnModel(model);
-  for (const fs::path& path : {folder_ / "missing-folder" / "drawn.LIN", folder_}) {
+  for (const fs::path& path : {mFolder / "missing-folder" / "drawn.LIN", mFolder}) {
     FakeHost host;
     EXPECT_FALSE(projectfile::SaveModel(model, path.string(), host)) << path;
     EXPECT_EQ(host.messages, (std::vector<std::wstring>{L"Couldn't save on that file."})) << path;
@@ -268,7 +268,7 @@ TEST_F(SaveModelTest, AFileThatCannotBeCreatedShowsTheMessageAndGivesFalse) {
 }
 
 TEST_F(SaveModelTest, AWriteFailureLeavesTheEarlierFileAsItWas) {
-  const fs::path path = folder_ / "kept.LIN";
+  const fs::path path = mFolder / "kept.LIN";
   const std::string earlier = "\"Torvek\",\"LIN\",3,4,0,6\r\n";
   WriteFile(path, earlier);
   Model model;
@@ -296,7 +296,7 @@ TEST_F(SaveModelTest, AWriteFailureLeavesTheEarlierFileAsItWas) {
 }
 
 TEST_F(SaveModelTest, AProgressWindowThatFailsGivesFalseAndWritesNothing) {
-  const fs::path path = folder_ / "kept.SUP";
+  const fs::path path = mFolder / "kept.SUP";
   WriteFile(path, "before");
   Model model;
   FillDrawnModel(model);
@@ -309,8 +309,8 @@ TEST_F(SaveModelTest, AProgressWindowThatFailsGivesFalseAndWritesNothing) {
 }
 
 TEST_F(SaveModelTest, ASymbolicLinkKeepsPointingAtTheSavedFile) {
-  const fs::path real = folder_ / "real.LIN";
-  const fs::path link = folder_ / "link.LIN";
+  const fs::path real = mFolder / "real.LIN";
+  const fs::path link = mFolder / "link.LIN";
   WriteFile(real, "before");
   fs::create_symlink(real, link);
   Model model;
@@ -322,8 +322,8 @@ TEST_F(SaveModelTest, ASymbolicLinkKeepsPointingAtTheSavedFile) {
 }
 
 TEST_F(SaveModelTest, ASymbolicLinkToNoFileYetMakesTheFileItNames) {
-  fs::create_directory(folder_ / "real");
-  const fs::path link = folder_ / "link.LIN";
+  fs::create_directory(mFolder / "real");
+  const fs::path link = mFolder / "link.LIN";
   fs::create_symlink(fs::path("real") / "new.LIN", link);
   Model model;
   FillDrawnModel(model);
@@ -331,7 +331,7 @@ TEST_F(SaveModelTest, ASymbolicLinkToNoFileYetMakesTheFileItNames) {
   ASSERT_TRUE(projectfile::SaveModel(model, link.string(), host));
   EXPECT_TRUE(host.messages.empty());
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadFile(folder_ / "real" / "new.LIN"), Written(*model.objects[0]) + Written(*model.objects[2]));
+  EXPECT_EQ(ReadFile(mFolder / "real" / "new.LIN"), Written(*model.objects[0]) + Written(*model.objects[2]));
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"link.LIN", "real"}));
 }
 
@@ -351,7 +351,7 @@ class RunsOutOfMemoryWhileWriting final : public ZuLines {
 };
 
 TEST_F(SaveModelTest, MemoryThatRunsOutWhileWritingLeavesTheOldFileAndSaysSo) {
-  const fs::path path = folder_ / "kept.LIN";
+  const fs::path path = mFolder / "kept.LIN";
   WriteFile(path, "before");
   Model model;
   FillDrawnModel(model);
