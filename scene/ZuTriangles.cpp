@@ -141,7 +141,8 @@ void ZuTriangles::ImportMesh(const aiMesh& mesh, std::span<aiMaterial* const> ma
   if (vertexCount > 0 && FindDiffuseTexture(mesh, materials, textureName)) {
     // "extension" is the key TextureKeyOfImport gave.
     const std::filesystem::path path = ImportedTextureFile(extension, textureName.C_Str());
-    device.CreateShaderResourceViewFromFile(path.string(), item->texture);
+    // A texture that does not load leaves the item textured without a view.
+    gpu::IgnoreResult(device.CreateShaderResourceViewFromFile(path.string(), item->texture));
     item->textured = true;
   }
 

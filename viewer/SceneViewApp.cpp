@@ -254,5 +254,5 @@ void SceneViewApp::DrawModels(const math::float4x4& viewProj) {
 
 void SceneViewApp::EndFrame() {
   if (mFontWrapper) mFontWrapper->EndFrame();
-  if (mSwapChain) mSwapChain->Present(0, 0);
+  if (mSwapChain) gpu::IgnoreResult(mSwapChain->Present(0, 0));  // a lost frame shows at the next
 }

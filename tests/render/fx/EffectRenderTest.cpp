@@ -314,18 +314,18 @@ TEST_F(EffectRenderTest, TexturedPassesDrawThePixelsOfOneProgramTestingTheBoolAt
                             0.05f, 0.1f, 0.0f, 1, 0.4f, 0.4f, 0.2f, 1, 0.2f, 0.6f, 0.9f, 1, 0.0f, -0.707f, -0.707f, 0};
   const float material[16] = {0.5f, 0.6f, 0.7f, 1, 0.8f, 0.7f, 0.6f, 0.75f, 0.9f, 0.8f, 0.7f, 12, 0, 0, 0, 0};
   const auto render = [&](Effect& e, const char* technique, bool useTextures, const gpu::ShaderResourceView* map) {
-    e.GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(perspective);
-    e.GetVariableByName("gWorld")->AsMatrix()->SetMatrix(world);
-    e.GetVariableByName("gWorldInvTranspose")->AsMatrix()->SetMatrix(worldInvTranspose);
-    e.GetVariableByName("gTexTransform")->AsMatrix()->SetMatrix(texTransform);
-    e.GetVariableByName("gEyePosW")->SetRawValue(eye, 0, sizeof eye);
-    e.GetVariableByName("gDirLights")->SetRawValue(lights, 0, sizeof lights);
-    e.GetVariableByName("gMaterial")->SetRawValue(material, 0, sizeof material);
-    e.GetVariableByName("gUseTextures")->AsScalar()->SetBool(useTextures);
-    e.GetVariableByName("gDiffuseMap")->AsShaderResource()->SetResource(map);
+    EXPECT_EQ(e.GetVariableByName("gWorldViewProj")->AsMatrix()->SetMatrix(perspective), gpu::S_Ok);
+    EXPECT_EQ(e.GetVariableByName("gWorld")->AsMatrix()->SetMatrix(world), gpu::S_Ok);
+    EXPECT_EQ(e.GetVariableByName("gWorldInvTranspose")->AsMatrix()->SetMatrix(worldInvTranspose), gpu::S_Ok);
+    EXPECT_EQ(e.GetVariableByName("gTexTransform")->AsMatrix()->SetMatrix(texTransform), gpu::S_Ok);
+    EXPECT_EQ(e.GetVariableByName("gEyePosW")->SetRawValue(eye, 0, sizeof eye), gpu::S_Ok);
+    EXPECT_EQ(e.GetVariableByName("gDirLights")->SetRawValue(lights, 0, sizeof lights), gpu::S_Ok);
+    EXPECT_EQ(e.GetVariableByName("gMaterial")->SetRawValue(material, 0, sizeof material), gpu::S_Ok);
+    EXPECT_EQ(e.GetVariableByName("gUseTextures")->AsScalar()->SetBool(useTextures), gpu::S_Ok);
+    EXPECT_EQ(e.GetVariableByName("gDiffuseMap")->AsShaderResource()->SetResource(map), gpu::S_Ok);
     Clear({0, 0, 0, 1});
     gpu::Context& context = GetContext();
-    e.GetTechniqueByName(technique)->GetPassByIndex(0)->Apply(0, context);
+    EXPECT_EQ(e.GetTechniqueByName(technique)->GetPassByIndex(0)->Apply(0, context), gpu::S_Ok);
     context.IASetInputLayout(mLayoutPNCT.get());
     context.IASetVertexBuffer(0, vertexBuffer.get(), sizeof(VertexPNCT), 0);
     context.IASetPrimitiveTopology(gpu::Topology::TriangleList);
