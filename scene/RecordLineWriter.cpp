@@ -17,25 +17,25 @@ void AppendInteger(std::string& buffer, Number value) {
 
 }  // namespace
 
-RecordLineWriter::RecordLineWriter(std::ostream& out) : out_(out) { buffer_.reserve(kSpillBytes + 1024); }
+RecordLineWriter::RecordLineWriter(std::ostream& out) : mOut(out) { mBuffer.reserve(kSpillBytes + 1024); }
 
 RecordLineWriter::~RecordLineWriter() {
   Spill();
-  out_.flush();
+  mOut.flush();
 }
 
 RecordLineWriter& RecordLineWriter::Text(std::string_view text) {
-  buffer_.append(text);
+  mBuffer.append(text);
   return *this;
 }
 
 RecordLineWriter& RecordLineWriter::Signed(std::int64_t value) {
-  AppendInteger(buffer_, value);
+  AppendInteger(mBuffer, value);
   return *this;
 }
 
 RecordLineWriter& RecordLineWriter::Unsigned(std::uint64_t value) {
-  AppendInteger(buffer_, value);
+  AppendInteger(mBuffer, value);
   return *this;
 }
 
@@ -59,14 +59,14 @@ RecordLineWriter& RecordLineWriter::Fixed(float value) {
       end[place] = static_cast<char>('0' + fraction % 10u);
       fraction /= 10u;
     }
-    buffer_.append(digits, end + 6);
+    mBuffer.append(digits, end + 6);
     return *this;
   }
   // The largest float has 39 digits before the point.
   char digits[64];
   const auto [end, error] =
       std::to_chars(digits, digits + sizeof digits, static_cast<double>(value), std::chars_format::fixed, 6);
-  if (error == std::errc{}) buffer_.append(digits, end);
+  if (error == std::errc{}) mBuffer.append(digits, end);
   return *this;
 }
 
@@ -76,15 +76,15 @@ RecordLineWriter& RecordLineWriter::FilePoint(math::float3 stored) {
 }
 
 RecordLineWriter& RecordLineWriter::EndLine() {
-  buffer_.append("\r\n");
-  if (buffer_.size() >= kSpillBytes) Spill();
+  mBuffer.append("\r\n");
+  if (mBuffer.size() >= kSpillBytes) Spill();
   return *this;
 }
 
 void RecordLineWriter::Spill() {
-  if (buffer_.empty()) return;
-  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  buffer_.clear();
+  if (mBuffer.empty()) return;
+  mOut.write(mBuffer.data(), static_cast<std::streamsize>(mBuffer.size()));
+  mBuffer.clear();
 }
 
 std::uint32_t ChannelByte(float channel) {

@@ -30,8 +30,8 @@ class RecordLineWriter {
  private:
   void Spill();
 
-  std::ostream& out_;
-  std::string buffer_;
+  std::ostream& mOut;
+  std::string mBuffer;
 };
 
 // A float channel as a byte: times 255, truncated, low 8 bits. Values whose

@@ -74,13 +74,13 @@ std::size_t PositionHash(const aiVector3D& p) {
 // The arrays of a mesh that the step compares and moves, and its comparison.
 class VertexFields {
  public:
-  explicit VertexFields(aiMesh& mesh) : mesh_(mesh) {
-    compareTangents_ = mesh.mTangents != nullptr && mesh.mBitangents != nullptr;
-    while (uvSets_ < AI_MAX_NUMBER_OF_TEXTURECOORDS && mesh.mTextureCoords[uvSets_] != nullptr) ++uvSets_;
-    while (colourSets_ < AI_MAX_NUMBER_OF_COLOR_SETS && mesh.mColors[colourSets_] != nullptr) ++colourSets_;
+  explicit VertexFields(aiMesh& mesh) : mMesh(mesh) {
+    mCompareTangents = mesh.mTangents != nullptr && mesh.mBitangents != nullptr;
+    while (mUvSets < AI_MAX_NUMBER_OF_TEXTURECOORDS && mesh.mTextureCoords[mUvSets] != nullptr) ++mUvSets;
+    while (mColourSets < AI_MAX_NUMBER_OF_COLOR_SETS && mesh.mColors[mColourSets] != nullptr) ++mColourSets;
   }
 
-  const aiVector3D& Position(unsigned v) const { return mesh_.mVertices[v]; }
+  const aiVector3D& Position(unsigned v) const { return mMesh.mVertices[v]; }
 
   // Assimp's comparison of two vertices; a difference that is not a number
   // does not make them differ. Of the texture coordinates only set 0 counts,
@@ -89,19 +89,19 @@ class VertexFields {
     const auto differ = [](const aiVector3D* values, unsigned x, unsigned y) {
       return (values[x] - values[y]).SquareLength() > SquareEpsilon;
     };
-    if (differ(mesh_.mVertices, a, b)) return false;
-    if (mesh_.mNormals != nullptr && differ(mesh_.mNormals, a, b)) return false;
-    if (compareTangents_ && (differ(mesh_.mTangents, a, b) || differ(mesh_.mBitangents, a, b))) return false;
-    return uvSets_ == 0 || !differ(mesh_.mTextureCoords[0], a, b);
+    if (differ(mMesh.mVertices, a, b)) return false;
+    if (mMesh.mNormals != nullptr && differ(mMesh.mNormals, a, b)) return false;
+    if (mCompareTangents && (differ(mMesh.mTangents, a, b) || differ(mMesh.mBitangents, a, b))) return false;
+    return mUvSets == 0 || !differ(mMesh.mTextureCoords[0], a, b);
   }
 
   // Every compared value of the vertex is finite.
   bool Finite(unsigned v) const {
     const auto finite = [](const aiVector3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
-    if (!finite(mesh_.mVertices[v])) return false;
-    if (mesh_.mNormals != nullptr && !finite(mesh_.mNormals[v])) return false;
-    if (compareTangents_ && (!finite(mesh_.mTangents[v]) || !finite(mesh_.mBitangents[v]))) return false;
-    return uvSets_ == 0 || finite(mesh_.mTextureCoords[0][v]);
+    if (!finite(mMesh.mVertices[v])) return false;
+    if (mMesh.mNormals != nullptr && !finite(mMesh.mNormals[v])) return false;
+    if (mCompareTangents && (!finite(mMesh.mTangents[v]) || !finite(mMesh.mBitangents[v]))) return false;
+    return mUvSets == 0 || finite(mMesh.mTextureCoords[0][v]);
   }
 
   // The values that make a vertex's grid cell: position, normal, texture
@@ -114,9 +114,9 @@ class VertexFields {
       values[count++] = p.y;
       values[count++] = p.z;
     };
-    add(mesh_.mVertices[v]);
-    if (mesh_.mNormals != nullptr) add(mesh_.mNormals[v]);
-    if (uvSets_ > 0) add(mesh_.mTextureCoords[0][v]);
+    add(mMesh.mVertices[v]);
+    if (mMesh.mNormals != nullptr) add(mMesh.mNormals[v]);
+    if (mUvSets > 0) add(mMesh.mTextureCoords[0][v]);
     return count;
   }
 
@@ -124,19 +124,19 @@ class VertexFields {
   // positions, normals, tangents and bitangents there are, and the texture
   // coordinate and colour sets from set 0 on).
   void Move(unsigned from, unsigned to) {
-    mesh_.mVertices[to] = mesh_.mVertices[from];
-    if (mesh_.mNormals != nullptr) mesh_.mNormals[to] = mesh_.mNormals[from];
-    if (mesh_.mTangents != nullptr) mesh_.mTangents[to] = mesh_.mTangents[from];
-    if (mesh_.mBitangents != nullptr) mesh_.mBitangents[to] = mesh_.mBitangents[from];
-    for (unsigned set = 0; set < uvSets_; ++set) mesh_.mTextureCoords[set][to] = mesh_.mTextureCoords[set][from];
-    for (unsigned set = 0; set < colourSets_; ++set) mesh_.mColors[set][to] = mesh_.mColors[set][from];
+    mMesh.mVertices[to] = mMesh.mVertices[from];
+    if (mMesh.mNormals != nullptr) mMesh.mNormals[to] = mMesh.mNormals[from];
+    if (mMesh.mTangents != nullptr) mMesh.mTangents[to] = mMesh.mTangents[from];
+    if (mMesh.mBitangents != nullptr) mMesh.mBitangents[to] = mMesh.mBitangents[from];
+    for (unsigned set = 0; set < mUvSets; ++set) mMesh.mTextureCoords[set][to] = mMesh.mTextureCoords[set][from];
+    for (unsigned set = 0; set < mColourSets; ++set) mMesh.mColors[set][to] = mMesh.mColors[set][from];
   }
 
  private:
-  aiMesh& mesh_;
-  bool compareTangents_ = false;
-  unsigned uvSets_ = 0;
-  unsigned colourSets_ = 0;
+  aiMesh& mMesh;
+  bool mCompareTangents = false;
+  unsigned mUvSets = 0;
+  unsigned mColourSets = 0;
 };
 
 // The vertices the faces refer to (an index beyond the vertices refers to none).
@@ -158,20 +158,20 @@ class KeptVertices {
  public:
   // Every vertex read gets its replacement before it is asked for.
   KeptVertices(aiMesh& mesh, VertexFields& fields)
-      : fields_(fields), replacement_(std::make_unique_for_overwrite<std::uint32_t[]>(mesh.mNumVertices)) {}
-  std::uint32_t Count() const { return count_; }
+      : mFields(fields), mReplacement(std::make_unique_for_overwrite<std::uint32_t[]>(mesh.mNumVertices)) {}
+  std::uint32_t Count() const { return mCount; }
   std::uint32_t Keep(unsigned v) {
-    if (count_ != v) fields_.Move(v, count_);
-    replacement_[v] = count_;
-    return count_++;
+    if (mCount != v) mFields.Move(v, mCount);
+    mReplacement[v] = mCount;
+    return mCount++;
   }
-  void Join(unsigned v, std::uint32_t kept) { replacement_[v] = kept; }
-  std::uint32_t ReplacementOf(unsigned v) const { return replacement_[v]; }
+  void Join(unsigned v, std::uint32_t kept) { mReplacement[v] = kept; }
+  std::uint32_t ReplacementOf(unsigned v) const { return mReplacement[v]; }
 
  private:
-  VertexFields& fields_;
-  std::unique_ptr<std::uint32_t[]> replacement_;
-  std::uint32_t count_ = 0;
+  VertexFields& mFields;
+  std::unique_ptr<std::uint32_t[]> mReplacement;
+  std::uint32_t mCount = 0;
 };
 
 // Assimp's map itself: each bucket's kept vertices newest first, every one
@@ -204,48 +204,48 @@ class CellFiling {
  public:
   // Fresh zero pages are empty slots: the slots are not written before use.
   explicit CellFiling(std::size_t vertices)
-      : bits_(std::max(1u, static_cast<unsigned>(std::bit_width(vertices + vertices / 3)))),
-        slots_(static_cast<std::uint64_t*>(std::calloc(std::size_t{1} << bits_, sizeof(std::uint64_t)))),
-        older_(std::make_unique_for_overwrite<std::uint32_t[]>(vertices)) {
-    if (!slots_) throw std::bad_alloc();
+      : mBits(std::max(1u, static_cast<unsigned>(std::bit_width(vertices + vertices / 3)))),
+        mSlots(static_cast<std::uint64_t*>(std::calloc(std::size_t{1} << mBits, sizeof(std::uint64_t)))),
+        mOlder(std::make_unique_for_overwrite<std::uint32_t[]>(vertices)) {
+    if (!mSlots) throw std::bad_alloc();
     // Looked up at random: huge pages take far fewer faults and misses of the address cache.
-    AdviseHugePages(slots_.get(), (std::size_t{1} << bits_) * sizeof(std::uint64_t));
-    AdviseHugePages(older_.get(), vertices * sizeof(std::uint32_t));
+    AdviseHugePages(mSlots.get(), (std::size_t{1} << mBits) * sizeof(std::uint64_t));
+    AdviseHugePages(mOlder.get(), vertices * sizeof(std::uint32_t));
   }
 
   // The newest kept vertex filed under the hash; None when there is none.
   std::uint32_t Newest(std::uint64_t hash) const {
     const std::uint64_t tag = Tag(hash);
     for (std::size_t i = Home(hash);; i = (i + 1) & Mask()) {
-      const std::uint64_t entry = slots_[i];
+      const std::uint64_t entry = mSlots[i];
       if (entry == 0) return None;
       if (entry >> 32 == tag) return static_cast<std::uint32_t>(entry);
     }
   }
-  std::uint32_t Older(std::uint32_t kept) const { return older_[kept]; }
+  std::uint32_t Older(std::uint32_t kept) const { return mOlder[kept]; }
 
   void File(std::uint64_t hash, std::uint32_t kept) {
     const std::uint64_t tag = Tag(hash);
     std::size_t i = Home(hash);
-    for (; slots_[i] != 0 && slots_[i] >> 32 != tag; i = (i + 1) & Mask()) {
+    for (; mSlots[i] != 0 && mSlots[i] >> 32 != tag; i = (i + 1) & Mask()) {
     }
-    older_[kept] = slots_[i] != 0 ? static_cast<std::uint32_t>(slots_[i]) : None;
-    slots_[i] = tag << 32 | kept;
+    mOlder[kept] = mSlots[i] != 0 ? static_cast<std::uint32_t>(mSlots[i]) : None;
+    mSlots[i] = tag << 32 | kept;
   }
 
-  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash)]); }
+  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&mSlots[Home(hash)]); }
 
  private:
-  std::size_t Mask() const { return (std::size_t{1} << bits_) - 1; }
-  std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> (64 - bits_)); }
+  std::size_t Mask() const { return (std::size_t{1} << mBits) - 1; }
+  std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> (64 - mBits)); }
   static std::uint64_t Tag(std::uint64_t hash) { return (hash & 0xFFFFFFFFu) | 1; }  // never 0, the empty slot
 
   struct Free {
     void operator()(std::uint64_t* slots) const { std::free(slots); }
   };
-  unsigned bits_;
-  std::unique_ptr<std::uint64_t[], Free> slots_;
-  std::unique_ptr<std::uint32_t[]> older_;
+  unsigned mBits;
+  std::unique_ptr<std::uint64_t[], Free> mSlots;
+  std::unique_ptr<std::uint32_t[]> mOlder;
 };
 
 // What a vertex looks up: its bucket, and for each of its cell values the

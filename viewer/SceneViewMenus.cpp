@@ -59,19 +59,19 @@ std::vector<std::uint32_t> ObjectMenus::AssignMenuIds() {
   std::vector<std::uint32_t> assigned;
   std::vector<GeometryItem*> numbered;
   try {
-    for (const auto& model : models_) {
+    for (const auto& model : mModels) {
       for (const auto& object : model->objects) {
         const std::uint32_t kind = object->mKind;
         if (!IsKind(kind)) continue;
         std::uint32_t& counter = counters[kind - 1];
         for (const auto& item : object->mItems) {
           if (item->menuId != 0) continue;
-          while (counter <= LastItemNumber(kind) && registry_.contains(counter)) ++counter;
+          while (counter <= LastItemNumber(kind) && mRegistry.contains(counter)) ++counter;
           // A kind whose numbers are all taken gives its further items no menu entries.
           if (counter > LastItemNumber(kind)) break;
           assigned.push_back(counter);
           numbered.push_back(item.get());
-          registry_.emplace(counter, MenuEntry{item->name, item->visible, item->transparent});
+          mRegistry.emplace(counter, MenuEntry{item->name, item->visible, item->transparent});
           item->menuId = counter;
         }
       }
@@ -79,7 +79,7 @@ std::vector<std::uint32_t> ObjectMenus::AssignMenuIds() {
   } catch (const std::bad_alloc&) {
     // All or nothing: the numbers handed out so far are taken back.
     for (std::size_t k = 0; k < assigned.size(); ++k) {
-      registry_.erase(assigned[k]);
+      mRegistry.erase(assigned[k]);
       if (k < numbered.size()) numbered[k]->menuId = 0;
     }
     throw;
@@ -88,13 +88,13 @@ std::vector<std::uint32_t> ObjectMenus::AssignMenuIds() {
 }
 
 void ObjectMenus::AppendItemEntries(std::uint32_t menuId) const {
-  const auto registered = registry_.find(menuId);
-  if (registered == registry_.end()) return;
+  const auto registered = mRegistry.find(menuId);
+  if (registered == mRegistry.end()) return;
   const MenuEntry& entry = registered->second;
   const std::uint64_t kind = KindOfItemNumber(menuId);
   const std::wstring text = MenuText(entry.name);
-  if (win::Menu* popup = KindPopup(menuBar_, VisibleGroup, kind)) popup->AppendString(menuId, text);
-  if (win::Menu* popup = KindPopup(menuBar_, TransparentGroup, kind)) {
+  if (win::Menu* popup = KindPopup(mMenuBar, VisibleGroup, kind)) popup->AppendString(menuId, text);
+  if (win::Menu* popup = KindPopup(mMenuBar, TransparentGroup, kind)) {
     popup->AppendString(menuId + TransparencyOffset, text);
   }
   Check(menuId, entry.visible);
@@ -103,8 +103,8 @@ void ObjectMenus::AppendItemEntries(std::uint32_t menuId) const {
 
 void ObjectMenus::RemoveItemEntries(std::uint32_t menuId) const {
   const std::uint64_t kind = KindOfItemNumber(menuId);
-  if (win::Menu* popup = KindPopup(menuBar_, VisibleGroup, kind)) popup->DeleteByCommand(menuId);
-  if (win::Menu* popup = KindPopup(menuBar_, TransparentGroup, kind)) {
+  if (win::Menu* popup = KindPopup(mMenuBar, VisibleGroup, kind)) popup->DeleteByCommand(menuId);
+  if (win::Menu* popup = KindPopup(mMenuBar, TransparentGroup, kind)) {
     popup->DeleteByCommand(menuId + TransparencyOffset);
   }
 }
@@ -113,7 +113,7 @@ void ObjectMenus::SyncAllNoneChecks(std::uint32_t menuId) const {
   const std::uint64_t kind = KindOfItemNumber(menuId);
   if (!IsKind(kind)) return;
   int visible = 0, hidden = 0, transparent = 0, opaque = 0;
-  ForEachItemOfKind(models_, kind, [&](const GeometryItem& item) {
+  ForEachItemOfKind(mModels, kind, [&](const GeometryItem& item) {
     ++(item.visible ? visible : hidden);
     ++(item.transparent ? transparent : opaque);
   });
@@ -129,13 +129,13 @@ void ObjectMenus::SyncAllNoneChecks(std::uint32_t menuId) const {
 }
 
 void ObjectMenus::VisibilityCommand(std::uint32_t command) const {
-  if (models_.empty()) return;
+  if (mModels.empty()) return;
   // All and None: their own checks are the dispatcher's.
   if (const std::optional<FixedCommand> fixed = FixedCommandOf(command, VisibleAllBase)) {
-    ForEachItemOfKind(models_, fixed->kind, [&](GeometryItem& item) {
+    ForEachItemOfKind(mModels, fixed->kind, [&](GeometryItem& item) {
       if (item.visible == fixed->all) return;
       item.visible = fixed->all;
-      if (const auto entry = registry_.find(item.menuId); entry != registry_.end()) {
+      if (const auto entry = mRegistry.find(item.menuId); entry != mRegistry.end()) {
         entry->second.visible = item.visible;
       }
       if (item.menuId != 0) Check(item.menuId, item.visible);
@@ -145,21 +145,21 @@ void ObjectMenus::VisibilityCommand(std::uint32_t command) const {
 
   const std::uint64_t kind = KindOfItemNumber(command);
   bool value = false;
-  for (const auto& model : models_) {
+  for (const auto& model : mModels) {
     for (const auto& object : model->objects) {
       if (object->mKind != kind) continue;
       GeometryItem* item = object->FindItemByMenuId(command);
       if (item == nullptr) continue;
       item->visible = !item->visible;
       value = item->visible;
-      if (const auto entry = registry_.find(command); entry != registry_.end()) entry->second.visible = value;
+      if (const auto entry = mRegistry.find(command); entry != mRegistry.end()) entry->second.visible = value;
       Check(command, value);
     }
   }
   if (!IsKind(kind)) return;
   const std::uint32_t all = AllCommand(VisibleAllBase, static_cast<std::uint32_t>(kind));
   const bool mixed =
-      AnyItemOfKindDiffers(models_, kind, value, [](const GeometryItem& item) { return item.visible; });
+      AnyItemOfKindDiffers(mModels, kind, value, [](const GeometryItem& item) { return item.visible; });
   Check(all, !mixed && value);
   Check(all + 1, !mixed && !value);
 }
@@ -167,14 +167,14 @@ void ObjectMenus::VisibilityCommand(std::uint32_t command) const {
 void ObjectMenus::TransparencyCommand(std::uint32_t command, bool& anyItemTransparent) const {
   if (const std::optional<FixedCommand> fixed = FixedCommandOf(command, TransparentAllBase)) {
     if (fixed->all) {
-      for (const auto& model : models_) {
+      for (const auto& model : mModels) {
         if (!model->objects.empty()) anyItemTransparent = true;
       }
     }
-    ForEachItemOfKind(models_, fixed->kind, [&](GeometryItem& item) {
+    ForEachItemOfKind(mModels, fixed->kind, [&](GeometryItem& item) {
       if (item.transparent == fixed->all) return;
       item.transparent = fixed->all;
-      if (const auto entry = registry_.find(item.menuId); entry != registry_.end()) {
+      if (const auto entry = mRegistry.find(item.menuId); entry != mRegistry.end()) {
         entry->second.transparent = item.transparent;
       }
       if (item.menuId != 0) Check(item.menuId + TransparencyOffset, item.transparent);
@@ -184,21 +184,21 @@ void ObjectMenus::TransparencyCommand(std::uint32_t command, bool& anyItemTransp
     bool value = false;
     if (IsKind(kind)) {
       const std::uint32_t menuId = command - TransparencyOffset;
-      for (const auto& model : models_) {
+      for (const auto& model : mModels) {
         for (const auto& object : model->objects) {
           if (object->mKind != kind) continue;
           GeometryItem* item = object->FindItemByMenuId(menuId);
           if (item == nullptr) continue;
           item->transparent = !item->transparent;
           value = item->transparent;
-          if (const auto entry = registry_.find(menuId); entry != registry_.end()) entry->second.transparent = value;
+          if (const auto entry = mRegistry.find(menuId); entry != mRegistry.end()) entry->second.transparent = value;
           if (value) anyItemTransparent = true;
           Check(command, value);
         }
       }
       const std::uint32_t all = AllCommand(TransparentAllBase, static_cast<std::uint32_t>(kind));
       const bool mixed =
-          AnyItemOfKindDiffers(models_, kind, value, [](const GeometryItem& item) { return item.transparent; });
+          AnyItemOfKindDiffers(mModels, kind, value, [](const GeometryItem& item) { return item.transparent; });
       if (mixed) anyItemTransparent = true;
       Check(all, !mixed && value);
       Check(all + 1, !mixed && !value);
@@ -206,7 +206,7 @@ void ObjectMenus::TransparencyCommand(std::uint32_t command, bool& anyItemTransp
   }
 
   if (!anyItemTransparent) return;
-  for (const auto& model : models_) {
+  for (const auto& model : mModels) {
     for (const auto& object : model->objects) {
       for (const auto& item : object->mItems) {
         if (item->transparent) return;
@@ -217,7 +217,7 @@ void ObjectMenus::TransparencyCommand(std::uint32_t command, bool& anyItemTransp
 }
 
 void ObjectMenus::RebuildAll() const {
-  for (const auto& model : models_) {
+  for (const auto& model : mModels) {
     for (const auto& object : model->objects) {
       for (const auto& item : object->mItems) {
         AppendItemEntries(item->menuId);

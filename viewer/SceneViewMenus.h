@@ -18,7 +18,7 @@ class ObjectMenus {
   using ModelList = std::vector<std::unique_ptr<Model>>;
   // menuBar may be null: then no entry and no check changes.
   ObjectMenus(const ModelList& models, MenuIdRegistry& registry, win::Menu* menuBar)
-      : models_(models), registry_(registry), menuBar_(menuBar) {}
+      : mModels(models), mRegistry(registry), mMenuBar(menuBar) {}
 
   // Numbers for the items that have none, lowest free first in walk order. A kind
   // whose 1000 numbers are taken gives its further items no number (and so no
@@ -38,12 +38,12 @@ class ObjectMenus {
 
  private:
   void Check(std::uint32_t command, bool checked) const {
-    if (menuBar_ != nullptr) menuBar_->Check(command, checked);
+    if (mMenuBar != nullptr) mMenuBar->Check(command, checked);
   }
 
-  const ModelList& models_;
-  MenuIdRegistry& registry_;
-  win::Menu* menuBar_;
+  const ModelList& mModels;
+  MenuIdRegistry& mRegistry;
+  win::Menu* mMenuBar;
 };
 
 }  // namespace sceneview
