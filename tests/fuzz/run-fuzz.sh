@@ -56,7 +56,16 @@ case "$mode" in
     fi
     # Each target works in a folder of its own: some write files beside their input.
     cd "$build/work/$target"
-    "$build/run/$target" "${walk[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # Assimp reserves room from counts in the file before it reads what they count
+    # (9 GB for a 583-byte DXF, never touched). In the program a reservation that
+    # finds no memory throws std::bad_alloc and the import fails alone: here too,
+    # so the import's single allocations are not capped; what it really uses is.
+    limits=()
+    if [ "$target" = fuzz_model_import ]; then
+      export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1"
+      limits=(-malloc_limit_mb=1048576)
+    fi
+    "$build/run/$target" "${walk[@]}" "${limits[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len=8192 -print_final_stats=1 "$corpus" "$seeds"
     ;;
   *) echo "usage: run-fuzz.sh build|run <build folder> ..." >&2; exit 2 ;;
