@@ -112,18 +112,36 @@ expect_state_of() {
 }
 
 # expect_item <state> <bar> <popup path...> <item>: opens the menus, checks the item, closes them.
+# Menus that closed before the item showed (as in choose) are opened once more.
 expect_item() {
-  local want=$1 menu=$2
-  shift 2
-  click_ui bar "$menu"
+  local want=$1
+  shift
+  if ! open_to_item "$@"; then
+    expect_alive
+    echo "step $steps: the menus closed before '${*: -1}' showed; once more"
+    close_popups
+    wait_for 10 ui_lacks focus other || true
+    open_to_item "$@" || fail_with_log "$log" "menu '$item_menu' shows no '${*: -1}'"
+  fi
+  expect_state_of "${*: -1}" "$item_menu" "$want"
+  close_popups
+}
+
+# open_to_item <bar> <popup path...> <item>: the clicks of expect_item; the menu that
+# holds the item in item_menu. Fails when a level does not show.
+open_to_item() {
+  item_menu=$1
+  shift
+  wait_for 10 ui_has bar "$item_menu" || return 1
+  click_ui bar "$item_menu"
+  wait_for 10 ui_has focus menu || true
   while [ $# -gt 1 ]; do
-    click_ui item "$1" "$menu"
-    menu=$1
+    wait_for 10 ui_has item "$1" "$item_menu" || return 1
+    click_ui item "$1" "$item_menu"
+    item_menu=$1
     shift
   done
-  wait_for 10 ui_has item "$1" "$menu" || fail_with_log "$log" "menu '$menu' shows no '$1'"
-  expect_state_of "$1" "$menu" "$want"
-  close_popups
+  wait_for 10 ui_has item "$1" "$item_menu"
 }
 
 # count_open_menus: how many popup menus the layout shows, in open_menus.
