@@ -106,7 +106,14 @@ if [ "$kind" = editor ]; then
   [ "${starts[1]}" = "${ends[0]}" ] || fail "the second segment does not go on from the first: ${starts[*]} / ${ends[*]}"
   close_with_escape Tools
   read -r x y <<<"$(client_point 70 70)"
-  xdotool keydown space mousemove "$x" "$y" mousemove $((x + 4)) $((y + 4)) keyup space
+  # The window system hands the view its focus after the menu closed: frames drawn since
+  # then show the program past it. Space stays held until the moves are drawn.
+  wait_frames 3
+  xdotool keydown space mousemove "$x" "$y"
+  wait_frames 2
+  xdotool mousemove $((x + 4)) $((y + 4))
+  wait_frames 2
+  xdotool keyup space
   for spot in "45 60" "55 40"; do click_at $spot; done
   save_lines "$work/five.KVX"
   [ "$segments" = 3 ] || fail "after Space, two more vertices made $segments segments in all, not 3"
